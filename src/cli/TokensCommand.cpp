@@ -1,0 +1,68 @@
+#include "cli/TokensCommand.h"
+
+#include <string_view>
+
+#include "pascal/PasFile.h"
+#include "pascal/RunState.h"
+
+namespace korvane {
+
+namespace {
+
+void AppendEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\t')
+      out += "\\t";
+    else
+      out += c;
+  }
+}
+
+}  // namespace
+
+void WriteTokenDump(const TkvPasFile& file, std::FILE* out) {
+  std::string buf;
+  for (const TkvPasLine* line : file.Lines) {
+    std::string lineNo = std::to_string(line->LineNum + 1);
+    for (const TkvPasToken& t : *line) {
+      buf += lineNo;
+      buf += '\t';
+      buf += std::to_string(t.Index());
+      buf += '\t';
+      buf += std::to_string(int(t.TType));
+      buf += '\t';
+      buf += TokenTypeName(t.TType);
+      buf += '\t';
+      AppendEscaped(buf, t.FullText());
+      buf += '\n';
+    }
+    if (buf.size() > (1u << 16)) {
+      std::fwrite(buf.data(), 1, buf.size(), out);
+      buf.clear();
+    }
+  }
+  std::fwrite(buf.data(), 1, buf.size(), out);
+}
+
+int RunTokensCommand(const std::vector<std::string>& files, TKVDisplay* display, std::FILE* out,
+                     std::FILE* err) {
+  int status = 0;
+  for (const std::string& name : files) {
+    TkvPasFile* file = TkvPasFile::Create(name, display);
+    try {
+      file->LoadFile(name);
+      WriteTokenDump(*file, out);
+    } catch (const std::exception& e) {
+      std::fprintf(err, "korvane-cli: %s: %s\n", name.c_str(), e.what());
+      status = 1;
+    }
+    // Each dump stands alone; nothing of one file is needed for the next.
+    ClearUnitList();
+  }
+  std::fflush(out);
+  return status;
+}
+
+}  // namespace korvane

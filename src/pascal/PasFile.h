@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "log/DisplayType.h"
+#include "pascal/PasLine.h"
+#include "pascal/PasToken.h"
+#include "pascal/TokenStore.h"
+
+namespace korvane {
+
+class TKVDisplay;
+class TkvPasBaseObject;
+class TkvDFMFile;
+
+// What source files and form files have in common.
+class TkvBaseFile {
+ public:
+  virtual ~TkvBaseFile() = default;
+  std::string FileName;
+};
+
+// One Pascal source file: its lines of tokens, its options, and the token
+// navigation every parser routine is written with. Files are owned by the
+// run's unit list; make them with Create.
+class TkvPasFile : public TkvBaseFile {
+ public:
+  // Makes a file owned by the run's unit list. `fname` is not kept; load
+  // the file with LoadFile.
+  static TkvPasFile* Create(const std::string& fname, TKVDisplay* aDisplay);
+  ~TkvPasFile() override;
+  TkvPasFile(const TkvPasFile&) = delete;
+  TkvPasFile& operator=(const TkvPasFile&) = delete;
+
+  void LoadFile(const std::string& fname);
+  void LoadFileFromList(const std::vector<std::string>& sl);
+  void ReIndex();
+  void Clear();
+
+  // Logging and progress.
+  void Log(TkvPasToken* token, std::string_view msgText, DISPLAY_TYPE msgType);
+  // Whether a message of this level would be written; check before formatting.
+  bool LogPasses(DISPLAY_TYPE msgType) const;
+  int32_t LineInProcess() const { return FLineInProcess; }
+  void SetLineInProcess(int32_t value);
+  void ReportLoadProgress(const std::string& aFileName, int32_t aLineCount, int32_t aLine);
+  void Halt();
+
+  // Navigation.
+  TkvPasToken* NextToken(TkvPasToken* aTokenStart, int32_t aTokenType, bool aIgnoreSpace,
+                         int32_t aStep);
+  TkvPasToken* NextAnyToken(TkvPasToken* aTokenStart);
+  TkvPasToken* NextWord(TkvPasToken* aTokenStart);
+  TkvPasToken* PrevAnyToken(TkvPasToken* aTokenStart);
+  TkvPasToken* PrevToken(TkvPasToken* aTokenStart, int32_t aTokenType, bool aIgnoreSpace,
+                         int32_t aStep);
+  TkvPasToken* FindToken(TkvPasToken* aTokenStart, std::string_view aText, int32_t aTokenType,
+                         int32_t aEndType);
+  TkvPasToken* TokenIndex(int32_t aIndex);
+
+  // Text export.
+  void FileToStringList(std::vector<std::string>& slFile);
+  std::string FileToText();
+  void SaveLineToFile(const std::string& aFile);
+
+  int32_t TokenCounter() const { return FTokenCounter; }
+  int32_t RefCount() const { return FRefCount; }
+  TKVDisplay* Display() const { return kvDisplay; }
+  // Where the lines keep their tokens and texts.
+  TkvLineStore& Store() { return FStore; }
+  // Position in the run's unit list.
+  int32_t UnitOrder() const { return FUnitOrder; }
+  // A new empty line owned by this file; the caller places it in Lines.
+  TkvPasLine* NewLine();
+
+  std::vector<std::string> DefList;
+  int32_t FRefCount = 0;
+  int32_t FTokenCounter = 0;
+  std::string UserBaseFolder;
+  std::string BaseFolder;
+  std::string ProjectBaseFolder;
+  bool IsMainFile = false;
+  bool IsProjectFile = false;
+  bool IsBaseCodeFile = false;
+  bool IsSystemFile = false;
+  bool IsLibraryFile = false;
+  bool IsDecompiledDCU = false;
+  std::string FileDCU;
+  bool IsDFMFile = false;
+  // In file order; the lines themselves live in this file's store.
+  std::vector<TkvPasLine*> Lines;
+  TkvPasToken* FirstToken = nullptr;
+  TkvPasToken* FInitialization = nullptr;
+  TkvPasToken* FFinalization = nullptr;
+  int32_t FLineInProcess = 0;
+  bool FFullScan = false;
+  bool FLinkRef = false;
+  bool FRefAll = false;
+  bool FOwnRef = false;
+  bool FLoadUses = false;
+  bool FLoadDFM = false;
+  bool FLoadInclude = false;
+  std::string FTempDir;
+  std::vector<TkvPasBaseObject*> RefList;
+  std::vector<TkvPasFile*> RefUnits;
+  TkvPasFile* ProjectFile = nullptr;
+  std::string DFMFile;
+  TkvDFMFile* DFMObject = nullptr;
+  TkvPasFile* PASObject = nullptr;
+  std::string RESFile;
+  bool FSearchInSubDir = true;
+  bool FSystemSearchInSubDir = true;
+  bool FUserBaseSearchInSubDir = true;
+  std::vector<std::string> FSearchPath;
+  std::vector<std::string> FSystemSearchPath;
+  std::vector<TkvPasFile*> FUnitList;
+  int32_t ProcessLine = 0;
+  TkvPasFile* ProcessSender = nullptr;
+  TKVDisplay* kvDisplay = nullptr;
+
+ private:
+  explicit TkvPasFile(TKVDisplay* aDisplay);
+  void SetFileName(const std::string& fname);
+  // Tokenizes `lines` into new lines appended to Lines. `stable` says the
+  // texts outlive the file (they point into a buffer the store keeps).
+  void LoadLines(const std::vector<std::string_view>& lines, bool stable);
+
+  TkvLineStore FStore;
+  ChunkedArena<TkvPasLine, 1024> FLineArena;
+  int32_t FUnitOrder = -1;
+};
+
+// The folder part of a path, with a trailing delimiter ("" when none).
+std::string ExtractFilePath(const std::string& path);
+
+}  // namespace korvane

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "pascal/PasToken.h"
+#include "pascal/TokenStore.h"
+
+namespace korvane {
+
+class TkvPasFile;
+
+// Storage for the tokens and texts of lines: a file has one for all its
+// lines, a free-standing line has its own.
+struct TkvLineStore {
+  ChunkedArena<TkvPasToken, 4096> tokens;
+  TextArena text;
+};
+
+// One source line: its text as read (control characters in their "{#%d}"
+// form) and its tokens, which are slices of that text.
+class TkvPasLine {
+ public:
+  TkvPasLine() = default;
+  explicit TkvPasLine(std::string_view ignored) { (void)ignored; }
+  ~TkvPasLine();
+  TkvPasLine(const TkvPasLine&) = delete;
+  TkvPasLine& operator=(const TkvPasLine&) = delete;
+
+  // Tokenizes `sText` into this line, carrying `parseState` across lines.
+  void ParseLine(std::string_view sText, int32_t& parseState);
+  // The same, for text that outlives the line's store (the loader's buffer).
+  void ParseStableText(std::string_view sText, int32_t& parseState);
+
+  static int32_t GetTokenType(std::string_view s);
+  static void Tokenize(std::string_view aText, std::vector<std::pair<std::string, int32_t>>& aList,
+                       int32_t& parseState);
+
+  // Concatenated texts; ignored tokens give nothing to Text().
+  std::string Text() const;
+  std::string FullText() const { return std::string(FullTextView()); }
+  std::string_view FullTextView() const { return {FText, FTextLength}; }
+
+  void Clear();
+
+  uint32_t TokenCount() const { return FTokenCount; }
+  TkvPasToken* Token(uint32_t i) const { return FTokens + i; }
+  TkvPasToken* FirstTokenOfLine() const { return FTokenCount ? FTokens : nullptr; }
+  TkvPasToken* LastTokenOfLine() const { return FTokenCount ? FTokens + FTokenCount - 1 : nullptr; }
+  TkvPasToken* begin() const { return FTokens; }
+  TkvPasToken* end() const { return FTokens + FTokenCount; }
+
+  // Stores `text` where this line keeps its texts.
+  const char* StoreText(std::string_view text);
+  // Rewrites the line's text with one token's text replaced.
+  void ReplaceTokenText(TkvPasToken* token, std::string_view text);
+
+  int32_t LineNum = -1;
+  TkvPasFile* FFile = nullptr;
+  TkvPasLine* NextLine = nullptr;
+  TkvPasLine* PrevLine = nullptr;
+
+ private:
+  TkvLineStore& Store();
+  void BuildTokens(std::string_view text, bool textIsStable, int32_t& parseState);
+
+  TkvPasToken* FTokens = nullptr;
+  const char* FText = "";
+  uint32_t FTokenCount = 0;
+  uint32_t FTextLength = 0;
+  std::unique_ptr<TkvLineStore> FOwnStore;  // free-standing lines only
+};
+
+}  // namespace korvane
+
+namespace korvane {
+
+std::string_view OwnTokenText(const TkvPasToken* token);
+
+inline std::string_view TkvPasToken::FullText() const {
+  if (FOwnText) return OwnTokenText(this);
+  if (!Line || FTextLength == 0) return {};
+  return Line->FullTextView().substr(FTextOffset, FTextLength);
+}
+
+inline uint32_t TkvPasToken::PosInLine() const { return uint32_t(this - Line->begin()); }
+
+}  // namespace korvane

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace korvane {
+
+class TkvPasFile;
+
+// The state one analysis run shares between all its files.
+struct TkvRunState {
+  // Set once the first file of a run created the shared lists.
+  bool UnitListCreated = false;
+  // Owns every source file of the run, in order of construction.
+  std::vector<std::unique_ptr<TkvPasFile>> GlobalUnitList;
+  TkvPasFile* GlobalProjectFile = nullptr;
+  bool GlobalHalt = false;
+};
+
+TkvRunState& RunState();
+
+inline bool IsHalted() { return RunState().GlobalHalt; }
+
+// Frees every file of the run.
+void ClearUnitList();
+
+}  // namespace korvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace korvane {
+
+// One token found by the scanner: a slice of the scanned text. A control
+// character outside strings and comments is reported with `control` set; its
+// token text is the "{#%d}" form, not the character itself.
+struct RawToken {
+  uint32_t offset;
+  uint32_t length;
+  int8_t type;
+  bool control;
+};
+
+// Scans one line. `parseState` carries an open brace or parenthesis-star
+// comment or directive from one line to the next (0 otherwise).
+void ScanLine(std::string_view text, int32_t& parseState, std::vector<RawToken>& out);
+
+// The "{#%d}" text that stands for a control character.
+std::string ControlCharText(unsigned char c);
+
+// The type of a token that would start at the beginning of `s`.
+int32_t GetTokenType(std::string_view s);
+
+// The type of a scanned word: reserved word, identifier, address or other.
+int32_t ClassifyWord(std::string_view w);
+
+// The tokenizer as (text, type) pairs, for callers that want copies.
+void Tokenize(std::string_view aText, std::vector<std::pair<std::string, int32_t>>& aList,
+              int32_t& parseState);
+
+}  // namespace korvane

@@ -1,0 +1,1 @@
+// Shared helpers for the test programs live here as they appear.
