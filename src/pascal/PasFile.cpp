@@ -13,6 +13,7 @@
 #include "log/UiHooks.h"
 #include "pascal/PasObjects.h"
 #include "pascal/RunState.h"
+#include "pascal/Tokenizer.h"
 
 namespace korvane {
 
@@ -34,41 +35,52 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
-struct FileBytes {
-  std::unique_ptr<char[]> data;
-  size_t size = 0;
+// Offsets and counts inside a file are 32-bit.
+constexpr uint64_t kMaxFileSize = uint64_t(1) << 30;
+
+class FdCloser {
+ public:
+  explicit FdCloser(int fd) : fd_(fd) {}
+  ~FdCloser() { ::close(fd_); }
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+
+ private:
+  int fd_;
 };
 
-FileBytes ReadWholeFile(const std::string& path) {
+// Reads `fd` into `buffer` until the end of the file or of the buffer;
+// returns the number of bytes read.
+size_t ReadFully(int fd, char* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t got = ::read(fd, buffer + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw KvError(std::string("Cannot Read File: ") + std::strerror(errno));
+    if (got == 0) break;
+    done += size_t(got);
+  }
+  return done;
+}
+
+// Reads the whole file into storage of `arena`.
+std::string_view ReadWholeFile(const std::string& path, TextArena& arena) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw KvError(std::string("Cannot Open File: ") + std::strerror(errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  FdCloser closer(fd);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw KvError("Not A Regular File");
-  FileBytes bytes;
-  size_t capacity = size_t(st.st_size);
-  bytes.data = std::make_unique<char[]>(capacity ? capacity : 1);
-  // The size may change while we read; read what is there.
-  while (true) {
-    if (bytes.size == capacity) {
-      size_t grown = capacity ? capacity * 2 : 4096;
-      auto bigger = std::make_unique<char[]>(grown);
-      std::memcpy(bigger.get(), bytes.data.get(), bytes.size);
-      bytes.data = std::move(bigger);
-      capacity = grown;
-    }
-    ssize_t got = ::read(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw KvError(std::string("Cannot Read File: ") + std::strerror(errno));
-    }
-    if (got == 0) break;
-    bytes.size += size_t(got);
-  }
-  return bytes;
+  if (uint64_t(st.st_size) > kMaxFileSize) throw KvError("File Too Large");
+  const size_t expected = size_t(st.st_size);
+  char* buffer = arena.Buffer(expected + 1);
+  size_t size = ReadFully(fd, buffer, expected + 1);
+  if (size <= expected) return {buffer, size};
+  // The file grew while we read it: take the rest as well.
+  std::string all(buffer, size);
+  char chunk[65536];
+  while (size_t got = ReadFully(fd, chunk, sizeof chunk)) all.append(chunk, got);
+  const char* stored = arena.Store(all);
+  return {stored, all.size()};
 }
 
 bool FileExists(const std::string& path) {
@@ -125,9 +137,7 @@ void TkvPasFile::LoadFile(const std::string& fname) {
     SetFileName(fname);
     if (!FileExists(fname)) throw KvError("File Not Found!");
     if (LogPasses(DISPLAY_TYPE::dsDebug)) Log(nullptr, "LoadFile: Start " + fname, DISPLAY_TYPE::dsDebug);
-    FileBytes bytes = ReadWholeFile(fname);
-    std::string_view text(bytes.data.get(), bytes.size);
-    FStore.text.Adopt(std::move(bytes.data));
+    std::string_view text = ReadWholeFile(fname, FStore.text);
     std::vector<std::string_view> lines = SplitLines(text);
     if (LogPasses(DISPLAY_TYPE::dsDebug)) {
       Log(nullptr, "LoadFile: End " + fname, DISPLAY_TYPE::dsDebug);
@@ -155,29 +165,77 @@ void TkvPasFile::LoadLines(const std::vector<std::string_view>& lines, bool stab
     if (LogPasses(DISPLAY_TYPE::dsDebug))
       Log(nullptr, "LoadFileFromList: Start [Count=" + std::to_string(count) + "] ",
           DISPLAY_TYPE::dsDebug);
+    // First scan every line, so that the tokens and lines of the file can be
+    // made in one array each, of exactly the size needed.
+    struct ScannedLine {
+      size_t firstRaw;
+      std::string_view text;
+    };
+    static std::vector<RawToken> raw;
+    static std::vector<ScannedLine> scanned;
+    raw.clear();
+    scanned.clear();
+    std::vector<RawToken> lineRaw;
     int32_t parseState = 0;
+    bool halted = false;
+    for (int32_t i = 0; i < count; ++i) {
+      if (IsHalted()) {
+        halted = true;
+        break;
+      }
+      std::string_view text = lines[size_t(i)];
+      ScanLine(text, parseState, lineRaw);
+      size_t first = raw.size();
+      raw.insert(raw.end(), lineRaw.begin(), lineRaw.end());
+      std::string rewritten = TkvPasLine::RewriteControlChars(text, raw.data() + first, lineRaw.size());
+      if (!rewritten.empty())
+        text = {FStore.text.Store(rewritten), rewritten.size()};
+      else if (!stable)
+        text = {FStore.text.Store(text), text.size()};
+      scanned.push_back({first, text});
+      ReportLoadProgress(FileName, count, i);
+    }
+
     FTokenCounter = 0;
     FirstToken = nullptr;
-    Lines.reserve(Lines.size() + lines.size());
-    for (int32_t i = 0; i < count; ++i) {
-      if (IsHalted()) return;
-      TkvPasLine* line = NewLine();
-      TkvPasLine* prev = Lines.empty() ? nullptr : Lines.back();
-      Lines.push_back(line);
-      line->LineNum = i;
-      if (stable)
-        line->ParseStableText(lines[size_t(i)], parseState);
-      else
-        line->ParseLine(lines[size_t(i)], parseState);
-      if (prev) {
-        prev->NextLine = line;
-        line->PrevLine = prev;
+    const size_t n = scanned.size();
+    size_t li = 0;
+    TkvPasLine* newLines = FLineArena.Allocate(n, [&](TkvPasLine* where) {
+      TkvPasLine* line = new (where) TkvPasLine();
+      line->FFile = this;
+      line->LineNum = int32_t(li++);
+    });
+    size_t ti = 0;
+    TkvPasToken* tokens = FStore.tokens.Allocate(raw.size(), [&](TkvPasToken* where) {
+      TkvPasToken* tok = new (where) TkvPasToken();
+      tok->FTextOffset = raw[ti].offset;
+      tok->FTextLength = raw[ti].length;
+      tok->TType = raw[ti].type;
+      tok->FIndex = int32_t(ti);
+      ++ti;
+    });
+
+    Lines.reserve(Lines.size() + n);
+    for (size_t i = 0; i < n; ++i) {
+      TkvPasLine* line = newLines + i;
+      size_t first = scanned[i].firstRaw;
+      size_t last = i + 1 < n ? scanned[i + 1].firstRaw : raw.size();
+      line->AttachTokens(tokens + first, uint32_t(last - first), scanned[i].text);
+      for (TkvPasToken& t : *line) t.Line = line;
+      if (!Lines.empty()) {
+        Lines.back()->NextLine = line;
+        line->PrevLine = Lines.back();
       }
-      ReportLoadProgress(FileName, count, i);
+      Lines.push_back(line);
       if (!FirstToken) FirstToken = line->FirstTokenOfLine();
-      FTokenCounter += int32_t(line->TokenCount());
     }
-    if (LogPasses(DISPLAY_TYPE::dsDebug))
+    FTokenCounter = int32_t(raw.size());
+    // A huge file should not pin its scratch space for the rest of the run.
+    if (raw.capacity() > (size_t(1) << 22)) {
+      std::vector<RawToken>().swap(raw);
+      std::vector<ScannedLine>().swap(scanned);
+    }
+    if (!halted && LogPasses(DISPLAY_TYPE::dsDebug))
       Log(nullptr,
           "LoadFileFromList: Finish [Count=" + std::to_string(count) + "] TokenCounter " +
               std::to_string(FTokenCounter),

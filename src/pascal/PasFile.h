@@ -129,7 +129,7 @@ class TkvPasFile : public TkvBaseFile {
   void LoadLines(const std::vector<std::string_view>& lines, bool stable);
 
   TkvLineStore FStore;
-  ChunkedArena<TkvPasLine, 1024> FLineArena;
+  ChunkedArena<TkvPasLine, 32> FLineArena;
   int32_t FUnitOrder = -1;
 };
 

@@ -16,17 +16,24 @@ std::vector<RawToken>& ScratchTokens() {
   return scratch;
 }
 
+void InitToken(TkvPasToken* tok, TkvPasLine* line, const RawToken& raw, int32_t index) {
+  tok->Line = line;
+  tok->FTextOffset = raw.offset;
+  tok->FTextLength = raw.length;
+  tok->TType = raw.type;
+  tok->FIndex = index;
+}
+
 }  // namespace
 
 TkvPasLine::~TkvPasLine() = default;
 
-TkvLineStore& TkvPasLine::Store() {
-  if (FFile) return FFile->Store();
-  if (!FOwnStore) FOwnStore = std::make_unique<TkvLineStore>();
-  return *FOwnStore;
+const char* TkvPasLine::StoreText(std::string_view text) {
+  if (FFile) return FFile->Store().text.Store(text);
+  if (!FOwn) FOwn = std::make_unique<TkvOwnLineStorage>();
+  FOwn->text.assign(text);
+  return FOwn->text.data();
 }
-
-const char* TkvPasLine::StoreText(std::string_view text) { return Store().text.Store(text); }
 
 int32_t TkvPasLine::GetTokenType(std::string_view s) {
   try {
@@ -39,66 +46,69 @@ int32_t TkvPasLine::GetTokenType(std::string_view s) {
 void TkvPasLine::Tokenize(std::string_view aText,
                           std::vector<std::pair<std::string, int32_t>>& aList,
                           int32_t& parseState) {
-  korvane::Tokenize(aText, aList, parseState);
+  try {
+    korvane::Tokenize(aText, aList, parseState);
+  } catch (const std::exception& e) {
+    throw KvError(std::string("ParseLine Error: ") + e.what());
+  }
+}
+
+std::string TkvPasLine::RewriteControlChars(std::string_view source, RawToken* raw,
+                                            size_t count) {
+  bool hasControl = false;
+  for (size_t i = 0; i < count; ++i) hasControl |= raw[i].control;
+  if (!hasControl) return {};
+  std::string rewritten;
+  rewritten.reserve(source.size() + 8);
+  for (size_t i = 0; i < count; ++i) {
+    RawToken& t = raw[i];
+    uint32_t at = uint32_t(rewritten.size());
+    if (t.control)
+      rewritten += ControlCharText(uint8_t(source[t.offset]));
+    else
+      rewritten.append(source.substr(t.offset, t.length));
+    t.offset = at;
+    t.length = uint32_t(rewritten.size() - at);
+  }
+  return rewritten;
 }
 
 void TkvPasLine::ParseLine(std::string_view sText, int32_t& parseState) {
-  BuildTokens(sText, false, parseState);
-}
-
-void TkvPasLine::ParseStableText(std::string_view sText, int32_t& parseState) {
-  BuildTokens(sText, true, parseState);
-}
-
-void TkvPasLine::BuildTokens(std::string_view text, bool textIsStable, int32_t& parseState) {
   try {
-    if (text.size() > UINT32_MAX / 8) throw KvError("Line Too Long");
+    if (sText.size() > UINT32_MAX / 8) throw KvError("Line Too Long");
     std::vector<RawToken>& raw = ScratchTokens();
-    ScanLine(text, parseState, raw);
+    ScanLine(sText, parseState, raw);
+    std::string rewritten = RewriteControlChars(sText, raw.data(), raw.size());
+    std::string_view text = rewritten.empty() ? sText : std::string_view(rewritten);
 
-    bool hasControl = false;
-    for (const RawToken& t : raw) hasControl |= t.control;
-
-    // The line keeps its text as the tokens read it: a control character
-    // outside strings and comments becomes its "{#%d}" text.
-    std::string rewritten;
-    if (hasControl) {
-      rewritten.reserve(text.size() + 8);
-      for (RawToken& t : raw) {
-        uint32_t at = uint32_t(rewritten.size());
-        if (t.control)
-          rewritten += ControlCharText(uint8_t(text[t.offset]));
-        else
-          rewritten.append(text.substr(t.offset, t.length));
-        t.offset = at;
-        t.length = uint32_t(rewritten.size() - at);
-      }
-      text = rewritten;
-      textIsStable = false;
-    }
-
-    TkvLineStore& store = Store();
-    FText = textIsStable ? text.data() : store.text.Store(text);
+    FText = StoreText(text);
     FTextLength = uint32_t(text.size());
-
-    int32_t firstIndex = FFile ? FFile->FTokenCounter : 0;
-    size_t i = 0;
-    FTokens = store.tokens.Allocate(raw.size(), [&](TkvPasToken* where) {
-      const RawToken& t = raw[i];
-      TkvPasToken* tok = new (where) TkvPasToken();
-      tok->Line = this;
-      tok->FTextOffset = t.offset;
-      tok->FTextLength = t.length;
-      tok->TType = t.type;
-      tok->FIndex = firstIndex + int32_t(i);
-      ++i;
-    });
+    const int32_t firstIndex = FFile ? FFile->FTokenCounter : 0;
+    if (FFile) {
+      size_t i = 0;
+      FTokens = FFile->Store().tokens.Allocate(raw.size(), [&](TkvPasToken* where) {
+        InitToken(new (where) TkvPasToken(), this, raw[i], firstIndex + int32_t(i));
+        ++i;
+      });
+    } else {
+      FOwn->tokens = std::make_unique<TkvPasToken[]>(raw.size());
+      FTokens = FOwn->tokens.get();
+      for (size_t i = 0; i < raw.size(); ++i)
+        InitToken(FTokens + i, this, raw[i], firstIndex + int32_t(i));
+    }
     FTokenCount = uint32_t(raw.size());
   } catch (const std::exception& e) {
     std::string msg = std::string("TkvPasLine.ParseLine Error: ") + e.what();
     if (FFile) FFile->Log(nullptr, msg, DISPLAY_TYPE::dsWarning);
     throw KvError(msg);
   }
+}
+
+void TkvPasLine::AttachTokens(TkvPasToken* tokens, uint32_t count, std::string_view text) {
+  FTokens = tokens;
+  FTokenCount = count;
+  FText = text.data();
+  FTextLength = uint32_t(text.size());
 }
 
 std::string TkvPasLine::Text() const {
@@ -108,9 +118,14 @@ std::string TkvPasLine::Text() const {
 }
 
 void TkvPasLine::Clear() {
-  for (TkvPasToken& t : *this) t.Clear();
-  FTokens = nullptr;
-  FTokenCount = 0;
+  try {
+    for (TkvPasToken& t : *this) t.Clear();
+    FTokens = nullptr;
+    FTokenCount = 0;
+    if (FOwn) FOwn->tokens.reset();
+  } catch (const std::exception& e) {
+    throw KvError(std::string("TkvPasLine.Clear: ") + e.what());
+  }
 }
 
 void TkvPasLine::ReplaceTokenText(TkvPasToken* token, std::string_view text) {
@@ -122,7 +137,8 @@ void TkvPasLine::ReplaceTokenText(TkvPasToken* token, std::string_view text) {
   updated.append(old.substr(token->FTextOffset + token->FTextLength));
   int64_t shift = int64_t(text.size()) - int64_t(token->FTextLength);
   token->FTextLength = uint32_t(text.size());
-  for (TkvPasToken* t = token + 1; t != end(); ++t) t->FTextOffset = uint32_t(t->FTextOffset + shift);
+  for (TkvPasToken* t = token + 1; t != end(); ++t)
+    t->FTextOffset = uint32_t(t->FTextOffset + shift);
   FText = StoreText(updated);
   FTextLength = uint32_t(updated.size());
 }

@@ -14,11 +14,18 @@ namespace korvane {
 
 class TkvPasFile;
 
-// Storage for the tokens and texts of lines: a file has one for all its
-// lines, a free-standing line has its own.
+struct RawToken;
+
+// Where the lines of a file keep their tokens and texts.
 struct TkvLineStore {
-  ChunkedArena<TkvPasToken, 4096> tokens;
+  ChunkedArena<TkvPasToken, 256> tokens;
   TextArena text;
+};
+
+// What a free-standing line (one outside any file) owns itself.
+struct TkvOwnLineStorage {
+  std::string text;
+  std::unique_ptr<TkvPasToken[]> tokens;
 };
 
 // One source line: its text as read (control characters in their "{#%d}"
@@ -33,8 +40,9 @@ class TkvPasLine {
 
   // Tokenizes `sText` into this line, carrying `parseState` across lines.
   void ParseLine(std::string_view sText, int32_t& parseState);
-  // The same, for text that outlives the line's store (the loader's buffer).
-  void ParseStableText(std::string_view sText, int32_t& parseState);
+  // Makes `count` constructed tokens at `tokens` this line's tokens, slices
+  // of `text`; both live in the file's store.
+  void AttachTokens(TkvPasToken* tokens, uint32_t count, std::string_view text);
 
   static int32_t GetTokenType(std::string_view s);
   static void Tokenize(std::string_view aText, std::vector<std::pair<std::string, int32_t>>& aList,
@@ -45,6 +53,11 @@ class TkvPasLine {
   std::string FullText() const { return std::string(FullTextView()); }
   std::string_view FullTextView() const { return {FText, FTextLength}; }
 
+  // The line text the tokens of `raw` read, scanned from `source`: a control
+  // character outside strings and comments becomes its "{#%d}" text. Offsets
+  // in `raw` are moved to the rewritten text. Empty when nothing changes.
+  static std::string RewriteControlChars(std::string_view source, RawToken* raw, size_t count);
+
   void Clear();
 
   uint32_t TokenCount() const { return FTokenCount; }
@@ -54,8 +67,6 @@ class TkvPasLine {
   TkvPasToken* begin() const { return FTokens; }
   TkvPasToken* end() const { return FTokens + FTokenCount; }
 
-  // Stores `text` where this line keeps its texts.
-  const char* StoreText(std::string_view text);
   // Rewrites the line's text with one token's text replaced.
   void ReplaceTokenText(TkvPasToken* token, std::string_view text);
 
@@ -65,14 +76,14 @@ class TkvPasLine {
   TkvPasLine* PrevLine = nullptr;
 
  private:
-  TkvLineStore& Store();
-  void BuildTokens(std::string_view text, bool textIsStable, int32_t& parseState);
+  // Stores `text` where this line keeps its texts.
+  const char* StoreText(std::string_view text);
 
   TkvPasToken* FTokens = nullptr;
   const char* FText = "";
   uint32_t FTokenCount = 0;
   uint32_t FTextLength = 0;
-  std::unique_ptr<TkvLineStore> FOwnStore;  // free-standing lines only
+  std::unique_ptr<TkvOwnLineStorage> FOwn;  // free-standing lines only
 };
 
 }  // namespace korvane

@@ -4,22 +4,20 @@
 
 namespace korvane {
 
-const char* TextArena::Adopt(std::unique_ptr<char[]> buffer) {
-  const char* p = buffer.get();
-  blocks_.push_back(std::move(buffer));
-  return p;
+char* TextArena::Buffer(size_t size) {
+  blocks_.push_back(AllocateBulk(size));
+  return static_cast<char*>(blocks_.back().data);
 }
 
 const char* TextArena::Store(std::string_view text) {
   if (text.empty()) return "";
   if (text.size() > kBlockSize / 4) {
-    auto own = std::make_unique<char[]>(text.size());
-    std::memcpy(own.get(), text.data(), text.size());
-    return Adopt(std::move(own));
+    char* own = Buffer(text.size());
+    std::memcpy(own, text.data(), text.size());
+    return own;
   }
   if (left_ < text.size()) {
-    blocks_.push_back(std::make_unique<char[]>(kBlockSize));
-    cursor_ = blocks_.back().get();
+    cursor_ = Buffer(kBlockSize);
     left_ = kBlockSize;
   }
   char* p = cursor_;
@@ -30,6 +28,7 @@ const char* TextArena::Store(std::string_view text) {
 }
 
 void TextArena::Release() {
+  for (const BulkBlock& b : blocks_) ReleaseBulk(b);
   blocks_.clear();
   cursor_ = nullptr;
   left_ = 0;

@@ -1,17 +1,19 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <memory>
-#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "pascal/BulkMemory.h"
+
 namespace korvane {
 
-// Storage in large chunks for objects that are made by the million and live
-// as long as their owner (tokens, lines). A run of objects taken at once is
-// contiguous, so a line's tokens form one array.
+// Storage in chunks for objects that are made by the million and live as
+// long as their owner (tokens, lines). A run of objects taken at once is
+// contiguous, so a line's tokens form one array; a loader that knows its
+// count up front gets a chunk of exactly that size.
 template <typename T, size_t ChunkSize>
 class ChunkedArena {
  public:
@@ -25,9 +27,9 @@ class ChunkedArena {
   T* Allocate(size_t n, Make&& make) {
     if (n == 0) return nullptr;
     if (chunks_.empty() || chunks_.back().capacity - chunks_.back().used < n)
-      chunks_.push_back(Chunk(std::max(n, ChunkSize)));
+      chunks_.push_back(NewChunk(std::max(n, ChunkSize)));
     Chunk& c = chunks_.back();
-    T* first = c.data() + c.used;
+    T* first = c.data + c.used;
     for (size_t i = 0; i < n; ++i) {
       make(first + i);
       ++c.used;
@@ -36,30 +38,25 @@ class ChunkedArena {
   }
 
   void Release() {
-    for (Chunk& c : chunks_) c.Destroy();
+    for (Chunk& c : chunks_) {
+      for (size_t i = 0; i < c.used; ++i) c.data[i].~T();
+      ReleaseBulk(c.block);
+    }
     chunks_.clear();
   }
 
  private:
+  static_assert(alignof(T) <= 64, "bulk memory is 64-byte aligned");
   struct Chunk {
-    explicit Chunk(size_t cap)
-        : storage(static_cast<T*>(::operator new(cap * sizeof(T), std::align_val_t(alignof(T))))),
-          capacity(cap) {}
-    Chunk(Chunk&& o) noexcept : storage(std::exchange(o.storage, nullptr)), capacity(o.capacity), used(o.used) {}
-    Chunk& operator=(Chunk&&) = delete;
-    ~Chunk() { Destroy(); }
-    T* data() { return storage; }
-    void Destroy() {
-      if (!storage) return;
-      for (size_t i = 0; i < used; ++i) storage[i].~T();
-      ::operator delete(storage, std::align_val_t(alignof(T)));
-      storage = nullptr;
-      used = 0;
-    }
-    T* storage;
+    BulkBlock block;
+    T* data;
     size_t capacity;
-    size_t used = 0;
+    size_t used;
   };
+  static Chunk NewChunk(size_t capacity) {
+    BulkBlock b = AllocateBulk(capacity * sizeof(T));
+    return Chunk{b, static_cast<T*>(b.data), capacity, 0};
+  }
   std::vector<Chunk> chunks_;
 };
 
@@ -67,15 +64,20 @@ class ChunkedArena {
 // can point into them without one allocation each.
 class TextArena {
  public:
-  // Keeps `buffer` alive as long as the arena; returns its address.
-  const char* Adopt(std::unique_ptr<char[]> buffer);
+  TextArena() = default;
+  TextArena(const TextArena&) = delete;
+  TextArena& operator=(const TextArena&) = delete;
+  ~TextArena() { Release(); }
+
+  // A buffer of `size` bytes that lives as long as the arena.
+  char* Buffer(size_t size);
   // Copies `text` into the arena; the copy lives as long as the arena.
   const char* Store(std::string_view text);
   void Release();
 
  private:
-  static constexpr size_t kBlockSize = 64 * 1024;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  static constexpr size_t kBlockSize = 4 * 1024;
+  std::vector<BulkBlock> blocks_;
   char* cursor_ = nullptr;
   size_t left_ = 0;
 };
