@@ -1,1 +1,65 @@
-// Shared helpers for the test programs live here as they appear.
+#include "TestSupport.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "log/ProgramInfo.h"
+#include "pascal/RunState.h"
+
+namespace korvane::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir(const std::string& tag) {
+  static int counter = 0;
+  path_ = fs::temp_directory_path() /
+          ("korvane_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+  fs::remove_all(path_);
+  fs::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+std::string TempDir::Write(const std::string& name, const std::string& bytes) const {
+  fs::path p = path_ / name;
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+  return p.string();
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void ResetRunState() {
+  ClearUnitList();
+  RunState().GlobalHalt = false;
+  RunState().GlobalProjectFile = nullptr;
+}
+
+void CoreTest::SetUp() {
+  savedCwd_ = fs::current_path();
+  dir_ = std::make_unique<TempDir>("core");
+  SetProgramFolder(dir_->path().string());
+  display_ = std::make_unique<TKVDisplay>();
+  display_->ShowErrors = false;
+  ResetRunState();
+}
+
+void CoreTest::TearDown() {
+  ResetRunState();
+  display_.reset();
+  SetProgramFolder("");
+  fs::current_path(savedCwd_);
+  dir_.reset();
+}
+
+}  // namespace korvane::test

@@ -1,5 +1,6 @@
 #include "pascal/Keywords.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -43,48 +44,42 @@ const std::string_view DirectiveWords[59] = {
 namespace {
 
 // The tokenizer asks for every word whether it is reserved, so the tables
-// are looked up through a small open-addressing hash of the upper-cased text.
+// are looked up through a small open-addressing hash over the length and
+// three letters, folded to upper case; a full blind compare confirms.
 class WordSet {
  public:
   template <size_t N>
   explicit WordSet(const std::string_view (&words)[N]) {
     for (auto w : words) {
-      char buf[kMaxLen];
-      std::string_view up = Upper(w, buf);
-      size_t slot = Hash(up) & kMask;
+      size_t slot = Hash(w) & kMask;
       while (!slots_[slot].empty()) slot = (slot + 1) & kMask;
-      slots_[slot] = w;  // table entries are upper case already or compared blind
+      slots_[slot] = w;
+      maxLen_ = std::max(maxLen_, w.size());
     }
   }
 
   bool Contains(std::string_view s) const {
-    char buf[kMaxLen];
-    if (s.empty() || s.size() >= kMaxLen) return false;
-    std::string_view up = Upper(s, buf);
-    size_t slot = Hash(up) & kMask;
+    if (s.empty() || s.size() > maxLen_) return false;
+    size_t slot = Hash(s) & kMask;
     while (!slots_[slot].empty()) {
-      if (SameText(slots_[slot], up)) return true;
+      if (SameText(slots_[slot], s)) return true;
       slot = (slot + 1) & kMask;
     }
     return false;
   }
 
  private:
-  static constexpr size_t kMaxLen = 24;
-  static constexpr size_t kSlots = 256;
+  static constexpr size_t kSlots = 512;
   static constexpr size_t kMask = kSlots - 1;
 
-  static std::string_view Upper(std::string_view s, char* buf) {
-    for (size_t i = 0; i < s.size(); ++i) buf[i] = AsciiUpper(s[i]);
-    return {buf, s.size()};
-  }
-  static size_t Hash(std::string_view up) {
-    uint32_t h = 2166136261u;
-    for (char c : up) h = (h ^ uint8_t(c)) * 16777619u;
-    return h ^ (h >> 13);
+  static size_t Hash(std::string_view s) {
+    size_t n = s.size();
+    return n * 37 + size_t(uint8_t(AsciiUpper(s[0]))) * 11 +
+           size_t(uint8_t(AsciiUpper(s[n - 1]))) * 5 + size_t(uint8_t(AsciiUpper(s[n / 2])));
   }
 
   std::array<std::string_view, kSlots> slots_{};
+  size_t maxLen_ = 0;
 };
 
 bool IsBlank(char c) { return uint8_t(c) <= ' '; }
@@ -112,10 +107,12 @@ std::string_view TrimView(std::string_view s) {
 
 std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 
-bool IsReservedWord(std::string_view s) {
+bool IsReservedWordExact(std::string_view s) {
   static const WordSet set(ReservedWords);
-  return set.Contains(TrimView(s));
+  return set.Contains(s);
 }
+
+bool IsReservedWord(std::string_view s) { return IsReservedWordExact(TrimView(s)); }
 
 bool IsDirectiveWord(std::string_view s) {
   static const WordSet set(DirectiveWords);

@@ -19,6 +19,8 @@ std::string_view TrimView(std::string_view s);
 std::string Trim(std::string_view s);
 
 bool IsReservedWord(std::string_view s);
+// The same for text known to have no surrounding blanks.
+bool IsReservedWordExact(std::string_view s);
 bool IsDirectiveWord(std::string_view s);
 bool IsSystemTypeName(std::string_view s);
 bool IsIdentifier(std::string_view s);

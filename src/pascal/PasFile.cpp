@@ -22,16 +22,27 @@ namespace {
 // Splits at CR LF, LF or CR; a final line end does not start another line.
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  size_t start = 0;
-  const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    char c = text[i];
-    if (c != '\n' && c != '\r') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-    start = i + 1;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  // Lines end in LF far more often than in a lone CR, so memchr finds the
+  // next LF and a second memchr checks the stretch before it for a CR.
+  while (p < end) {
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+    const char* stop = lf ? lf : end;
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p)));
+    if (cr) {
+      lines.emplace_back(p, size_t(cr - p));
+      p = cr + 1;
+      if (p == lf) ++p;  // CR LF
+      continue;
+    }
+    if (!lf) {
+      lines.emplace_back(p, size_t(end - p));
+      break;
+    }
+    lines.emplace_back(p, size_t(lf - p));
+    p = lf + 1;
   }
-  if (start < n) lines.push_back(text.substr(start));
   return lines;
 }
 
@@ -175,7 +186,6 @@ void TkvPasFile::LoadLines(const std::vector<std::string_view>& lines, bool stab
     static std::vector<ScannedLine> scanned;
     raw.clear();
     scanned.clear();
-    std::vector<RawToken> lineRaw;
     int32_t parseState = 0;
     bool halted = false;
     for (int32_t i = 0; i < count; ++i) {
@@ -184,14 +194,14 @@ void TkvPasFile::LoadLines(const std::vector<std::string_view>& lines, bool stab
         break;
       }
       std::string_view text = lines[size_t(i)];
-      ScanLine(text, parseState, lineRaw);
       size_t first = raw.size();
-      raw.insert(raw.end(), lineRaw.begin(), lineRaw.end());
-      std::string rewritten = TkvPasLine::RewriteControlChars(text, raw.data() + first, lineRaw.size());
-      if (!rewritten.empty())
+      if (ScanLine(text, parseState, raw)) {
+        std::string rewritten =
+            TkvPasLine::RewriteControlChars(text, raw.data() + first, raw.size() - first);
         text = {FStore.text.Store(rewritten), rewritten.size()};
-      else if (!stable)
+      } else if (!stable) {
         text = {FStore.text.Store(text), text.size()};
+      }
       scanned.push_back({first, text});
       ReportLoadProgress(FileName, count, i);
     }
@@ -209,9 +219,7 @@ void TkvPasFile::LoadLines(const std::vector<std::string_view>& lines, bool stab
     TkvPasToken* tokens = FStore.tokens.Allocate(raw.size(), [&](TkvPasToken* where) {
       TkvPasToken* tok = new (where) TkvPasToken();
       tok->FTextOffset = raw[ti].offset;
-      tok->FTextLength = raw[ti].length;
       tok->TType = raw[ti].type;
-      tok->FIndex = int32_t(ti);
       ++ti;
     });
 
@@ -220,7 +228,7 @@ void TkvPasFile::LoadLines(const std::vector<std::string_view>& lines, bool stab
       TkvPasLine* line = newLines + i;
       size_t first = scanned[i].firstRaw;
       size_t last = i + 1 < n ? scanned[i + 1].firstRaw : raw.size();
-      line->AttachTokens(tokens + first, uint32_t(last - first), scanned[i].text);
+      line->AttachTokens(tokens + first, uint32_t(last - first), scanned[i].text, int32_t(first));
       for (TkvPasToken& t : *line) t.Line = line;
       if (!Lines.empty()) {
         Lines.back()->NextLine = line;
@@ -259,10 +267,9 @@ void TkvPasFile::ReIndex() {
       line->LineNum = int32_t(i);
       line->PrevLine = i > 0 ? Lines[i - 1] : nullptr;
       line->NextLine = i + 1 < n ? Lines[i + 1] : nullptr;
-      for (TkvPasToken& t : *line) {
-        t.FIndex = ++FTokenCounter;
-        t.Line = line;
-      }
+      line->FFirstIndex = FTokenCounter + 1;
+      FTokenCounter += int32_t(line->TokenCount());
+      for (TkvPasToken& t : *line) t.Line = line;
       if (i % 1000 == 0 && LogPasses(DISPLAY_TYPE::dsDebug))
         Log(nullptr, "ReIndex Line " + std::to_string(i), DISPLAY_TYPE::dsDebug);
     }
@@ -282,6 +289,7 @@ void TkvPasFile::Clear() {
     FLineArena.Release();
     FStore.tokens.Release();
     FStore.text.Release();
+    FStore.endTokens.clear();
     FTokenCounter = 0;
     FileName.clear();
     DefList.clear();

@@ -16,12 +16,10 @@ std::vector<RawToken>& ScratchTokens() {
   return scratch;
 }
 
-void InitToken(TkvPasToken* tok, TkvPasLine* line, const RawToken& raw, int32_t index) {
+void InitToken(TkvPasToken* tok, TkvPasLine* line, const RawToken& raw) {
   tok->Line = line;
   tok->FTextOffset = raw.offset;
-  tok->FTextLength = raw.length;
   tok->TType = raw.type;
-  tok->FIndex = index;
 }
 
 }  // namespace
@@ -55,9 +53,6 @@ void TkvPasLine::Tokenize(std::string_view aText,
 
 std::string TkvPasLine::RewriteControlChars(std::string_view source, RawToken* raw,
                                             size_t count) {
-  bool hasControl = false;
-  for (size_t i = 0; i < count; ++i) hasControl |= raw[i].control;
-  if (!hasControl) return {};
   std::string rewritten;
   rewritten.reserve(source.size() + 8);
   for (size_t i = 0; i < count; ++i) {
@@ -77,24 +72,24 @@ void TkvPasLine::ParseLine(std::string_view sText, int32_t& parseState) {
   try {
     if (sText.size() > UINT32_MAX / 8) throw KvError("Line Too Long");
     std::vector<RawToken>& raw = ScratchTokens();
-    ScanLine(sText, parseState, raw);
-    std::string rewritten = RewriteControlChars(sText, raw.data(), raw.size());
+    raw.clear();
+    std::string rewritten;
+    if (ScanLine(sText, parseState, raw))
+      rewritten = RewriteControlChars(sText, raw.data(), raw.size());
     std::string_view text = rewritten.empty() ? sText : std::string_view(rewritten);
 
     FText = StoreText(text);
     FTextLength = uint32_t(text.size());
-    const int32_t firstIndex = FFile ? FFile->FTokenCounter : 0;
+    FFirstIndex = FFile ? FFile->FTokenCounter : 0;
     if (FFile) {
       size_t i = 0;
       FTokens = FFile->Store().tokens.Allocate(raw.size(), [&](TkvPasToken* where) {
-        InitToken(new (where) TkvPasToken(), this, raw[i], firstIndex + int32_t(i));
-        ++i;
+        InitToken(new (where) TkvPasToken(), this, raw[i++]);
       });
     } else {
       FOwn->tokens = std::make_unique<TkvPasToken[]>(raw.size());
       FTokens = FOwn->tokens.get();
-      for (size_t i = 0; i < raw.size(); ++i)
-        InitToken(FTokens + i, this, raw[i], firstIndex + int32_t(i));
+      for (size_t i = 0; i < raw.size(); ++i) InitToken(FTokens + i, this, raw[i]);
     }
     FTokenCount = uint32_t(raw.size());
   } catch (const std::exception& e) {
@@ -104,7 +99,9 @@ void TkvPasLine::ParseLine(std::string_view sText, int32_t& parseState) {
   }
 }
 
-void TkvPasLine::AttachTokens(TkvPasToken* tokens, uint32_t count, std::string_view text) {
+void TkvPasLine::AttachTokens(TkvPasToken* tokens, uint32_t count, std::string_view text,
+                              int32_t firstIndex) {
+  FFirstIndex = firstIndex;
   FTokens = tokens;
   FTokenCount = count;
   FText = text.data();
@@ -128,15 +125,21 @@ void TkvPasLine::Clear() {
   }
 }
 
+std::unordered_map<const TkvPasToken*, TkvPasToken*>& TkvPasLine::EndTokens() {
+  if (FFile) return FFile->Store().endTokens;
+  if (!FOwn) FOwn = std::make_unique<TkvOwnLineStorage>();
+  return FOwn->endTokens;
+}
+
 void TkvPasLine::ReplaceTokenText(TkvPasToken* token, std::string_view text) {
   std::string_view old = FullTextView();
+  std::string_view oldToken = token->FullText();
   std::string updated;
-  updated.reserve(old.size() - token->FTextLength + text.size());
+  updated.reserve(old.size() - oldToken.size() + text.size());
   updated.append(old.substr(0, token->FTextOffset));
   updated.append(text);
-  updated.append(old.substr(token->FTextOffset + token->FTextLength));
-  int64_t shift = int64_t(text.size()) - int64_t(token->FTextLength);
-  token->FTextLength = uint32_t(text.size());
+  updated.append(old.substr(token->FTextOffset + oldToken.size()));
+  int64_t shift = int64_t(text.size()) - int64_t(oldToken.size());
   for (TkvPasToken* t = token + 1; t != end(); ++t)
     t->FTextOffset = uint32_t(t->FTextOffset + shift);
   FText = StoreText(updated);

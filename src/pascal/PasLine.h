@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,12 +21,14 @@ struct RawToken;
 struct TkvLineStore {
   ChunkedArena<TkvPasToken, 256> tokens;
   TextArena text;
+  std::unordered_map<const TkvPasToken*, TkvPasToken*> endTokens;
 };
 
 // What a free-standing line (one outside any file) owns itself.
 struct TkvOwnLineStorage {
   std::string text;
   std::unique_ptr<TkvPasToken[]> tokens;
+  std::unordered_map<const TkvPasToken*, TkvPasToken*> endTokens;
 };
 
 // One source line: its text as read (control characters in their "{#%d}"
@@ -41,8 +44,9 @@ class TkvPasLine {
   // Tokenizes `sText` into this line, carrying `parseState` across lines.
   void ParseLine(std::string_view sText, int32_t& parseState);
   // Makes `count` constructed tokens at `tokens` this line's tokens, slices
-  // of `text`; both live in the file's store.
-  void AttachTokens(TkvPasToken* tokens, uint32_t count, std::string_view text);
+  // of `text`, indexed from `firstIndex`; both live in the file's store.
+  void AttachTokens(TkvPasToken* tokens, uint32_t count, std::string_view text,
+                    int32_t firstIndex);
 
   static int32_t GetTokenType(std::string_view s);
   static void Tokenize(std::string_view aText, std::vector<std::pair<std::string, int32_t>>& aList,
@@ -55,7 +59,7 @@ class TkvPasLine {
 
   // The line text the tokens of `raw` read, scanned from `source`: a control
   // character outside strings and comments becomes its "{#%d}" text. Offsets
-  // in `raw` are moved to the rewritten text. Empty when nothing changes.
+  // in `raw` are moved to the rewritten text.
   static std::string RewriteControlChars(std::string_view source, RawToken* raw, size_t count);
 
   void Clear();
@@ -69,8 +73,12 @@ class TkvPasLine {
 
   // Rewrites the line's text with one token's text replaced.
   void ReplaceTokenText(TkvPasToken* token, std::string_view text);
+  // Where the end tokens of this line's parent tokens are kept.
+  std::unordered_map<const TkvPasToken*, TkvPasToken*>& EndTokens();
 
   int32_t LineNum = -1;
+  // Index of the line's first token in its file.
+  int32_t FFirstIndex = 0;
   TkvPasFile* FFile = nullptr;
   TkvPasLine* NextLine = nullptr;
   TkvPasLine* PrevLine = nullptr;
@@ -94,10 +102,16 @@ std::string_view OwnTokenText(const TkvPasToken* token);
 
 inline std::string_view TkvPasToken::FullText() const {
   if (FOwnText) return OwnTokenText(this);
-  if (!Line || FTextLength == 0) return {};
-  return Line->FullTextView().substr(FTextOffset, FTextLength);
+  if (!Line) return {};
+  std::string_view line = Line->FullTextView();
+  uint32_t end = this + 1 != Line->end() ? this[1].FTextOffset : uint32_t(line.size());
+  return line.substr(FTextOffset, end - FTextOffset);
 }
 
 inline uint32_t TkvPasToken::PosInLine() const { return uint32_t(this - Line->begin()); }
+
+inline int32_t TkvPasToken::Index() const {
+  return Line ? Line->FFirstIndex + int32_t(PosInLine()) : -1;
+}
 
 }  // namespace korvane

@@ -17,6 +17,16 @@ std::unordered_map<const TkvPasToken*, std::string>& OwnTexts() {
   return texts;
 }
 
+// End tokens of parent tokens that belong to no line.
+std::unordered_map<const TkvPasToken*, TkvPasToken*>& LooseEndTokens() {
+  static std::unordered_map<const TkvPasToken*, TkvPasToken*> ends;
+  return ends;
+}
+
+std::unordered_map<const TkvPasToken*, TkvPasToken*>& EndTokensOf(const TkvPasToken* token) {
+  return token->Line ? token->Line->EndTokens() : LooseEndTokens();
+}
+
 }  // namespace
 
 std::string_view OwnTokenText(const TkvPasToken* token) {
@@ -31,19 +41,35 @@ TkvPasToken::TkvPasToken(std::string_view aText, int32_t aType) : TkvPasToken() 
 
 TkvPasToken::~TkvPasToken() {
   if (FOwnText) OwnTexts().erase(this);
+  // A line's end tokens go with its file's store; only loose ones need care.
+  if (FEndAside && !Line) LooseEndTokens().erase(this);
 }
 
 void TkvPasToken::Clear() {
   if (FOwnText) OwnTexts().erase(this);
+  SetEndToken(nullptr);
   FOwnText = false;
-  FTextOffset = 0;
-  FTextLength = 0;
   TType = tt::Start;
   FObject = nullptr;
   isParent = false;
   FOwner = nullptr;
-  EndToken = nullptr;
   Line = nullptr;
+}
+
+TkvPasToken* TkvPasToken::AsideEndToken() const {
+  auto& ends = EndTokensOf(this);
+  auto it = ends.find(this);
+  return it == ends.end() ? nullptr : it->second;
+}
+
+void TkvPasToken::SetEndToken(TkvPasToken* aEnd) {
+  if (!aEnd) {
+    if (FEndAside) EndTokensOf(this).erase(this);
+    FEndAside = false;
+    return;
+  }
+  EndTokensOf(this)[this] = aEnd;
+  FEndAside = true;
 }
 
 void TkvPasToken::SetText(std::string_view aText) {

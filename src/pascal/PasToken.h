@@ -53,12 +53,14 @@ class TkvPasBaseObject;
   X(unsafe, "UNSAFE") X(varargs, "VARARGS") X(virtual, "VIRTUAL") X(winapi, "WINAPI")          \
   X(write, "WRITE") X(writeonly, "WRITEONLY")
 
-// One token of a source line. Its text is a slice of the line's text, so a
-// token costs no allocation of its own; tokens of a line sit in one array,
-// which gives O(1) steps to the neighbours.
+// One token of a source line. Its text is a slice of the line's text and
+// its index follows from its place in the line, so a token is 32 bytes and
+// costs no allocation of its own; tokens of a line sit in one array, which
+// gives O(1) steps to the neighbours.
 class TkvPasToken {
  public:
-  TkvPasToken() : FIgnore(false), FAccess(true), isParent(false), FOwnText(false) {}
+  TkvPasToken()
+      : FIgnore(false), FAccess(true), isParent(false), FOwnText(false), FEndAside(false) {}
   TkvPasToken(std::string_view aText, int32_t aType);
   ~TkvPasToken();
   TkvPasToken(const TkvPasToken&) = delete;
@@ -72,7 +74,12 @@ class TkvPasToken {
   std::string_view FullText() const;
   std::string_view IgnoredText() const { return FIgnore ? FullText() : std::string_view(); }
   bool Valid() const { return !FIgnore; }
-  int32_t Index() const { return FIndex; }
+  // Position in the file, counted from 0 over all lines; -1 outside a line.
+  int32_t Index() const;
+
+  // For a parent token, the last token of its span.
+  TkvPasToken* EndToken() const { return FEndAside ? AsideEndToken() : nullptr; }
+  void SetEndToken(TkvPasToken* aEnd);
 
   TkvPasToken* Owner() const { return FOwner; }
   void SetOwner(TkvPasToken* aOwner);
@@ -118,20 +125,22 @@ class TkvPasToken {
   bool IsProcedureDirective() const;
   bool IsTypeInterfaceSegment() const;
 
-  // Fields named as the rest of the analyzer knows them.
   TkvPasLine* Line = nullptr;
   TkvPasToken* FOwner = nullptr;
-  TkvPasToken* EndToken = nullptr;
   TkvPasBaseObject* FObject = nullptr;
-  uint32_t FTextOffset = 0;  // into the line's text
-  uint32_t FTextLength = 0;
-  int32_t FIndex = -1;
+  // Start of the text in the line's text; it runs to the next token's start.
+  uint32_t FTextOffset = 0;
   int8_t TType = tt::Start;
   bool FIgnore : 1;
   bool FAccess : 1;
   bool isParent : 1;
-  // The text is held aside (a token outside any line, or one whose text was set).
+  // The text is held aside: a token outside any line.
   bool FOwnText : 1;
+  // The end token is held aside; only parents have one, so it is not a field.
+  bool FEndAside : 1;
+
+ private:
+  TkvPasToken* AsideEndToken() const;
 };
 
 }  // namespace korvane

@@ -40,6 +40,8 @@ class LineScanner {
   LineScanner(std::string_view text, std::vector<RawToken>& out)
       : p_(text.data()), n_(text.size()), out_(out) {}
 
+  bool SawControl() const { return sawControl_; }
+
   void Run(int32_t& state) {
     size_t pos = 0;
     if (state == tt::RemarkBrace || state == tt::Directive) {
@@ -104,9 +106,12 @@ class LineScanner {
     return pos;
   }
 
+  // A word the scanner found is always an identifier or a reserved word
+  // (the same answer ClassifyWord gives, without its general checks).
   size_t ScanWord(size_t start, size_t pos) {
     pos = RunWhile(pos, IsWordChar);
-    Emit(start, pos, ClassifyWord({p_ + start, pos - start}));
+    std::string_view w(p_ + start, pos - start);
+    Emit(start, pos, w[0] != '&' && IsReservedWordExact(w) ? tt::Word : tt::Ident);
     return pos;
   }
 
@@ -210,6 +215,7 @@ class LineScanner {
     if (cls & kDigit) return ScanNumber(pos, pos);
     if (uint8_t(c) < 32) {
       Emit(pos, pos + 1, tt::RemarkBrace, true);
+      sawControl_ = true;
       return pos + 1;
     }
     return Single(pos, tt::Unknown);
@@ -218,18 +224,20 @@ class LineScanner {
   const char* p_;
   size_t n_;
   std::vector<RawToken>& out_;
+  bool sawControl_ = false;
 };
 
 }  // namespace
 
-void ScanLine(std::string_view text, int32_t& parseState, std::vector<RawToken>& out) {
-  out.clear();
+bool ScanLine(std::string_view text, int32_t& parseState, std::vector<RawToken>& out) {
   if (!IsCarriedState(parseState)) parseState = 0;
   if (text.empty()) {
     out.push_back({0, 0, int8_t(tt::EmptyLine), false});
-    return;
+    return false;
   }
-  LineScanner(text, out).Run(parseState);
+  LineScanner scanner(text, out);
+  scanner.Run(parseState);
+  return scanner.SawControl();
 }
 
 std::string ControlCharText(unsigned char c) { return "{#" + std::to_string(int(c)) + "}"; }

@@ -18,9 +18,10 @@ struct RawToken {
   bool control;
 };
 
-// Scans one line. `parseState` carries an open brace or parenthesis-star
-// comment or directive from one line to the next (0 otherwise).
-void ScanLine(std::string_view text, int32_t& parseState, std::vector<RawToken>& out);
+// Scans one line, appending its tokens to `out`. `parseState` carries an
+// open brace or parenthesis-star comment or directive from one line to the
+// next (0 otherwise). Returns whether a control character became a token.
+bool ScanLine(std::string_view text, int32_t& parseState, std::vector<RawToken>& out);
 
 // The "{#%d}" text that stands for a control character.
 std::string ControlCharText(unsigned char c);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "log/KvDisplay.h"
+
+namespace korvane::test {
+
+// A fresh folder under the temp area, removed again at the end.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& tag);
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  // Writes `bytes` to `name` inside the folder; returns the full path.
+  std::string Write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFileBytes(const std::string& path);
+
+// Base for tests that work with source files: a display whose program folder
+// is a temp folder, and an empty run state before and after each test.
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  TKVDisplay* display() { return display_.get(); }
+  const TempDir& dir() { return *dir_; }
+
+ private:
+  std::filesystem::path savedCwd_;
+  std::unique_ptr<TempDir> dir_;
+  std::unique_ptr<TKVDisplay> display_;
+};
+
+// Empties the run state: frees every file and clears the halt flag.
+void ResetRunState();
+
+}  // namespace korvane::test
