@@ -21,14 +21,16 @@ namespace {
 
 bool IsPascalSource(const fs::path& p) {
   std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return ext == ".pas" || ext == ".pp" || ext == ".inc" || ext == ".dpr" || ext == ".dpk";
 }
 
 std::vector<std::string> CollectSources(const fs::path& root) {
   std::vector<std::string> files;
   std::error_code ec;
-  for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+  for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec),
+       end;
        it != end; it.increment(ec)) {
     if (ec) break;
     if (it->is_regular_file(ec) && IsPascalSource(it->path())) files.push_back(it->path().string());
@@ -76,11 +78,12 @@ int main(int argc, char** argv) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   long peak = PeakResidentBytes();
 
-  std::printf("files=%zu lines=%llu tokens=%llu bytes=%llu seconds=%.3f MB/s=%.1f tokens/s=%.0f "
-              "bytes/token=%.1f\n",
-              files.size(), (unsigned long long)lines, (unsigned long long)tokens,
-              (unsigned long long)bytes, seconds, bytes / seconds / 1e6, tokens / seconds,
-              tokens ? double(peak) / double(tokens) : 0.0);
+  std::printf(
+      "files=%zu lines=%llu tokens=%llu bytes=%llu seconds=%.3f MB/s=%.1f tokens/s=%.0f "
+      "bytes/token=%.1f\n",
+      files.size(), (unsigned long long)lines, (unsigned long long)tokens,
+      (unsigned long long)bytes, seconds, bytes / seconds / 1e6, tokens / seconds,
+      tokens ? double(peak) / double(tokens) : 0.0);
   ClearUnitList();
   return 0;
 }

@@ -20,9 +20,13 @@ std::chrono::steady_clock::time_point gLastYield{};
 
 }  // namespace
 
-void SetUiHooks(UiHooks* hooks) { gUi = hooks ? hooks : &gNoUi; }
+void SetUiHooks(UiHooks* hooks) {
+  gUi = hooks ? hooks : &gNoUi;
+}
 
-UiHooks& Ui() { return *gUi; }
+UiHooks& Ui() {
+  return *gUi;
+}
 
 void YieldToUiNow() {
   gCallsSinceCheck = 0;

@@ -95,8 +95,12 @@ BulkPool& Pool() {
 
 }  // namespace
 
-BulkBlock AllocateBulk(size_t bytes) { return Pool().Allocate(bytes); }
+BulkBlock AllocateBulk(size_t bytes) {
+  return Pool().Allocate(bytes);
+}
 
-void ReleaseBulk(const BulkBlock& block) { Pool().Release(block); }
+void ReleaseBulk(const BulkBlock& block) {
+  Pool().Release(block);
+}
 
 }  // namespace korvane

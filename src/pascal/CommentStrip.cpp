@@ -11,7 +11,9 @@ namespace {
 
 enum StripState : int32_t { kCode = 0, kBrace = 1, kParenStar = 2, kString = 3 };
 
-bool IsBlank(char c) { return uint8_t(c) <= ' '; }
+bool IsBlank(char c) {
+  return uint8_t(c) <= ' ';
+}
 
 }  // namespace
 

@@ -8,38 +8,88 @@
 namespace korvane {
 
 const std::string_view SystemTypeNames[39] = {
-    "Boolean",   "ShortInt",  "SmallInt",    "Integer",    "Byte",       "Word",
-    "Cardinal",  "Int64",     "UInt64",      "Single",     "Double",     "Extended",
-    "Currency",  "Real",      "ShortString", "OpenString", "File",       "Text",
-    "ByteBool",  "WordBool",  "LongBool",    "Real48",     "Extended80", "Pointer",
-    "Char",      "PChar",     "AnsiChar",    "PAnsiChar",  "WideChar",   "PWideChar",
-    "Variant",   "OleVariant", "LongInt",    "LongWord",   "TextFile",   "String",
-    "AnsiString", "WideString", "UnicodeString"};
+    "Boolean",     "ShortInt",   "SmallInt",   "Integer",      "Byte",     "Word",     "Cardinal",
+    "Int64",       "UInt64",     "Single",     "Double",       "Extended", "Currency", "Real",
+    "ShortString", "OpenString", "File",       "Text",         "ByteBool", "WordBool", "LongBool",
+    "Real48",      "Extended80", "Pointer",    "Char",         "PChar",    "AnsiChar", "PAnsiChar",
+    "WideChar",    "PWideChar",  "Variant",    "OleVariant",   "LongInt",  "LongWord", "TextFile",
+    "String",      "AnsiString", "WideString", "UnicodeString"};
 
-const std::string_view ReservedWords[64] = {
-    "AND",       "END",          "INTERFACE", "RECORD",         "VAR",      "ARRAY",
-    "EXCEPT",    "IS",           "REPEAT",    "WHILE",          "AS",       "EXPORTS",
-    "LABEL",     "RESOURCESTRING", "WITH",    "ASM",            "FILE",     "LIBRARY",
-    "SET",       "XOR",          "BEGIN",     "FINALIZATION",   "MOD",      "SHL",
-    "CASE",      "FINALLY",      "NIL",       "SHR",            "CLASS",    "FOR",
-    "NOT",       "STRING",       "CONST",     "FUNCTION",       "OBJECT",   "THEN",
-    "CONSTRUCTOR", "GOTO",       "OF",        "THREADVAR",      "DESTRUCTOR", "IF",
-    "OR",        "TO",           "DISPINTERFACE", "IMPLEMENTATION", "PACKED", "TRY",
-    "DIV",       "IN",           "PROCEDURE", "TYPE",           "DO",       "INHERITED",
-    "PROGRAM",   "UNIT",         "DOWNTO",    "INITIALIZATION", "PROPERTY", "UNTIL",
-    "ELSE",      "INLINE",       "RAISE",     "USES"};
+const std::string_view ReservedWords[64] = {"AND",
+                                            "END",
+                                            "INTERFACE",
+                                            "RECORD",
+                                            "VAR",
+                                            "ARRAY",
+                                            "EXCEPT",
+                                            "IS",
+                                            "REPEAT",
+                                            "WHILE",
+                                            "AS",
+                                            "EXPORTS",
+                                            "LABEL",
+                                            "RESOURCESTRING",
+                                            "WITH",
+                                            "ASM",
+                                            "FILE",
+                                            "LIBRARY",
+                                            "SET",
+                                            "XOR",
+                                            "BEGIN",
+                                            "FINALIZATION",
+                                            "MOD",
+                                            "SHL",
+                                            "CASE",
+                                            "FINALLY",
+                                            "NIL",
+                                            "SHR",
+                                            "CLASS",
+                                            "FOR",
+                                            "NOT",
+                                            "STRING",
+                                            "CONST",
+                                            "FUNCTION",
+                                            "OBJECT",
+                                            "THEN",
+                                            "CONSTRUCTOR",
+                                            "GOTO",
+                                            "OF",
+                                            "THREADVAR",
+                                            "DESTRUCTOR",
+                                            "IF",
+                                            "OR",
+                                            "TO",
+                                            "DISPINTERFACE",
+                                            "IMPLEMENTATION",
+                                            "PACKED",
+                                            "TRY",
+                                            "DIV",
+                                            "IN",
+                                            "PROCEDURE",
+                                            "TYPE",
+                                            "DO",
+                                            "INHERITED",
+                                            "PROGRAM",
+                                            "UNIT",
+                                            "DOWNTO",
+                                            "INITIALIZATION",
+                                            "PROPERTY",
+                                            "UNTIL",
+                                            "ELSE",
+                                            "INLINE",
+                                            "RAISE",
+                                            "USES"};
 
 const std::string_view DirectiveWords[59] = {
-    "ABSOLUTE",   "EXPORT",    "NAME",      "PUBLIC",      "STDCALL",  "ABSTRACT",
-    "EXTERNAL",   "NEAR",      "PUBLISHED", "STRICT",      "ASSEMBLER", "FAR",
-    "NODEFAULT",  "READ",      "STORED",    "AUTOMATED",   "FINAL",    "OPERATOR",
-    "READONLY",   "UNSAFE",    "CDECL",     "FORWARD",     "OUT",      "REFERENCE",
-    "VARARGS",    "CONTAINS",  "HELPER",    "OVERLOAD",    "REGISTER", "VIRTUAL",
-    "DEFAULT",    "IMPLEMENTS", "OVERRIDE", "REINTRODUCE", "WINAPI",   "DELAYED",
-    "INDEX",      "PACKAGE",   "REQUIRES",  "WRITE",       "DEPRECATED", "INLINE",
-    "PASCAL",     "RESIDENT",  "WRITEONLY", "DISPID",      "LIBRARY",  "PLATFORM",
-    "SAFECALL",   "DYNAMIC",   "LOCAL",     "PRIVATE",     "SEALED",   "EXPERIMENTAL",
-    "MESSAGE",    "PROTECTED", "STATIC",    "DEPENDENCY",  "POINTER"};
+    "ABSOLUTE", "EXPORT",     "NAME",      "PUBLIC",     "STDCALL",      "ABSTRACT",    "EXTERNAL",
+    "NEAR",     "PUBLISHED",  "STRICT",    "ASSEMBLER",  "FAR",          "NODEFAULT",   "READ",
+    "STORED",   "AUTOMATED",  "FINAL",     "OPERATOR",   "READONLY",     "UNSAFE",      "CDECL",
+    "FORWARD",  "OUT",        "REFERENCE", "VARARGS",    "CONTAINS",     "HELPER",      "OVERLOAD",
+    "REGISTER", "VIRTUAL",    "DEFAULT",   "IMPLEMENTS", "OVERRIDE",     "REINTRODUCE", "WINAPI",
+    "DELAYED",  "INDEX",      "PACKAGE",   "REQUIRES",   "WRITE",        "DEPRECATED",  "INLINE",
+    "PASCAL",   "RESIDENT",   "WRITEONLY", "DISPID",     "LIBRARY",      "PLATFORM",    "SAFECALL",
+    "DYNAMIC",  "LOCAL",      "PRIVATE",   "SEALED",     "EXPERIMENTAL", "MESSAGE",     "PROTECTED",
+    "STATIC",   "DEPENDENCY", "POINTER"};
 
 namespace {
 
@@ -82,12 +132,16 @@ class WordSet {
   size_t maxLen_ = 0;
 };
 
-bool IsBlank(char c) { return uint8_t(c) <= ' '; }
+bool IsBlank(char c) {
+  return uint8_t(c) <= ' ';
+}
 
 bool IsIdentStart(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '&';
 }
-bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+bool IsIdentChar(char c) {
+  return IsIdentStart(c) || (c >= '0' && c <= '9');
+}
 
 }  // namespace
 
@@ -105,14 +159,18 @@ std::string_view TrimView(std::string_view s) {
   return s.substr(b, e - b);
 }
 
-std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
+std::string Trim(std::string_view s) {
+  return std::string(TrimView(s));
+}
 
 bool IsReservedWordExact(std::string_view s) {
   static const WordSet set(ReservedWords);
   return set.Contains(s);
 }
 
-bool IsReservedWord(std::string_view s) { return IsReservedWordExact(TrimView(s)); }
+bool IsReservedWord(std::string_view s) {
+  return IsReservedWordExact(TrimView(s));
+}
 
 bool IsDirectiveWord(std::string_view s) {
   static const WordSet set(DirectiveWords);

@@ -11,7 +11,9 @@ extern const std::string_view ReservedWords[64];
 extern const std::string_view DirectiveWords[59];
 
 // Letter-case-blind comparison of ASCII text.
-inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+inline char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 bool SameText(std::string_view a, std::string_view b);
 
 // Trims blanks and control characters from both ends.

@@ -22,6 +22,7 @@ namespace {
 // Splits at CR LF, LF or CR; a final line end does not start another line.
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
+  lines.reserve(text.size() / 24 + 1);  // about the length of a source line
   const char* p = text.data();
   const char* end = p + text.size();
   // Lines end in LF far more often than in a lone CR, so memchr finds the
@@ -99,6 +100,51 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+struct ScannedLine {
+  size_t firstRaw;
+  std::string_view text;
+};
+
+struct LoadScratch {
+  std::vector<RawToken> raw;
+  std::vector<ScannedLine> scanned;
+  bool inUse = false;
+};
+
+// The loader's scratch space, kept between files so that loading thousands
+// of files does not allocate it thousands of times. A load started from a
+// UI event while another one yields gets a scratch of its own.
+class ScratchLease {
+ public:
+  ScratchLease() {
+    static LoadScratch shared;
+    if (shared.inUse) {
+      own_ = std::make_unique<LoadScratch>();
+      s_ = own_.get();
+    } else {
+      s_ = &shared;
+    }
+    s_->inUse = true;
+    s_->raw.clear();
+    s_->scanned.clear();
+  }
+  ~ScratchLease() {
+    s_->inUse = false;
+    // A huge file should not pin its scratch space for the rest of the run.
+    if (s_->raw.capacity() > (size_t(1) << 22)) {
+      std::vector<RawToken>().swap(s_->raw);
+      std::vector<ScannedLine>().swap(s_->scanned);
+    }
+  }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  LoadScratch& get() { return *s_; }
+
+ private:
+  std::unique_ptr<LoadScratch> own_;
+  LoadScratch* s_;
+};
+
 }  // namespace
 
 std::string ExtractFilePath(const std::string& path) {
@@ -147,13 +193,13 @@ void TkvPasFile::LoadFile(const std::string& fname) {
     Log(nullptr, "LoadFile: " + fname, DISPLAY_TYPE::dsInfo);
     SetFileName(fname);
     if (!FileExists(fname)) throw KvError("File Not Found!");
-    if (LogPasses(DISPLAY_TYPE::dsDebug)) Log(nullptr, "LoadFile: Start " + fname, DISPLAY_TYPE::dsDebug);
+    if (LogPasses(DISPLAY_TYPE::dsDebug))
+      Log(nullptr, "LoadFile: Start " + fname, DISPLAY_TYPE::dsDebug);
     std::string_view text = ReadWholeFile(fname, FStore.text);
     std::vector<std::string_view> lines = SplitLines(text);
     if (LogPasses(DISPLAY_TYPE::dsDebug)) {
       Log(nullptr, "LoadFile: End " + fname, DISPLAY_TYPE::dsDebug);
-      Log(nullptr,
-          "LoadFile: [Name=" + fname + "] [Count=" + std::to_string(lines.size()) + "] ",
+      Log(nullptr, "LoadFile: [Name=" + fname + "] [Count=" + std::to_string(lines.size()) + "] ",
           DISPLAY_TYPE::dsDebug);
       Log(nullptr, "LoadFile: Tokenizer Start " + fname, DISPLAY_TYPE::dsDebug);
     }
@@ -178,14 +224,9 @@ void TkvPasFile::LoadLines(const std::vector<std::string_view>& lines, bool stab
           DISPLAY_TYPE::dsDebug);
     // First scan every line, so that the tokens and lines of the file can be
     // made in one array each, of exactly the size needed.
-    struct ScannedLine {
-      size_t firstRaw;
-      std::string_view text;
-    };
-    static std::vector<RawToken> raw;
-    static std::vector<ScannedLine> scanned;
-    raw.clear();
-    scanned.clear();
+    ScratchLease lease;
+    std::vector<RawToken>& raw = lease.get().raw;
+    std::vector<ScannedLine>& scanned = lease.get().scanned;
     int32_t parseState = 0;
     bool halted = false;
     for (int32_t i = 0; i < count; ++i) {
@@ -238,11 +279,6 @@ void TkvPasFile::LoadLines(const std::vector<std::string_view>& lines, bool stab
       if (!FirstToken) FirstToken = line->FirstTokenOfLine();
     }
     FTokenCounter = int32_t(raw.size());
-    // A huge file should not pin its scratch space for the rest of the run.
-    if (raw.capacity() > (size_t(1) << 22)) {
-      std::vector<RawToken>().swap(raw);
-      std::vector<ScannedLine>().swap(scanned);
-    }
     if (!halted && LogPasses(DISPLAY_TYPE::dsDebug))
       Log(nullptr,
           "LoadFileFromList: Finish [Count=" + std::to_string(count) + "] TokenCounter " +

@@ -24,8 +24,8 @@ bool Qualifies(const TkvPasToken* t, int32_t aTokenType, bool aIgnoreSpace) {
 
 }  // namespace
 
-TkvPasToken* TkvPasFile::NextToken(TkvPasToken* aTokenStart, int32_t aTokenType,
-                                   bool aIgnoreSpace, int32_t aStep) {
+TkvPasToken* TkvPasFile::NextToken(TkvPasToken* aTokenStart, int32_t aTokenType, bool aIgnoreSpace,
+                                   int32_t aStep) {
   // Publishes the line in process and lets the UI breathe.
   Log(aTokenStart, {}, DISPLAY_TYPE::dsDebug);
   try {
@@ -92,8 +92,8 @@ TkvPasToken* TkvPasFile::PrevAnyToken(TkvPasToken* aTokenStart) {
   }
 }
 
-TkvPasToken* TkvPasFile::PrevToken(TkvPasToken* aTokenStart, int32_t aTokenType,
-                                   bool aIgnoreSpace, int32_t aStep) {
+TkvPasToken* TkvPasFile::PrevToken(TkvPasToken* aTokenStart, int32_t aTokenType, bool aIgnoreSpace,
+                                   int32_t aStep) {
   try {
     int32_t count = 0;
     TkvPasToken* t = aTokenStart;

@@ -51,8 +51,7 @@ void TkvPasLine::Tokenize(std::string_view aText,
   }
 }
 
-std::string TkvPasLine::RewriteControlChars(std::string_view source, RawToken* raw,
-                                            size_t count) {
+std::string TkvPasLine::RewriteControlChars(std::string_view source, RawToken* raw, size_t count) {
   std::string rewritten;
   rewritten.reserve(source.size() + 8);
   for (size_t i = 0; i < count; ++i) {

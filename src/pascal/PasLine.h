@@ -45,8 +45,7 @@ class TkvPasLine {
   void ParseLine(std::string_view sText, int32_t& parseState);
   // Makes `count` constructed tokens at `tokens` this line's tokens, slices
   // of `text`, indexed from `firstIndex`; both live in the file's store.
-  void AttachTokens(TkvPasToken* tokens, uint32_t count, std::string_view text,
-                    int32_t firstIndex);
+  void AttachTokens(TkvPasToken* tokens, uint32_t count, std::string_view text, int32_t firstIndex);
 
   static int32_t GetTokenType(std::string_view s);
   static void Tokenize(std::string_view aText, std::vector<std::pair<std::string, int32_t>>& aList,
@@ -108,7 +107,9 @@ inline std::string_view TkvPasToken::FullText() const {
   return line.substr(FTextOffset, end - FTextOffset);
 }
 
-inline uint32_t TkvPasToken::PosInLine() const { return uint32_t(this - Line->begin()); }
+inline uint32_t TkvPasToken::PosInLine() const {
+  return uint32_t(this - Line->begin());
+}
 
 inline int32_t TkvPasToken::Index() const {
   return Line ? Line->FFirstIndex + int32_t(PosInLine()) : -1;

@@ -151,10 +151,9 @@ bool TkvPasToken::IsSegmentWord() const {
 }
 
 bool TkvPasToken::IsClassSegment() const {
-  return Is_Procedure() || Is_Function() || Is_Constructor() || Is_Destructor() ||
-         Is_private() || Is_public() || Is_protected() || Is_published() || Is_property() ||
-         Is_Class() || Is_strict() || Is_Var() || Is_Const() || Is_Type() || Is_Case() ||
-         Is_End();
+  return Is_Procedure() || Is_Function() || Is_Constructor() || Is_Destructor() || Is_private() ||
+         Is_public() || Is_protected() || Is_published() || Is_property() || Is_Class() ||
+         Is_strict() || Is_Var() || Is_Const() || Is_Type() || Is_Case() || Is_End();
 }
 
 bool TkvPasToken::IsClassDirective() const {

@@ -19,7 +19,9 @@ struct TkvRunState {
 
 TkvRunState& RunState();
 
-inline bool IsHalted() { return RunState().GlobalHalt; }
+inline bool IsHalted() {
+  return RunState().GlobalHalt;
+}
 
 // Frees every file of the run.
 void ClearUnitList();

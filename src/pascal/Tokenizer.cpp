@@ -25,14 +25,21 @@ struct CharTable {
 };
 constexpr CharTable kChars;
 
-inline uint8_t ClassOf(char c) { return kChars.cls[uint8_t(c)]; }
-inline bool IsWordChar(char c) { return ClassOf(c) & (kWordStart | kDigit); }
-inline bool IsDigit(char c) { return ClassOf(c) & kDigit; }
-inline bool IsHexDigit(char c) { return ClassOf(c) & kHex; }
+inline uint8_t ClassOf(char c) {
+  return kChars.cls[uint8_t(c)];
+}
+inline bool IsWordChar(char c) {
+  return ClassOf(c) & (kWordStart | kDigit);
+}
+inline bool IsDigit(char c) {
+  return ClassOf(c) & kDigit;
+}
+inline bool IsHexDigit(char c) {
+  return ClassOf(c) & kHex;
+}
 
 inline bool IsCarriedState(int32_t s) {
-  return s == tt::RemarkBrace || s == tt::RemarkParen || s == tt::Directive ||
-         s == tt::Directive2;
+  return s == tt::RemarkBrace || s == tt::RemarkParen || s == tt::Directive || s == tt::Directive2;
 }
 
 class LineScanner {
@@ -177,15 +184,24 @@ class LineScanner {
         if (HasAt(pos + 1, '=')) return Double(pos, tt::SmallerEqual);
         if (HasAt(pos + 1, '>')) return Double(pos, tt::NotEqual);
         return Single(pos, tt::Smaller);
-      case ';': return Single(pos, tt::Semicolon);
-      case ',': return Single(pos, tt::Comma);
-      case '=': return Single(pos, tt::Equal);
-      case ')': return Single(pos, tt::CloseBraket);
-      case '[': return Single(pos, tt::OpenSquareBraket);
-      case ']': return Single(pos, tt::CloseSquareBraket);
-      case '^': return Single(pos, tt::Pointer);
-      case '+': return Single(pos, tt::Plus);
-      case '*': return Single(pos, tt::Asterisk);
+      case ';':
+        return Single(pos, tt::Semicolon);
+      case ',':
+        return Single(pos, tt::Comma);
+      case '=':
+        return Single(pos, tt::Equal);
+      case ')':
+        return Single(pos, tt::CloseBraket);
+      case '[':
+        return Single(pos, tt::OpenSquareBraket);
+      case ']':
+        return Single(pos, tt::CloseSquareBraket);
+      case '^':
+        return Single(pos, tt::Pointer);
+      case '+':
+        return Single(pos, tt::Plus);
+      case '*':
+        return Single(pos, tt::Asterisk);
       case '-':
         if (IsDigit(At(pos + 1))) return ScanNumber(pos, pos + 1);
         return Single(pos, tt::Minus);
@@ -240,7 +256,9 @@ bool ScanLine(std::string_view text, int32_t& parseState, std::vector<RawToken>&
   return scanner.SawControl();
 }
 
-std::string ControlCharText(unsigned char c) { return "{#" + std::to_string(int(c)) + "}"; }
+std::string ControlCharText(unsigned char c) {
+  return "{#" + std::to_string(int(c)) + "}";
+}
 
 int32_t GetTokenType(std::string_view s) {
   if (s.empty()) return tt::Null;
@@ -255,31 +273,56 @@ int32_t GetTokenType(std::string_view s) {
   if (starts("<>")) return tt::NotEqual;
   if (starts("{$")) return tt::Directive;
   switch (s[0]) {
-    case '\t': return tt::Tab;
-    case ' ': return tt::Space;
-    case '\'': return tt::Quote;
-    case '{': return tt::RemarkBrace;
-    case ';': return tt::Semicolon;
-    case ',': return tt::Comma;
-    case '=': return tt::Equal;
-    case '(': return tt::OpenBraket;
-    case ')': return tt::CloseBraket;
-    case '[': return tt::OpenSquareBraket;
-    case ']': return tt::CloseSquareBraket;
-    case ':': return tt::Colon;
-    case '#': return tt::Hash;
-    case '.': return tt::Dot;
-    case '$': return tt::Hex;
-    case '@': return tt::Addr;
-    case '&': return tt::Ampersand;
-    case '^': return tt::Pointer;
-    case '-': return tt::Minus;
-    case '+': return tt::Plus;
-    case '*': return tt::Asterisk;
-    case '/': return tt::Slash;
-    case '<': return tt::Smaller;
-    case '>': return tt::Bigger;
-    default: break;
+    case '\t':
+      return tt::Tab;
+    case ' ':
+      return tt::Space;
+    case '\'':
+      return tt::Quote;
+    case '{':
+      return tt::RemarkBrace;
+    case ';':
+      return tt::Semicolon;
+    case ',':
+      return tt::Comma;
+    case '=':
+      return tt::Equal;
+    case '(':
+      return tt::OpenBraket;
+    case ')':
+      return tt::CloseBraket;
+    case '[':
+      return tt::OpenSquareBraket;
+    case ']':
+      return tt::CloseSquareBraket;
+    case ':':
+      return tt::Colon;
+    case '#':
+      return tt::Hash;
+    case '.':
+      return tt::Dot;
+    case '$':
+      return tt::Hex;
+    case '@':
+      return tt::Addr;
+    case '&':
+      return tt::Ampersand;
+    case '^':
+      return tt::Pointer;
+    case '-':
+      return tt::Minus;
+    case '+':
+      return tt::Plus;
+    case '*':
+      return tt::Asterisk;
+    case '/':
+      return tt::Slash;
+    case '<':
+      return tt::Smaller;
+    case '>':
+      return tt::Bigger;
+    default:
+      break;
   }
   uint8_t cls = ClassOf(s[0]);
   if (cls & kWordStart) return tt::Word;

@@ -24,8 +24,8 @@ TEST(Keywords, ReservedAndDirectiveWordsIgnoreCaseAndBlanks) {
 
 TEST(Keywords, IsIdentifier) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"a", true}, {"_x1", true}, {"&Type", true}, {"a&b", true}, {"", false},
-      {"1a", false}, {"a-b", false}, {"a.b", false}, {"\xC3\xA9", false}};
+      {"a", true},   {"_x1", true},  {"&Type", true}, {"a&b", true},      {"", false},
+      {"1a", false}, {"a-b", false}, {"a.b", false},  {"\xC3\xA9", false}};
   for (const auto& [text, expected] : cases) EXPECT_EQ(IsIdentifier(text), expected) << text;
 }
 

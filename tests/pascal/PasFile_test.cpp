@@ -246,8 +246,7 @@ TEST_F(PasFileTest, LogNamesLineTokenOwnerAndFile) {
   TkvPasToken* unit = f->FirstToken;
   TkvPasToken* name = Find(f, "A");
   f->Log(name, "msg", DISPLAY_TYPE::dsInfo);
-  EXPECT_EQ(display()->LogMessage,
-            "msg [A] [Line 0] [Token 2] [A] [File=" + f->FileName + "]");
+  EXPECT_EQ(display()->LogMessage, "msg [A] [Line 0] [Token 2] [A] [File=" + f->FileName + "]");
   TkvPasBaseObject obj;
   obj.FName = "TheUnit";
   unit->FObject = &obj;
