@@ -22,7 +22,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
 
 }  // namespace
 
-void WriteTokenDump(const TkvPasFile& file, std::FILE* out) {
+void WriteTokenDump(const TkvPasFile& file, bool withIgnored, std::FILE* out) {
   std::string buf;
   for (const TkvPasLine* line : file.Lines) {
     std::string lineNo = std::to_string(line->LineNum + 1);
@@ -36,6 +36,7 @@ void WriteTokenDump(const TkvPasFile& file, std::FILE* out) {
       buf += TokenTypeName(t.TType);
       buf += '\t';
       AppendEscaped(buf, t.FullText());
+      if (withIgnored) buf += t.FIgnore ? "\t1" : "\t0";
       buf += '\n';
     }
     if (buf.size() > (1u << 16)) {
@@ -46,14 +47,22 @@ void WriteTokenDump(const TkvPasFile& file, std::FILE* out) {
   std::fwrite(buf.data(), 1, buf.size(), out);
 }
 
-int RunTokensCommand(const std::vector<std::string>& files, TKVDisplay* display, std::FILE* out,
-                     std::FILE* err) {
+int RunTokensCommand(const std::vector<std::string>& files, const TokensOptions& options,
+                     TKVDisplay* display, std::FILE* out, std::FILE* err) {
   int status = 0;
   for (const std::string& name : files) {
     TkvPasFile* file = TkvPasFile::Create(name, display);
     try {
+      file->FSearchPath = options.searchPath;
+      file->FSystemSearchPath = options.systemPath;
+      file->FLoadInclude = true;
       file->LoadFile(name);
-      WriteTokenDump(*file, out);
+      if (options.directives) {
+        // The same pass parsing runs before it reads the structure.
+        file->ParseDirectives(file->FirstToken);
+        file->RemoveDirectives(file->FirstToken);
+      }
+      WriteTokenDump(*file, options.directives, out);
     } catch (const std::exception& e) {
       std::fprintf(err, "korvane-cli: %s: %s\n", name.c_str(), e.what());
       status = 1;

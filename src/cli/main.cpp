@@ -9,6 +9,9 @@
 #include "cli/TokensCommand.h"
 #include "log/KvDisplay.h"
 #include "log/KvError.h"
+#include "log/SharedRoutines.h"
+#include "pascal/CommentStrip.h"
+#include "pascal/RunState.h"
 
 namespace {
 
@@ -25,6 +28,15 @@ std::vector<std::string> AbsolutePaths(const std::vector<std::string>& names) {
   return out;
 }
 
+// The folders of a ";"-separated list, blank entries left out.
+std::vector<std::string> SplitPathList(const std::string& list) {
+  std::vector<std::string> folders;
+  if (list.empty()) return folders;
+  korvane::ParseDelimited(folders, list, ";");
+  korvane::_RemoveSpace(folders);
+  return folders;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,8 +44,16 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
 
   std::vector<std::string> tokenFiles;
+  korvane::TokensOptions tokenOptions;
+  std::string defsFile, searchPath, systemPath;
   CLI::App* tokens = app.add_subcommand("tokens", "Print the tokens of Pascal source files");
   tokens->add_option("FILE", tokenFiles, "Source files")->required();
+  tokens->add_flag("--directives", tokenOptions.directives,
+                   "Evaluate conditional compilation first and print the ignored flag");
+  tokens->add_option("--defs", defsFile,
+                     "Definitions file (default: kvdefs.ini beside the program)");
+  tokens->add_option("--search-path", searchPath, "Library search path, folders separated by ';'");
+  tokens->add_option("--system-path", systemPath, "System search path, folders separated by ';'");
 
   try {
     app.parse(argc, argv);
@@ -42,6 +62,9 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::string> files = AbsolutePaths(tokenFiles);
+  tokenOptions.searchPath = AbsolutePaths(SplitPathList(searchPath));
+  tokenOptions.systemPath = AbsolutePaths(SplitPathList(systemPath));
+  if (!defsFile.empty()) korvane::RunState().DefinitionsFile = AbsolutePaths({defsFile})[0];
   std::unique_ptr<korvane::TKorvane> kv;
   try {
     kv = std::make_unique<korvane::TKorvane>();
@@ -51,6 +74,7 @@ int main(int argc, char** argv) {
   }
   kv->KVDisplay()->ShowErrors = false;
 
-  if (*tokens) return korvane::RunTokensCommand(files, kv->KVDisplay(), stdout, stderr);
+  if (*tokens)
+    return korvane::RunTokensCommand(files, tokenOptions, kv->KVDisplay(), stdout, stderr);
   return 2;
 }

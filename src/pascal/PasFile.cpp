@@ -13,39 +13,12 @@
 #include "log/UiHooks.h"
 #include "pascal/PasObjects.h"
 #include "pascal/RunState.h"
+#include "pascal/TextFile.h"
 #include "pascal/Tokenizer.h"
 
 namespace korvane {
 
 namespace {
-
-// Splits at CR LF, LF or CR; a final line end does not start another line.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  lines.reserve(text.size() / 24 + 1);  // about the length of a source line
-  const char* p = text.data();
-  const char* end = p + text.size();
-  // Lines end in LF far more often than in a lone CR, so memchr finds the
-  // next LF and a second memchr checks the stretch before it for a CR.
-  while (p < end) {
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-    const char* stop = lf ? lf : end;
-    const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p)));
-    if (cr) {
-      lines.emplace_back(p, size_t(cr - p));
-      p = cr + 1;
-      if (p == lf) ++p;  // CR LF
-      continue;
-    }
-    if (!lf) {
-      lines.emplace_back(p, size_t(end - p));
-      break;
-    }
-    lines.emplace_back(p, size_t(lf - p));
-    p = lf + 1;
-  }
-  return lines;
-}
 
 // Offsets and counts inside a file are 32-bit.
 constexpr uint64_t kMaxFileSize = uint64_t(1) << 30;
@@ -216,70 +189,76 @@ void TkvPasFile::LoadFileFromList(const std::vector<std::string>& sl) {
   LoadLines(lines, false);
 }
 
-void TkvPasFile::LoadLines(const std::vector<std::string_view>& lines, bool stable) {
-  const int32_t count = int32_t(lines.size());
+std::vector<TkvPasLine*> TkvPasFile::MakeLines(const std::vector<std::string_view>& texts,
+                                               bool stable, int32_t firstIndex) {
+  // First scan every line, so that the tokens and lines can be made in one
+  // array each, of exactly the size needed.
+  ScratchLease lease;
+  std::vector<RawToken>& raw = lease.get().raw;
+  std::vector<ScannedLine>& scanned = lease.get().scanned;
+  const int32_t count = int32_t(texts.size());
+  int32_t parseState = 0;
+  for (int32_t i = 0; i < count && !IsHalted(); ++i) {
+    std::string_view text = texts[size_t(i)];
+    size_t first = raw.size();
+    if (ScanLine(text, parseState, raw)) {
+      std::string rewritten =
+          TkvPasLine::RewriteControlChars(text, raw.data() + first, raw.size() - first);
+      text = {FStore.text.Store(rewritten), rewritten.size()};
+    } else if (!stable) {
+      text = {FStore.text.Store(text), text.size()};
+    }
+    scanned.push_back({first, text});
+    ReportLoadProgress(FileName, count, i);
+  }
+
+  const size_t n = scanned.size();
+  size_t li = 0;
+  TkvPasLine* made = FLineArena.Allocate(n, [&](TkvPasLine* where) {
+    TkvPasLine* line = new (where) TkvPasLine();
+    line->FFile = this;
+    line->LineNum = int32_t(li++);
+  });
+  size_t ti = 0;
+  TkvPasToken* tokens = FStore.tokens.Allocate(raw.size(), [&](TkvPasToken* where) {
+    TkvPasToken* tok = new (where) TkvPasToken();
+    tok->FTextOffset = raw[ti].offset;
+    tok->TType = raw[ti].type;
+    ++ti;
+  });
+  std::vector<TkvPasLine*> lines(n);
+  for (size_t i = 0; i < n; ++i) {
+    TkvPasLine* line = made + i;
+    size_t first = scanned[i].firstRaw;
+    size_t last = i + 1 < n ? scanned[i + 1].firstRaw : raw.size();
+    line->AttachTokens(tokens + first, uint32_t(last - first), scanned[i].text,
+                       firstIndex + int32_t(first));
+    for (TkvPasToken& t : *line) t.Line = line;
+    lines[i] = line;
+  }
+  return lines;
+}
+
+void TkvPasFile::LoadLines(const std::vector<std::string_view>& texts, bool stable) {
+  const int32_t count = int32_t(texts.size());
   try {
     if (LogPasses(DISPLAY_TYPE::dsDebug))
       Log(nullptr, "LoadFileFromList: Start [Count=" + std::to_string(count) + "] ",
           DISPLAY_TYPE::dsDebug);
-    // First scan every line, so that the tokens and lines of the file can be
-    // made in one array each, of exactly the size needed.
-    ScratchLease lease;
-    std::vector<RawToken>& raw = lease.get().raw;
-    std::vector<ScannedLine>& scanned = lease.get().scanned;
-    int32_t parseState = 0;
-    bool halted = false;
-    for (int32_t i = 0; i < count; ++i) {
-      if (IsHalted()) {
-        halted = true;
-        break;
-      }
-      std::string_view text = lines[size_t(i)];
-      size_t first = raw.size();
-      if (ScanLine(text, parseState, raw)) {
-        std::string rewritten =
-            TkvPasLine::RewriteControlChars(text, raw.data() + first, raw.size() - first);
-        text = {FStore.text.Store(rewritten), rewritten.size()};
-      } else if (!stable) {
-        text = {FStore.text.Store(text), text.size()};
-      }
-      scanned.push_back({first, text});
-      ReportLoadProgress(FileName, count, i);
-    }
-
     FTokenCounter = 0;
     FirstToken = nullptr;
-    const size_t n = scanned.size();
-    size_t li = 0;
-    TkvPasLine* newLines = FLineArena.Allocate(n, [&](TkvPasLine* where) {
-      TkvPasLine* line = new (where) TkvPasLine();
-      line->FFile = this;
-      line->LineNum = int32_t(li++);
-    });
-    size_t ti = 0;
-    TkvPasToken* tokens = FStore.tokens.Allocate(raw.size(), [&](TkvPasToken* where) {
-      TkvPasToken* tok = new (where) TkvPasToken();
-      tok->FTextOffset = raw[ti].offset;
-      tok->TType = raw[ti].type;
-      ++ti;
-    });
-
-    Lines.reserve(Lines.size() + n);
-    for (size_t i = 0; i < n; ++i) {
-      TkvPasLine* line = newLines + i;
-      size_t first = scanned[i].firstRaw;
-      size_t last = i + 1 < n ? scanned[i + 1].firstRaw : raw.size();
-      line->AttachTokens(tokens + first, uint32_t(last - first), scanned[i].text, int32_t(first));
-      for (TkvPasToken& t : *line) t.Line = line;
+    std::vector<TkvPasLine*> made = MakeLines(texts, stable, 0);
+    Lines.reserve(Lines.size() + made.size());
+    for (TkvPasLine* line : made) {
       if (!Lines.empty()) {
         Lines.back()->NextLine = line;
         line->PrevLine = Lines.back();
       }
       Lines.push_back(line);
       if (!FirstToken) FirstToken = line->FirstTokenOfLine();
+      FTokenCounter += int32_t(line->TokenCount());
     }
-    FTokenCounter = int32_t(raw.size());
-    if (!halted && LogPasses(DISPLAY_TYPE::dsDebug))
+    if (int32_t(made.size()) == count && LogPasses(DISPLAY_TYPE::dsDebug))
       Log(nullptr,
           "LoadFileFromList: Finish [Count=" + std::to_string(count) + "] TokenCounter " +
               std::to_string(FTokenCounter),
@@ -303,9 +282,9 @@ void TkvPasFile::ReIndex() {
       line->LineNum = int32_t(i);
       line->PrevLine = i > 0 ? Lines[i - 1] : nullptr;
       line->NextLine = i + 1 < n ? Lines[i + 1] : nullptr;
+      // Tokens never move between lines, so only the lines need renumbering.
       line->FFirstIndex = FTokenCounter + 1;
       FTokenCounter += int32_t(line->TokenCount());
-      for (TkvPasToken& t : *line) t.Line = line;
       if (i % 1000 == 0 && LogPasses(DISPLAY_TYPE::dsDebug))
         Log(nullptr, "ReIndex Line " + std::to_string(i), DISPLAY_TYPE::dsDebug);
     }

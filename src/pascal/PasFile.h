@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "log/DisplayType.h"
@@ -60,6 +61,18 @@ class TkvPasFile : public TkvBaseFile {
   TkvPasToken* FindToken(TkvPasToken* aTokenStart, std::string_view aText, int32_t aTokenType,
                          int32_t aEndType);
   TkvPasToken* TokenIndex(int32_t aIndex);
+
+  // Conditional compilation and include files.
+  void LoadDefs();
+  void GetDirective(TkvPasToken* aToken, std::string& aCommand, std::string& aSymbol);
+  TkvPasToken* ParseDirectives(TkvPasToken* StartToken);
+  TkvPasToken* ValidateDirectives(TkvPasToken* drToken, bool IsValid);
+  TkvPasToken* RemoveDirectives(TkvPasToken* token);
+  void LoadIncludeFile(TkvPasToken* token, const std::string& aFileName);
+  bool Solve_If_Defined(std::string_view aText);
+  bool Solve_Directive_If_Condition(std::string_view aText);
+  // Loads the form file that DFMFile names.
+  void LoadDFMFile();
 
   // Text export.
   void FileToStringList(std::vector<std::string>& slFile);
@@ -124,9 +137,33 @@ class TkvPasFile : public TkvBaseFile {
  private:
   explicit TkvPasFile(TKVDisplay* aDisplay);
   void SetFileName(const std::string& fname);
-  // Tokenizes `lines` into new lines appended to Lines. `stable` says the
-  // texts outlive the file (they point into a buffer the store keeps).
-  void LoadLines(const std::vector<std::string_view>& lines, bool stable);
+  // Tokenizes `texts` into new lines of this file, not yet placed in Lines:
+  // line i gets LineNum i, token indexes count from `firstIndex`. `stable`
+  // says the texts outlive the file (they point into a buffer the store
+  // keeps). Stops early when the run is halted.
+  std::vector<TkvPasLine*> MakeLines(const std::vector<std::string_view>& texts, bool stable,
+                                     int32_t firstIndex);
+  // Tokenizes `texts` into new lines appended to Lines.
+  void LoadLines(const std::vector<std::string_view>& texts, bool stable);
+
+  bool IsDefined(std::string_view symbol) const;
+  bool SolveCondition(std::string_view aText, int depth);
+  // Finds an include file the way the directive names it; "" when none.
+  std::string LocateIncludeFile(const std::string& name);
+  // Splices `texts`, framed by the include marker lines, after `after`.
+  void SpliceInclude(TkvPasLine* after, const std::string& path,
+                     const std::vector<std::string_view>& texts);
+
+  // Include files spliced in by the directive pass, by their start marker
+  // line, and those the walk is inside of, innermost last.
+  struct SplicedInclude {
+    std::string path;
+    TkvPasLine* endMarker;
+  };
+  std::unordered_map<const TkvPasLine*, SplicedInclude> FSplicedIncludes;
+  std::vector<SplicedInclude> FOpenIncludes;
+  // Keeps FOpenIncludes in step with the walk entering `line`.
+  void TrackIncludes(const TkvPasLine* line);
 
   TkvLineStore FStore;
   ChunkedArena<TkvPasLine, 32> FLineArena;

@@ -1,5 +1,6 @@
 #include "pascal/RunState.h"
 
+#include "pascal/FileLookup.h"
 #include "pascal/PasFile.h"
 
 namespace korvane {
@@ -14,6 +15,7 @@ void ClearUnitList() {
   auto files = std::move(RunState().GlobalUnitList);
   RunState().GlobalUnitList.clear();
   files.clear();
+  FileLookup().Clear();
 }
 
 }  // namespace korvane

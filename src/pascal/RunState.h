@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace korvane {
@@ -15,6 +16,8 @@ struct TkvRunState {
   std::vector<std::unique_ptr<TkvPasFile>> GlobalUnitList;
   TkvPasFile* GlobalProjectFile = nullptr;
   bool GlobalHalt = false;
+  // The definitions file; empty means kvdefs.ini in the program folder.
+  std::string DefinitionsFile;
 };
 
 TkvRunState& RunState();

@@ -28,7 +28,7 @@ Captured RunTokens(const std::vector<std::string>& files, TKVDisplay* display) {
   size_t outLen = 0, errLen = 0;
   FILE* out = open_memstream(&outBuf, &outLen);
   FILE* err = open_memstream(&errBuf, &errLen);
-  int status = RunTokensCommand(files, display, out, err);
+  int status = RunTokensCommand(files, TokensOptions{}, display, out, err);
   std::fclose(out);
   std::fclose(err);
   Captured c{status, std::string(outBuf, outLen), std::string(errBuf, errLen)};

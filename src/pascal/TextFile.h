@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+// Reads a text file whose byte-order mark, when it has one, says UTF-8 or
+// UTF-16; the mark is dropped and UTF-16 becomes UTF-8. Without a mark the
+// bytes stay as they are. Throws KvError when the file cannot be read.
+std::string ReadTextFile(const std::string& path);
+
+// Splits at CR LF, LF or CR; a final line end does not start another line.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+}  // namespace korvane
