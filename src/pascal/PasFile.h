@@ -74,6 +74,17 @@ class TkvPasFile : public TkvBaseFile {
   // Loads the form file that DFMFile names.
   void LoadDFMFile();
 
+  // Unit location.
+  std::string FindFile(const std::string& aFileName, const std::string& aFolder,
+                       bool aSubFolders);
+  std::string FindLibraryFileLocation(const std::string& aFileName);
+  std::string FindSystemFileLocation(const std::string& aFileName);
+  // Runs the compiled-unit dumper; the path of the Pascal text it made, or "".
+  std::string DecompileDCU(const std::string& aDCUFile);
+  // Copies a form file to the temporary folder and has the converter turn
+  // the copy into text; the copy's path, or "" when there is no converter.
+  std::string ConvertDFMFile(const std::string& aDFMFile);
+
   // Text export.
   void FileToStringList(std::vector<std::string>& slFile);
   std::string FileToText();
@@ -147,6 +158,8 @@ class TkvPasFile : public TkvBaseFile {
   void LoadLines(const std::vector<std::string_view>& texts, bool stable);
 
   bool IsDefined(std::string_view symbol) const;
+  std::string FindOnPath(const std::vector<std::string>& folders, bool subFolders,
+                         const std::string& aFileName, const char* caller);
   bool SolveCondition(std::string_view aText, int depth);
   // Finds an include file the way the directive names it; "" when none.
   std::string LocateIncludeFile(const std::string& name);
