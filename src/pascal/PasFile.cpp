@@ -297,6 +297,10 @@ void TkvPasFile::Clear() {
   try {
     if (LogPasses(DISPLAY_TYPE::dsDebug))
       Log(nullptr, "TkvPasFile.Clear " + FileName, DISPLAY_TYPE::dsDebug);
+    // Declarations point at tokens, so they go before the lines.
+    FImplementation.reset();
+    FInterface.reset();
+    FUnit.reset();
     FSearchPath.clear();
     FSystemSearchPath.clear();
     Lines.clear();
@@ -305,6 +309,7 @@ void TkvPasFile::Clear() {
     FStore.tokens.Release();
     FStore.text.Release();
     FStore.endTokens.clear();
+    DataList.clear();
     FTokenCounter = 0;
     FileName.clear();
     DefList.clear();

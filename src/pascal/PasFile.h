@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +16,10 @@ namespace korvane {
 
 class TKVDisplay;
 class TkvPasBaseObject;
+class TkvPasData;
+class TkvPasImplementation;
+class TkvPasInterface;
+class TkvPasUnit;
 class TkvDFMFile;
 
 // What source files and form files have in common.
@@ -117,6 +122,9 @@ class TkvPasFile : public TkvBaseFile {
   // In file order; the lines themselves live in this file's store.
   std::vector<TkvPasLine*> Lines;
   TkvPasToken* FirstToken = nullptr;
+  std::unique_ptr<TkvPasUnit> FUnit;
+  std::unique_ptr<TkvPasInterface> FInterface;
+  std::unique_ptr<TkvPasImplementation> FImplementation;
   TkvPasToken* FInitialization = nullptr;
   TkvPasToken* FFinalization = nullptr;
   int32_t FLineInProcess = 0;
@@ -130,6 +138,7 @@ class TkvPasFile : public TkvBaseFile {
   std::string FTempDir;
   std::vector<TkvPasBaseObject*> RefList;
   std::vector<TkvPasFile*> RefUnits;
+  std::vector<std::unique_ptr<TkvPasData>> DataList;
   TkvPasFile* ProjectFile = nullptr;
   std::string DFMFile;
   TkvDFMFile* DFMObject = nullptr;

@@ -1,0 +1,236 @@
+#pragma once
+
+// The typed lists of declaration objects. Include PasObjects.h, which gives
+// the item classes as well.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace korvane {
+
+class TkvPasBaseObject;
+class TkvPasConst;
+class TkvPasConstructor;
+class TkvPasDestructor;
+class TkvPasDirective;
+class TkvPasEnumType;
+class TkvPasFile;
+class TkvPasFunction;
+class TkvPasGeneric;
+class TkvPasMember;
+class TkvPasOperator;
+class TkvPasParam;
+class TkvPasProcedure;
+class TkvPasProperty;
+class TkvPasResource;
+class TkvPasType;
+class TkvPasUses;
+class TkvPasVar;
+
+// Positions of a list's items by case-blind key, each key's positions in list
+// order, so a search can still honour which match wins.
+class TkvNameIndex {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  // Number of items indexed so far: positions 0 .. Size()-1.
+  size_t Size() const { return FNext.size(); }
+  // Indexes the item at position Size() under `aKey`.
+  void Append(std::string_view aKey);
+  // The first position with `aKey`, or kNone.
+  uint32_t First(std::string_view aKey) const;
+  // The position after `aPos` with the same key, or kNone.
+  uint32_t Next(uint32_t aPos) const { return FNext[aPos]; }
+
+ private:
+  struct TkvChain {
+    uint32_t First;
+    uint32_t Last;
+  };
+  struct TkvCaseBlindHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view aKey) const;
+  };
+  struct TkvCaseBlindEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+
+  std::unordered_map<std::string, TkvChain, TkvCaseBlindHash, TkvCaseBlindEqual> FChains;
+  std::vector<uint32_t> FNext;
+};
+
+// A list of declaration objects in insertion order, searchable by name
+// without regard to ASCII letter case. An owning list frees its items; a
+// reference list (Owning = false) only points to items owned elsewhere.
+//
+// Short lists are searched item by item. Long ones answer from an index built
+// on their first search and extended with items added since; an item is
+// indexed under the name it has at that time. An item renamed afterwards is
+// noticed when a search meets its old name (the index is then rebuilt), so
+// give items their name before the list is searched again.
+template <class T, bool Owning = true>
+class TkvPasList {
+ public:
+  using Slot = std::conditional_t<Owning, std::unique_ptr<T>, T*>;
+  // The part of an item's name that a search compares.
+  using KeyOf = std::string_view (*)(std::string_view aName);
+
+  explicit TkvPasList(TkvPasBaseObject* aParent) : TkvPasList(aParent, nullptr) {}
+  ~TkvPasList();
+  TkvPasList(const TkvPasList&) = delete;
+  TkvPasList& operator=(const TkvPasList&) = delete;
+
+  const std::vector<Slot>& List() const { return FList; }
+  size_t Count() const { return FList.size(); }
+  T* operator[](size_t aIndex) const { return Raw(FList[aIndex]); }
+  auto begin() const { return FList.begin(); }
+  auto end() const { return FList.end(); }
+
+  // Appends `aItem` and returns it.
+  T* Add(Slot aItem);
+  // Drops every item (freeing them when the list owns them).
+  void Clear();
+  // The first item whose name equals `aName` ignoring case, or nullptr.
+  T* ItemByName(std::string_view aName) const;
+
+  // The object whose list this is.
+  TkvPasBaseObject* FParent;
+
+ protected:
+  // `aKeyOf` picks the compared part of an item's name (whole names when nullptr).
+  TkvPasList(TkvPasBaseObject* aParent, KeyOf aKeyOf);
+
+  // Decides whether a matching item ends a search.
+  using StopAt = bool (*)(const T* aItem);
+  // Walks the items whose key equals `aKey` in order and returns the first
+  // one for which `aStop` holds, else the last one walked (nullptr if none).
+  T* Find(std::string_view aKey, StopAt aStop) const;
+
+ private:
+  static T* Raw(const Slot& aSlot) {
+    if constexpr (Owning)
+      return aSlot.get();
+    else
+      return aSlot;
+  }
+  std::string_view KeyOfItem(const T* aItem) const;
+  T* FindLinear(std::string_view aKey, StopAt aStop) const;
+  // Brings the index up to the list's current length.
+  void SyncIndex() const;
+
+  std::vector<Slot> FList;
+  KeyOf FKeyOf;
+  mutable std::unique_ptr<TkvNameIndex> FIndex;
+};
+
+// Owning: the process-wide list of undefined-identifier records.
+class TkvPasBaseObjectList : public TkvPasList<TkvPasBaseObject> {
+ public:
+  using TkvPasList::TkvPasList;
+};
+
+// Not owning: a uses entry's list of the declarations referred to through it.
+class TkvPasBaseObjectRefList : public TkvPasList<TkvPasBaseObject, false> {
+ public:
+  using TkvPasList::TkvPasList;
+};
+
+// Understands generic names and forward declarations of classes and
+// interfaces: a bare name finds "Name<...>", and a full declaration wins
+// over a forward one in either order (when only forward declarations match,
+// the last of them is returned).
+class TkvPasTypeList : public TkvPasList<TkvPasType> {
+ public:
+  explicit TkvPasTypeList(TkvPasBaseObject* aParent);
+  TkvPasType* ItemByName(std::string_view aName) const;
+};
+
+class TkvPasUsesList : public TkvPasList<TkvPasUses> {
+ public:
+  using TkvPasList::TkvPasList;
+  // Accepts a unit name or a path to a unit file: folders and the extension
+  // (the text from the last ".") are cut off before the search, so a dotted
+  // unit name is searched by its part before the last dot.
+  TkvPasUses* ItemByName(std::string_view aName) const;
+  // The first entry whose loaded unit is `aFile`, or nullptr.
+  TkvPasUses* ItemByFile(const TkvPasFile* aFile) const;
+};
+
+class TkvPasVarList : public TkvPasList<TkvPasVar> {
+ public:
+  using TkvPasList::TkvPasList;
+};
+
+class TkvPasDirectiveList : public TkvPasList<TkvPasDirective> {
+ public:
+  using TkvPasList::TkvPasList;
+};
+
+class TkvPasParamList : public TkvPasList<TkvPasParam> {
+ public:
+  using TkvPasList::TkvPasList;
+};
+
+class TkvPasGenericList : public TkvPasList<TkvPasGeneric> {
+ public:
+  using TkvPasList::TkvPasList;
+};
+
+class TkvPasFuncList : public TkvPasList<TkvPasFunction> {
+ public:
+  using TkvPasList::TkvPasList;
+};
+
+class TkvPasProcList : public TkvPasList<TkvPasProcedure> {
+ public:
+  using TkvPasList::TkvPasList;
+};
+
+class TkvPasConstList : public TkvPasList<TkvPasConst> {
+ public:
+  using TkvPasList::TkvPasList;
+};
+
+class TkvPasResourceList : public TkvPasList<TkvPasResource> {
+ public:
+  using TkvPasList::TkvPasList;
+};
+
+class TkvPasConstructorList : public TkvPasList<TkvPasConstructor> {
+ public:
+  using TkvPasList::TkvPasList;
+};
+
+class TkvPasDestructorList : public TkvPasList<TkvPasDestructor> {
+ public:
+  using TkvPasList::TkvPasList;
+};
+
+class TkvPasOperatorsList : public TkvPasList<TkvPasOperator> {
+ public:
+  using TkvPasList::TkvPasList;
+};
+
+class TkvPasMemberList : public TkvPasList<TkvPasMember> {
+ public:
+  using TkvPasList::TkvPasList;
+};
+
+class TkvPasPropertyList : public TkvPasList<TkvPasProperty> {
+ public:
+  using TkvPasList::TkvPasList;
+};
+
+class TkvPasEnumList : public TkvPasList<TkvPasEnumType> {
+ public:
+  using TkvPasList::TkvPasList;
+};
+
+}  // namespace korvane
