@@ -40,9 +40,9 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 void ResetRunState() {
+  InitGlobals();
   ClearUnitList();
-  RunState().GlobalHalt = false;
-  RunState().GlobalProjectFile = nullptr;
+  RunState().DefinitionsFile.clear();
 }
 
 void CoreTest::SetUp() {

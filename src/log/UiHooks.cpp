@@ -10,13 +10,25 @@ UiHooks gNoUi;
 UiHooks* gUi = &gNoUi;
 
 // Short enough that STOP, paints and timer ticks feel immediate.
-constexpr auto kYieldInterval = std::chrono::milliseconds(15);
+std::chrono::milliseconds gYieldInterval(15);
 // Reading the clock costs more than the rest of a navigation step, so only
 // every so many calls look at it.
-constexpr unsigned kCallsPerClockCheck = 64;
+unsigned gCallsPerClockCheck = 64;
 
 unsigned gCallsSinceCheck = 0;
 std::chrono::steady_clock::time_point gLastYield{};
+// Handlers run during a yield may log, and logging yields: a yield inside a
+// yield would let the event loop recurse without bound.
+bool gInYield = false;
+
+void ProcessEventsOnce() {
+  if (gInYield) return;
+  gInYield = true;
+  struct Reset {
+    ~Reset() { gInYield = false; }
+  } reset;
+  gUi->ProcessEvents();
+}
 
 }  // namespace
 
@@ -28,20 +40,25 @@ UiHooks& Ui() {
   return *gUi;
 }
 
+void SetYieldRate(std::chrono::milliseconds interval, unsigned callsPerClockCheck) {
+  gYieldInterval = interval;
+  gCallsPerClockCheck = callsPerClockCheck ? callsPerClockCheck : 1;
+}
+
 void YieldToUiNow() {
   gCallsSinceCheck = 0;
   gLastYield = std::chrono::steady_clock::now();
-  gUi->ProcessEvents();
+  ProcessEventsOnce();
 }
 
 void YieldToUi() {
   if (gUi == &gNoUi) return;
-  if (++gCallsSinceCheck < kCallsPerClockCheck) return;
+  if (++gCallsSinceCheck < gCallsPerClockCheck) return;
   gCallsSinceCheck = 0;
   auto now = std::chrono::steady_clock::now();
-  if (now - gLastYield < kYieldInterval) return;
+  if (now - gLastYield < gYieldInterval) return;
   gLastYield = now;
-  gUi->ProcessEvents();
+  ProcessEventsOnce();
 }
 
 }  // namespace korvane

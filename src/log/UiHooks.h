@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace korvane {
@@ -32,5 +33,9 @@ UiHooks& Ui();
 void YieldToUi();
 // Yields now, regardless of the rate limit.
 void YieldToUiNow();
+
+// Sets the rate limit: at most one yield per `interval`, the clock read
+// once every `callsPerClockCheck` calls.
+void SetYieldRate(std::chrono::milliseconds interval, unsigned callsPerClockCheck);
 
 }  // namespace korvane

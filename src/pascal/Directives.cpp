@@ -514,10 +514,4 @@ void TkvPasFile::TrackIncludes(const TkvPasLine* line) {
   if (!FOpenIncludes.empty() && FOpenIncludes.back().endMarker == line) FOpenIncludes.pop_back();
 }
 
-void TkvPasFile::LoadDFMFile() {
-  // Reading the form file itself comes with the form file container; until
-  // then the name is known and logged.
-  Log(nullptr, "LoadDFMFile: " + DFMFile, DISPLAY_TYPE::dsDebug);
-}
-
 }  // namespace korvane

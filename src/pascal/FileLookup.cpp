@@ -177,7 +177,8 @@ std::string TkvFileLookup::ResolveExisting(const std::string& rawPath) {
     auto it = l.byName.find(FoldCase(part));
     if (it == l.byName.end()) return {};
     const Listing::Entry& e = l.entries[it->second];
-    if (last) return e.isFolder ? std::string() : resolved + e.name;
+    // Listings are kept for the run; a file deleted since must not count.
+    if (last) return !e.isFolder && IsRegularFile(resolved + e.name) ? resolved + e.name : "";
     if (!e.isFolder) return {};
     resolved += e.name + "/";
   }

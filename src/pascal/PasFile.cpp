@@ -137,11 +137,8 @@ TkvPasFile::~TkvPasFile() {
 
 TkvPasFile* TkvPasFile::Create(const std::string& fname, TKVDisplay* aDisplay) {
   (void)fname;
+  CreateRunLists();
   TkvRunState& run = RunState();
-  if (!run.UnitListCreated) {
-    run.UnitListCreated = true;
-    run.GlobalHalt = false;
-  }
   std::unique_ptr<TkvPasFile> file(new TkvPasFile(aDisplay));
   file->ProjectFile = run.GlobalProjectFile;
   file->FUnitOrder = int32_t(run.GlobalUnitList.size());
@@ -152,6 +149,7 @@ TkvPasFile* TkvPasFile::Create(const std::string& fname, TKVDisplay* aDisplay) {
 void TkvPasFile::SetFileName(const std::string& fname) {
   FileName = fname;
   BaseFolder = ExtractFilePath(fname);
+  RunState().NoteFileName(this);
 }
 
 TkvPasLine* TkvPasFile::NewLine() {

@@ -20,7 +20,21 @@ class TkvPasData;
 class TkvPasImplementation;
 class TkvPasInterface;
 class TkvPasUnit;
+class TkvPasUses;
+class TkvPasUsesList;
+class TkvPasTypeList;
+class TkvPasConstList;
+class TkvPasVarList;
+class TkvPasResourceList;
+class TkvPasProcList;
+class TkvPasFuncList;
+class TkvPasOperatorsList;
+class TkvPasConstructorList;
+class TkvPasDestructorList;
 class TkvDFMFile;
+enum class TSegmentType : uint8_t;
+enum class TAccessType : uint8_t;
+enum class TUnitType : uint8_t;
 
 // What source files and form files have in common.
 class TkvBaseFile {
@@ -37,6 +51,11 @@ class TkvPasFile : public TkvBaseFile {
   // Makes a file owned by the run's unit list. `fname` is not kept; load
   // the file with LoadFile.
   static TkvPasFile* Create(const std::string& fname, TKVDisplay* aDisplay);
+  // Makes a file, loads `fname` and parses it.
+  static TkvPasFile* CreateFromFile(const std::string& fname, TKVDisplay* aDisplay);
+  // Makes a file named `fname` from the lines of `sl` and parses it.
+  static TkvPasFile* CreateFromStringList(const std::string& fname,
+                                          const std::vector<std::string>* sl, TKVDisplay* aDisplay);
   ~TkvPasFile() override;
   TkvPasFile(const TkvPasFile&) = delete;
   TkvPasFile& operator=(const TkvPasFile&) = delete;
@@ -79,9 +98,62 @@ class TkvPasFile : public TkvBaseFile {
   // Loads the form file that DFMFile names.
   void LoadDFMFile();
 
-  // Unit location.
-  std::string FindFile(const std::string& aFileName, const std::string& aFolder,
-                       bool aSubFolders);
+  // Unit structure.
+  void Parse();
+  TkvPasToken* Parse_Unit(TkvPasToken* token);
+  TkvPasToken* Parse_Program(TkvPasToken* token);
+  TkvPasToken* Parse_Library(TkvPasToken* token);
+  TkvPasToken* Parse_Package(TkvPasToken* token);
+  TkvPasToken* InitUnit(TkvPasToken* token, TUnitType aUnitType);
+  void InitInterface(TkvPasToken* token);
+  void InitImplementation(TkvPasToken* token);
+  void Own_Interface();
+  void Own_Implementation();
+  void Own_Initialization();
+  void Own_Finalization();
+  void ParseInterface();
+  void ParseImplementation();
+  TkvPasToken* Parse_Initialization();
+  TkvPasToken* Parse_Finalization();
+  TkvPasToken* ParseUses(TkvPasToken* token, TkvPasToken* aEndToken, TkvPasUsesList* aUsesList);
+
+  // Ownership helpers for the parsers.
+  TkvPasToken* OwnToken(TkvPasToken* StartToken, TkvPasToken* TokenOwner, int32_t EndType,
+                        bool includeEnd);
+  TkvPasToken* OwnToken_UntilToken(TkvPasToken* StartToken, TkvPasToken* TokenOwner,
+                                   TkvPasToken* EndToken, bool includeEnd);
+  TkvPasToken* OwnTokens_InBrakets_Until_LineBrk(TkvPasToken* StartToken, TkvPasToken* TokenOwner);
+  TkvPasToken* FindLineEnd(TkvPasToken* StartToken);
+  std::string GetText(TkvPasToken* aStartToken, TkvPasToken* aEndToken, bool aIncludeEnd);
+
+  // Declaration sections and routines. Each takes the token its construct
+  // starts with and returns the token to go on from.
+  TkvPasToken* ParseType(TkvPasToken* token, TkvPasToken* aEndToken, TkvPasTypeList* aTypeList,
+                         TSegmentType aSegmentType, TAccessType aAccessType);
+  TkvPasToken* ParseConst(TkvPasToken* token, TkvPasToken* aEndToken, TkvPasConstList* aConstList,
+                          TSegmentType aSegmentType, TAccessType aAccessType);
+  TkvPasToken* ParseVar(TkvPasToken* token, TkvPasToken* aEndToken, TkvPasVarList* aVarList,
+                        TSegmentType aSegmentType, TAccessType aAccessType);
+  TkvPasToken* ParseResourceString(TkvPasToken* token, TkvPasToken* aEndToken,
+                                   TkvPasResourceList* aResourceList);
+  TkvPasToken* ParseIntfProcedure(TkvPasToken* token, TkvPasProcList* aProcList,
+                                  TSegmentType aSegmentType, TAccessType aAccessType);
+  TkvPasToken* ParseIntfFunction(TkvPasToken* token, TkvPasFuncList* aFuncList,
+                                 TSegmentType aSegmentType, TAccessType aAccessType);
+  TkvPasToken* ParseImpl_Procedure(TkvPasToken* token, TkvPasProcList* aProcList);
+  TkvPasToken* ParseImpl_Function(TkvPasToken* token, TkvPasFuncList* aFuncList);
+  TkvPasToken* ParseImpl_Operator(TkvPasToken* token, TkvPasOperatorsList* aOperators);
+  TkvPasToken* ParseImpl_Constructor(TkvPasToken* token, TkvPasConstructorList* aList);
+  TkvPasToken* ParseImpl_Destructor(TkvPasToken* token, TkvPasDestructorList* aList);
+  // Links the interface declarations to what they name.
+  void LinkInterface();
+
+  // Unit location and loading.
+  bool FindUnitLocation(TkvPasUses* aUses);
+  TkvPasFile* LoadUsesUnit(TkvPasUses* aUses);
+  TkvPasFile* LoadSystemFile();
+
+  std::string FindFile(const std::string& aFileName, const std::string& aFolder, bool aSubFolders);
   std::string FindLibraryFileLocation(const std::string& aFileName);
   std::string FindSystemFileLocation(const std::string& aFileName);
   // Runs the compiled-unit dumper; the path of the Pascal text it made, or "".
@@ -167,6 +239,23 @@ class TkvPasFile : public TkvBaseFile {
   void LoadLines(const std::vector<std::string_view>& texts, bool stable);
 
   bool IsDefined(std::string_view symbol) const;
+  // Walks from `token` with NextAnyToken, up to and without `end` (or the
+  // end of the file), giving each token `owner`.
+  void OwnSection(TkvPasToken* token);
+  // Walks from the header's `;` owning every token to the unit token, to
+  // the final "end."; returns that end (or the last token walked).
+  TkvPasToken* OwnUnitBody(TkvPasToken* headerEnd);
+  // Makes this file the project of the run.
+  void BecomeProject();
+  void LoadUsedUnits(bool onlyWhenLoadUses);
+  // Skips a declaration section or routine the way its parser returns.
+  TkvPasToken* SkipSection(TkvPasToken* token, TkvPasToken* aEndToken);
+  TkvPasToken* SkipDeclaration(TkvPasToken* start, TkvPasToken* aEndToken);
+  // Returns the heading's last token; `hasBody` tells whether a body follows.
+  TkvPasToken* SkipHeading(TkvPasToken* token, bool* hasBody);
+  TkvPasToken* SkipRoutine(TkvPasToken* token, int nesting);
+  TkvPasToken* SkipBlock(TkvPasToken* begin);
+
   std::string FindOnPath(const std::vector<std::string>& folders, bool subFolders,
                          const std::string& aFileName, const char* caller);
   bool SolveCondition(std::string_view aText, int depth);

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "pascal/PasFile.h"
+#include "pascal/PasObjects.h"
+#include "pascal/RunState.h"
+
+namespace korvane {
+namespace {
+
+class UnitStructureTest : public test::CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    dir().Write("kvdefs.ini", "");
+  }
+  TkvPasFile* ParseText(const std::string& text, const std::string& name = "src/Unit1.pas") {
+    std::string path = dir().Write(name, text);
+    TkvPasFile* f = TkvPasFile::Create(path, display());
+    f->LoadFile(path);
+    f->Parse();
+    return f;
+  }
+  static TkvPasToken* Find(TkvPasFile* f, std::string_view text, int nth = 1) {
+    for (TkvPasLine* line : f->Lines)
+      for (TkvPasToken& t : *line)
+        if (t.FullText() == text && --nth == 0) return &t;
+    return nullptr;
+  }
+  static std::vector<std::string> Names(const TkvPasUsesList& list) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < list.Count(); ++i) out.push_back(list[i]->FName);
+    return out;
+  }
+  std::string Log() { return test::ReadFileBytes(display()->LogFile()); }
+};
+
+TEST_F(UnitStructureTest, UnitSectionsAndUsesClauses) {
+  TkvPasFile* f = ParseText("unit X;\ninterface\nuses A, B;\nimplementation\nuses C;\nend.\n");
+  ASSERT_TRUE(f->FUnit);
+  EXPECT_EQ(f->FUnit->FName, "X");
+  EXPECT_EQ(f->FUnit->FType, "Unit");
+  EXPECT_EQ(f->FUnit->UnitType, TUnitType::utPasUnit);
+  ASSERT_TRUE(f->FInterface && f->FImplementation);
+  EXPECT_EQ(Names(f->FInterface->UsesList), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(Names(f->FImplementation->UsesList), (std::vector<std::string>{"C"}));
+
+  TkvPasToken* unit = f->FirstToken;
+  TkvPasToken* intf = Find(f, "interface");
+  TkvPasToken* impl = Find(f, "implementation");
+  TkvPasToken* end = Find(f, "end");
+  EXPECT_TRUE(unit->isParent);
+  EXPECT_FALSE(unit->FAccess);
+  EXPECT_EQ(unit->EndToken(), end);
+  EXPECT_EQ(intf->Owner(), unit);
+  EXPECT_EQ(intf->FObject, f->FInterface.get());
+  EXPECT_EQ(intf->EndToken(), f->PrevAnyToken(impl));
+  EXPECT_EQ(impl->EndToken(), end);
+  EXPECT_EQ(Find(f, "uses")->Owner(), intf);
+  EXPECT_EQ(Find(f, "A")->Owner(), Find(f, "uses"));
+  EXPECT_EQ(Find(f, "uses")->EndToken(), Find(f, ";", 2));
+  EXPECT_EQ(Find(f, "C")->Owner(), Find(f, "uses", 2));
+  EXPECT_EQ(Find(f, "X")->Owner(), unit);
+}
+
+TEST_F(UnitStructureTest, DottedNamesAndInClauses) {
+  TkvPasFile* f = ParseText(
+      "program P;\nuses System.SysUtils, Main in 'Sub\\Main.pas' {Form1}, Other;\nbegin\nend.\n",
+      "src/P.dpr");
+  ASSERT_TRUE(f->FInterface);
+  const TkvPasUsesList& uses = f->FInterface->UsesList;
+  ASSERT_EQ(Names(uses), (std::vector<std::string>{"System.SysUtils", "Main", "Other"}));
+  for (std::string_view part : {"System", ".", "SysUtils"})
+    EXPECT_EQ(Find(f, part)->FObject, uses[0]);
+  EXPECT_TRUE(uses[1]->IsProjectFile);
+  EXPECT_EQ(uses[1]->Location, "Sub\\Main.pas");
+  EXPECT_FALSE(uses[2]->IsProjectFile);
+  EXPECT_TRUE(f->IsProjectFile);
+  EXPECT_TRUE(f->IsMainFile);
+  EXPECT_EQ(RunState().GlobalProjectFile, f);
+  EXPECT_EQ(f->FUnit->FType, "Program");
+  EXPECT_EQ(Find(f, ";")->FObject, f->FInterface.get());
+  EXPECT_EQ(Find(f, "begin")->FObject, f->FImplementation.get());
+}
+
+TEST_F(UnitStructureTest, SectionsWithoutImplementationOrWithInitialization) {
+  TkvPasFile* noImpl = ParseText("unit N;\ninterface\nconst A = 1;\nend.\n", "src/N.pas");
+  EXPECT_FALSE(noImpl->FImplementation);
+  EXPECT_EQ(Find(noImpl, "interface")->EndToken(), Find(noImpl, "end"));
+
+  TkvPasFile* f = ParseText(
+      "unit I;\ninterface\nimplementation\nvar X: Integer;\ninitialization\n  X := 1;\n"
+      "finalization\n  X := 0;\nend.\n",
+      "src/I.pas");
+  TkvPasToken* init = Find(f, "initialization");
+  TkvPasToken* fin = Find(f, "finalization");
+  EXPECT_EQ(f->FInitialization, init);
+  EXPECT_EQ(f->FFinalization, fin);
+  EXPECT_TRUE(init->isParent && fin->isParent);
+  EXPECT_EQ(init->EndToken(), f->PrevAnyToken(fin));
+  EXPECT_EQ(fin->EndToken(), Find(f, "end"));
+  EXPECT_EQ(Find(f, "implementation")->EndToken(), f->PrevAnyToken(init));
+  EXPECT_EQ(Find(f, "1")->Owner(), init);
+  EXPECT_EQ(Find(f, "0")->Owner(), fin);
+}
+
+TEST_F(UnitStructureTest, UsesRunningPastTheSectionEndStopsThere) {
+  // The section's last token (B) is where the clause stops.
+  TkvPasFile* f = ParseText("unit U;\ninterface\nuses A, B\nimplementation\nuses C;\nend.\n");
+  EXPECT_EQ(Names(f->FInterface->UsesList), (std::vector<std::string>{"A"}));
+  EXPECT_EQ(Names(f->FImplementation->UsesList), (std::vector<std::string>{"C"}));
+}
+
+TEST_F(UnitStructureTest, DeclarationsAreWalkedOverToTheNextSection) {
+  // Until the declaration parsers read them, sections are passed over whole;
+  // the uses clause after them must still be found.
+  TkvPasFile* f = ParseText(R"(unit D;
+interface
+type
+  TFoo = class(TBase)
+  private
+    FX: Integer;
+    procedure SetX(const Value: Integer);
+  public
+    class function Make: TFoo; static;
+    property X: Integer read FX write SetX;
+  end;
+  TFwd = class;
+  TShort = class(Exception);
+  TRec = packed record
+    case Integer of
+      0: (A: Integer);
+      1: (B: record C: Byte; end);
+  end;
+  TProc = procedure(A: Integer) of object;
+  IFoo = interface
+    ['{00000000-0000-0000-0000-000000000000}']
+    function Get: Integer;
+  end;
+const
+  Arr: array[0..1] of Integer = (1, 2);
+var
+  V: record Z: Integer; end;
+procedure Global(A: Integer); stdcall; overload;
+function Gen<T: class>(const X: T): T;
+[Attr('x')]
+uses Late;
+implementation
+uses Impl;
+procedure TFoo.SetX(const Value: Integer);
+var
+  I: Integer;
+  procedure Nested;
+  begin
+    case I of 1: ; end;
+  end;
+begin
+  try
+    FX := Value;
+  finally
+    asm
+      nop
+    end;
+  end;
+end;
+procedure Ext; external 'lib.dll' name 'Ext';
+class function TFoo.Make: TFoo;
+begin
+  Result := nil;
+end;
+uses AfterBodies;
+end.
+)");
+  EXPECT_EQ(Names(f->FInterface->UsesList), (std::vector<std::string>{"Late"}));
+  EXPECT_EQ(Names(f->FImplementation->UsesList), (std::vector<std::string>{"Impl", "AfterBodies"}));
+  EXPECT_EQ(Log().find("Warning"), std::string::npos) << Log();
+}
+
+TEST_F(UnitStructureTest, LibraryAndPackageClauses) {
+  TkvPasFile* lib =
+      ParseText("library L;\nuses A, B;\nexports\n  F1, F2 name 'x';\nbegin\nend.\n", "src/L.dpr");
+  EXPECT_EQ(lib->FUnit->FType, "Library");
+  EXPECT_EQ(Names(lib->FInterface->UsesList), (std::vector<std::string>{"A", "B"}));
+  TkvPasToken* exports = Find(lib, "exports");
+  EXPECT_TRUE(exports->isParent);
+  EXPECT_EQ(exports->EndToken(), Find(lib, ";", 3));
+  EXPECT_EQ(Find(lib, "F2")->Owner(), exports);
+  EXPECT_FALSE(lib->FImplementation);
+  test::ResetRunState();
+
+  TkvPasFile* pkg = ParseText(
+      "package K;\nrequires rtl, vcl;\ncontains U1 in 'U1.pas', U2;\nend.\n", "src/K.dpk");
+  EXPECT_EQ(pkg->FUnit->FType, "Package");
+  EXPECT_EQ(Names(pkg->FInterface->UsesList), (std::vector<std::string>{"rtl", "vcl", "U1", "U2"}));
+}
+
+TEST_F(UnitStructureTest, OddFilesAreReportedNotParsed) {
+  TkvPasFile* comments = ParseText("{ only }\n// comments\n");
+  EXPECT_FALSE(comments->FUnit);
+  EXPECT_NE(Log().find("Unknown Text File"), std::string::npos);
+  TkvPasFile* noIntf = ParseText("unit Q;\nimplementation\nend.\n", "src/Q.pas");
+  EXPECT_TRUE(noIntf->FUnit);
+  EXPECT_FALSE(noIntf->FInterface);
+  EXPECT_NE(Log().find("Parse_Unit: "), std::string::npos);
+  TkvPasFile* cut = ParseText("unit Cut;\ninterface\nuses A, B ", "src/Cut.pas");
+  EXPECT_EQ(Names(cut->FInterface->UsesList), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(UnitStructureTest, ConditionalCodeIsParsedAsCompiled) {
+  dir().Write("kvdefs.ini", "WIN64\r\n");
+  TkvPasFile* f = ParseText(
+      "unit C;\ninterface\nuses {$IFDEF WIN64} Win64Only {$ELSE} Other {$ENDIF}, Both;\n"
+      "implementation\nend.\n");
+  EXPECT_EQ(Names(f->FInterface->UsesList), (std::vector<std::string>{"Win64Only", "Both"}));
+}
+
+TEST_F(UnitStructureTest, OwnershipHelpers) {
+  TkvPasFile* f = ParseText("unit H;\ninterface\nconst A = F(1; 2) + [3];\nimplementation\nend.\n");
+  TkvPasToken* a = Find(f, "A");
+  EXPECT_EQ(f->FindLineEnd(a), Find(f, ";", 3));
+  EXPECT_EQ(f->GetText(a, Find(f, ";", 3), true), "A = F(1; 2) + [3];");
+  EXPECT_EQ(f->GetText(a, Find(f, "="), false), "A ");
+  TkvPasToken* owner = Find(f, "const");
+  EXPECT_EQ(f->OwnToken(a, owner, tt::Equal, false), Find(f, "="));
+  EXPECT_EQ(a->Owner(), owner);
+  EXPECT_NE(Find(f, "=")->Owner(), owner);
+  EXPECT_EQ(f->OwnToken(nullptr, owner, tt::Equal, false), nullptr);
+  // A walk that would swallow a section is refused.
+  f->OwnToken_UntilToken(a, owner, Find(f, "end"), true);
+  EXPECT_NE(Log().find("Syntax Error: Found \"Implementation\" Token"), std::string::npos);
+  EXPECT_EQ(Find(f, "implementation")->Owner(), f->FirstToken);
+}
+
+}  // namespace
+}  // namespace korvane
