@@ -60,6 +60,9 @@ class TKVDisplay {
 
   // Progress of the file in process; written by the file objects.
   int32_t FUnitOrder = 0;
+  // The object that wrote the progress fields last, so that a writer can
+  // skip copying its file name on every step.
+  const void* FProgressOwner = nullptr;
   int32_t FLineInProcess = 0;
   int32_t FLineCount = 0;
   std::string FFileInProcess;

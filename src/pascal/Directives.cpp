@@ -162,8 +162,13 @@ TkvPasToken* TkvPasFile::ParseDirectives(TkvPasToken* StartToken) {
         Log(nullptr, "ParseDirectives: " + command + " Level=" + std::to_string(level),
             DISPLAY_TYPE::dsDebug);
     };
+    FInDirectivePass = true;
     while (true) {
-      if (IsHalted()) return token;
+      if (IsHalted()) {
+        FInDirectivePass = false;
+        CommitSplicedLines();
+        return token;
+      }
       if (token->Index() % 1000 == 0 && LogPasses(DISPLAY_TYPE::dsDebug))
         Log(nullptr,
             "ParseDirectives: [Line=" + std::to_string(token->Line->LineNum) +
@@ -219,9 +224,13 @@ TkvPasToken* TkvPasFile::ParseDirectives(TkvPasToken* StartToken) {
     }
     FOpenIncludes.clear();
     FSplicedIncludes.clear();
+    FInDirectivePass = false;
+    CommitSplicedLines();
     ValidateDirectives(StartToken, true);
     return token;
   } catch (const std::exception& e) {
+    FInDirectivePass = false;
+    CommitSplicedLines();
     Log(token, std::string("ParseDirectives: ") + e.what(), DISPLAY_TYPE::dsWarning);
     return token;
   }
@@ -497,12 +506,30 @@ void TkvPasFile::SpliceInclude(TkvPasLine* after, const std::string& path,
   added.push_back(closing.back());
   for (TkvPasLine* line : added) FTokenCounter += int32_t(line->TokenCount());
 
-  size_t at = size_t(after->LineNum);
-  if (at >= Lines.size() || Lines[at] != after)
-    at = size_t(std::find(Lines.begin(), Lines.end(), after) - Lines.begin());
-  Lines.insert(Lines.begin() + std::ptrdiff_t(std::min(at + 1, Lines.size())), added.begin(),
-               added.end());
+  // Linked in at once, so the walk goes on into them; Lines and the numbers
+  // follow when the pass ends, as renumbering a large file after every one
+  // of hundreds of includes would cost the square of its size.
+  TkvPasLine* next = after->NextLine;
+  TkvPasLine* prev = after;
+  for (TkvPasLine* line : added) {
+    prev->NextLine = line;
+    line->PrevLine = prev;
+    prev = line;
+  }
+  prev->NextLine = next;
+  if (next) next->PrevLine = prev;
   FSplicedIncludes[added.front()] = {path, closing.back()};
+  FLinesSpliced = true;
+  if (!FInDirectivePass) CommitSplicedLines();
+}
+
+void TkvPasFile::CommitSplicedLines() {
+  if (!FLinesSpliced || Lines.empty()) return;
+  FLinesSpliced = false;
+  std::vector<TkvPasLine*> chained;
+  chained.reserve(Lines.size());
+  for (TkvPasLine* line = Lines.front(); line; line = line->NextLine) chained.push_back(line);
+  Lines = std::move(chained);
   ReIndex();
 }
 

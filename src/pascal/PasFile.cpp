@@ -272,6 +272,7 @@ void TkvPasFile::ReIndex() {
   try {
     Log(nullptr, "ReIndex", DISPLAY_TYPE::dsDebug);
     FTokenCounter = -1;
+    FPublishedLine = nullptr;
     FirstToken = !Lines.empty() ? Lines[0]->FirstTokenOfLine() : nullptr;
     const size_t n = Lines.size();
     for (size_t i = 0; i < n; ++i) {
@@ -303,6 +304,7 @@ void TkvPasFile::Clear() {
     FSystemSearchPath.clear();
     Lines.clear();
     FirstToken = nullptr;
+    FPublishedLine = nullptr;
     FLineArena.Release();
     FStore.tokens.Release();
     FStore.text.Release();
@@ -326,8 +328,14 @@ void TkvPasFile::Log(TkvPasToken* token, std::string_view msgText, DISPLAY_TYPE 
     if (token) {
       if (!token->Line) return;
       TkvPasLine* line = token->Line;
-      ProcessLine = line->LineNum;
-      SetLineInProcess(line->LineNum);
+      // Steps within the line already published only give the UI its turn.
+      if (line != FPublishedLine || kvDisplay->FProgressOwner != this) {
+        ProcessLine = line->LineNum;
+        SetLineInProcess(line->LineNum);
+        FPublishedLine = line;
+      } else {
+        YieldToUi();
+      }
       if (msgText.empty() || !kvDisplay->Passes(msgType)) return;
       std::string text(msgText);
       text += " [" + std::string(token->Text()) + "] [Line " + std::to_string(line->LineNum) +
@@ -352,7 +360,12 @@ void TkvPasFile::SetLineInProcess(int32_t value) {
   if (kvDisplay) {
     kvDisplay->FUnitOrder = FUnitOrder;
     kvDisplay->FLineCount = int32_t(Lines.size());
-    if (kvDisplay->FFileInProcess != FileName) kvDisplay->FFileInProcess = FileName;
+    // Navigation publishes on every step; the name is copied only when
+    // another writer came in between or the name changed.
+    if (kvDisplay->FProgressOwner != this || kvDisplay->FFileInProcess.size() != FileName.size()) {
+      kvDisplay->FFileInProcess = FileName;
+      kvDisplay->FProgressOwner = this;
+    }
     kvDisplay->FLineInProcess = value;
   }
   YieldToUi();
@@ -364,6 +377,7 @@ void TkvPasFile::ReportLoadProgress(const std::string& aFileName, int32_t aLineC
   if (kvDisplay) {
     kvDisplay->FLineCount = aLineCount;
     if (kvDisplay->FFileInProcess != aFileName) kvDisplay->FFileInProcess = aFileName;
+    kvDisplay->FProgressOwner = nullptr;
     kvDisplay->FLineInProcess = aLine;
   }
   YieldToUi();

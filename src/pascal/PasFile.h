@@ -275,10 +275,16 @@ class TkvPasFile : public TkvBaseFile {
   std::vector<SplicedInclude> FOpenIncludes;
   // Keeps FOpenIncludes in step with the walk entering `line`.
   void TrackIncludes(const TkvPasLine* line);
+  // Brings Lines and the numbering in line with the lines spliced in.
+  void CommitSplicedLines();
+  bool FInDirectivePass = false;
+  bool FLinesSpliced = false;
 
   TkvLineStore FStore;
   ChunkedArena<TkvPasLine, 32> FLineArena;
   int32_t FUnitOrder = -1;
+  // The line whose number Log published last.
+  const TkvPasLine* FPublishedLine = nullptr;
 };
 
 // The folder part of a path, with a trailing delimiter ("" when none).

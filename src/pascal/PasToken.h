@@ -35,28 +35,29 @@ class TkvPasBaseObject;
 
 // Directive words that have their own test; they match as reserved word or
 // identifier.
-#define KV_DIRECTIVE_WORD_TESTS(X)                                                                 \
-  X(absolute, "ABSOLUTE")                                                                          \
-  X(abstract, "ABSTRACT")                                                                          \
-  X(assembler, "ASSEMBLER") X(automated, "AUTOMATED") X(cdecl, "CDECL") X(contains, "CONTAINS") X( \
-      default, "DEFAULT") X(delayed, "DELAYED") X(Dependency, "DEPENDENCY")                        \
-      X(deprecated, "DEPRECATED") X(dispid, "DISPID") X(dynamic, "DYNAMIC") X(                     \
-          experimental, "EXPERIMENTAL") X(export, "EXPORT") X(external, "EXTERNAL") X(far, "FAR")  \
-          X(final, "FINAL") X(forward, "FORWARD") X(helper, "HELPER") X(implements, "IMPLEMENTS")  \
-              X(index, "INDEX") X(local, "LOCAL") X(message, "MESSAGE") X(name, "NAME")            \
-                  X(near, "NEAR") X(nodefault, "NODEFAULT") X(operator, "OPERATOR") X(out, "OUT")  \
-                      X(overload, "OVERLOAD") X(override, "OVERRIDE") X(Package, "PACKAGE")        \
-                          X(pascal, "PASCAL") X(platform, "PLATFORM") X(Pointer, "POINTER") X(     \
-                              private, "PRIVATE") X(protected, "PROTECTED") X(public, "PUBLIC")    \
-                              X(published, "PUBLISHED") X(read, "READ") X(readonly, "READONLY")    \
-                                  X(reference, "REFERENCE") X(register, "REGISTER")                \
-                                      X(reintroduce, "REINTRODUCE") X(requires, "REQUIRES")        \
-                                          X(resident, "RESIDENT") X(safecall, "SAFECALL")          \
-                                              X(sealed, "SEALED") X(static, "STATIC")              \
-                                                  X(stdcall, "STDCALL") X(stored, "STORED") X(     \
-                                                      strict, "STRICT") X(unsafe, "UNSAFE")        \
-                                                      X(varargs, "VARARGS") X(virtual, "VIRTUAL")  \
-                                                          X(winapi, "WINAPI") X(write, "WRITE")    \
+#define KV_DIRECTIVE_WORD_TESTS(X)                                                                \
+  X(absolute, "ABSOLUTE")                                                                         \
+  X(abstract, "ABSTRACT")                                                                         \
+  X(assembler, "ASSEMBLER")                                                                       \
+  X(automated, "AUTOMATED") X(cdecl, "CDECL") X(contains, "CONTAINS") X(default, "DEFAULT") X(    \
+      delayed, "DELAYED") X(Dependency, "DEPENDENCY") X(deprecated, "DEPRECATED")                 \
+      X(dispid, "DISPID") X(dynamic, "DYNAMIC") X(experimental, "EXPERIMENTAL") X(                \
+          export, "EXPORT") X(external, "EXTERNAL") X(far, "FAR") X(final, "FINAL")               \
+          X(forward, "FORWARD") X(helper, "HELPER") X(implements, "IMPLEMENTS") X(index, "INDEX") \
+              X(local, "LOCAL") X(message, "MESSAGE") X(name, "NAME") X(near, "NEAR")             \
+                  X(nodefault, "NODEFAULT") X(operator, "OPERATOR") X(out, "OUT")                 \
+                      X(overload, "OVERLOAD") X(override, "OVERRIDE") X(Package, "PACKAGE")       \
+                          X(pascal, "PASCAL") X(platform, "PLATFORM") X(Pointer, "POINTER") X(    \
+                              private, "PRIVATE") X(protected, "PROTECTED") X(public, "PUBLIC")   \
+                              X(published, "PUBLISHED") X(read, "READ") X(readonly, "READONLY")   \
+                                  X(reference, "REFERENCE") X(register, "REGISTER")               \
+                                      X(reintroduce, "REINTRODUCE") X(requires, "REQUIRES")       \
+                                          X(resident, "RESIDENT") X(safecall, "SAFECALL")         \
+                                              X(sealed, "SEALED") X(static, "STATIC")             \
+                                                  X(stdcall, "STDCALL") X(stored, "STORED") X(    \
+                                                      strict, "STRICT") X(unsafe, "UNSAFE")       \
+                                                      X(varargs, "VARARGS") X(virtual, "VIRTUAL") \
+                                                          X(winapi, "WINAPI") X(write, "WRITE")   \
                                                               X(writeonly, "WRITEONLY")
 
 // One token of a source line. Its text is a slice of the line's text and

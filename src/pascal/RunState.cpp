@@ -47,10 +47,7 @@ std::string BaseNameOf(const std::string& path) {
 TkvRunState::TkvRunState() = default;
 TkvRunState::~TkvRunState() = default;
 
-TkvRunState& RunState() {
-  static TkvRunState state;
-  return state;
-}
+TkvRunState gRunState;
 
 void CreateRunLists() {
   TkvRunState& run = RunState();
@@ -110,7 +107,8 @@ void TkvRunState::NoteFileName(TkvPasFile* file) {
 
 TkvPasFile* TkvRunState::FirstFileWithPath(const std::string& path) const {
   auto it = FByPath.find(FoldCase(path));
-  if (it != FByPath.end() && FoldCase(it->second->FileName) == FoldCase(path)) return it->second;
+  if (it == FByPath.end()) return nullptr;  // every named file is noted
+  if (FoldCase(it->second->FileName) == FoldCase(path)) return it->second;
   // A file renamed since it was noted: walk the list as the rule says.
   for (const auto& f : GlobalUnitList)
     if (FoldCase(f->FileName) == FoldCase(path)) return f.get();
@@ -120,7 +118,8 @@ TkvPasFile* TkvRunState::FirstFileWithPath(const std::string& path) const {
 TkvPasFile* TkvRunState::LastFileNamed(const std::string& fileName) const {
   std::string key = FoldCase(fileName);
   auto it = FByName.find(key);
-  if (it != FByName.end() && FoldCase(BaseNameOf(it->second->FileName)) == key) return it->second;
+  if (it == FByName.end()) return nullptr;  // every named file is noted
+  if (FoldCase(BaseNameOf(it->second->FileName)) == key) return it->second;
   for (auto f = GlobalUnitList.rbegin(); f != GlobalUnitList.rend(); ++f)
     if (FoldCase(BaseNameOf((*f)->FileName)) == key) return f->get();
   return nullptr;

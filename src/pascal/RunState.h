@@ -64,10 +64,14 @@ struct TkvRunState {
   std::unordered_map<std::string, TkvMissFile*> FMissing;
 };
 
-TkvRunState& RunState();
+// The one run state of the process; parsers ask it on every step.
+extern TkvRunState gRunState;
+inline TkvRunState& RunState() {
+  return gRunState;
+}
 
 inline bool IsHalted() {
-  return RunState().GlobalHalt;
+  return gRunState.GlobalHalt;
 }
 
 // Makes the shared lists and placeholders on the first file of a run.

@@ -85,9 +85,12 @@ TEST_F(UnitLoadingTest, UnitsAreFoundBesideOnPathsAndThroughScopePrefixes) {
 
 TEST_F(UnitLoadingTest, InClausesLoadMainUnitsBelowTheProject) {
   dir().Write("app/Sub/Unit1.pas", Unit("Unit1"));
+  dir().Write("shared/Up.pas", Unit("Up"));
   TkvPasFile* p = Project("app/P.dpr",
-                          "program P;\nuses Unit1 in 'Sub\\Unit1.pas', Lost in 'Gone\\Lost.pas';\n"
-                          "begin\nend.\n");
+                          "program P;\nuses Unit1 in 'Sub\\Unit1.pas', Lost in 'Gone\\Lost.pas',\n"
+                          "  Up in '..\\Shared\\up.pas';\nbegin\nend.\n");
+  EXPECT_EQ(Entry(p, "Up")->Location, Path("shared/Up.pas"));
+  EXPECT_NE(Entry(p, "Up")->ObjectFile, nullptr);
   TkvPasUses* unit1 = Entry(p, "Unit1");
   EXPECT_TRUE(unit1->IsProjectFile);
   EXPECT_EQ(unit1->Location, Path("app/Sub/Unit1.pas"));

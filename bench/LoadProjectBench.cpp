@@ -1,0 +1,108 @@
+// Builds a program that uses every unit found under a folder, with that
+// folder (and its sub-folders) as the library search path, then loads and
+// parses it. Prints how long the unit look-ups take alone, and the whole
+// load with parsing.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "log/KvDisplay.h"
+#include "log/ProgramInfo.h"
+#include "pascal/FileLookup.h"
+#include "pascal/Keywords.h"
+#include "pascal/PasFile.h"
+#include "pascal/RunState.h"
+
+namespace fs = std::filesystem;
+using namespace korvane;
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Unit names of the .pas and .pp files below `root`, each once.
+std::vector<std::string> UnitNames(const fs::path& root, size_t& folders) {
+  std::set<std::string> seen;
+  std::vector<std::string> names;
+  std::error_code ec;
+  folders = 0;
+  for (fs::recursive_directory_iterator it(root, ec), end; it != end; it.increment(ec)) {
+    if (ec) break;
+    if (it->is_directory(ec)) ++folders;
+    std::string ext = FoldCase(it->path().extension().string());
+    if (ext != ".pas") continue;  // units are looked up as NAME.pas
+    std::string name = it->path().stem().string();
+    if (!IsIdentifier(name) || IsReservedWord(name) || !seen.insert(FoldCase(name)).second)
+      continue;
+    names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: korvane-bench-load FOLDER\n");
+    return 2;
+  }
+  fs::path root = fs::absolute(argv[1]);
+  size_t folders = 0;
+  std::vector<std::string> names = UnitNames(root, folders);
+
+  fs::path home = fs::temp_directory_path() / "korvane-bench";
+  fs::create_directories(home);
+  std::string program = (home / "BenchProject.dpr").string();
+  {
+    std::ofstream out(program);
+    out << "program BenchProject;\nuses\n";
+    for (size_t i = 0; i < names.size(); ++i)
+      out << "  " << names[i] << (i + 1 < names.size() ? ",\n" : ";\n");
+    out << "begin\nend.\n";
+  }
+  SetProgramFolder(home.string());
+  TKVDisplay display;
+  display.ShowErrors = false;
+  display.SetDebugMode(1);
+
+  // The look-ups alone, from a cold cache.
+  auto start = std::chrono::steady_clock::now();
+  TkvPasFile* probe = TkvPasFile::Create("", &display);
+  probe->FSearchPath = {root.string()};
+  size_t found = 0;
+  for (const std::string& name : names)
+    found += !probe->FindLibraryFileLocation(name + ".Pas").empty();
+  double lookupSeconds = Seconds(start);
+  ClearUnitList();
+
+  start = std::chrono::steady_clock::now();
+  TkvPasFile* project = TkvPasFile::Create(program, &display);
+  project->IsProjectFile = true;
+  project->IsMainFile = true;
+  project->FLoadUses = true;
+  project->FLoadInclude = true;
+  project->FSearchPath = {root.string()};
+  project->LoadFile(program);
+  project->Parse();
+  double totalSeconds = Seconds(start);
+
+  size_t lines = 0, tokens = 0;
+  for (const auto& f : RunState().GlobalUnitList) {
+    lines += f->Lines.size();
+    tokens += size_t(std::max(0, f->TokenCounter()));
+  }
+  std::printf(
+      "folders=%zu units=%zu found=%zu loaded=%zu missing=%zu lines=%zu tokens=%zu "
+      "lookup_seconds=%.3f load_parse_seconds=%.3f\n",
+      folders, names.size(), found, RunState().GlobalUnitList.size() - 1,
+      RunState().GlobalMissUnitList.size(), lines, tokens, lookupSeconds, totalSeconds);
+  ClearUnitList();
+  return 0;
+}
