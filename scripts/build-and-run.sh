@@ -4,4 +4,5 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh"
-"$root/build/bin/korvane-cli" tokens "$root/examples/Sample/Greeting.pas"
+"$root/build/bin/korvane-cli" tokens --directives --search-path "$root/examples/Library" \
+  "$root/examples/Sample/Greetings.dpr"
