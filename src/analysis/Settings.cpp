@@ -1,0 +1,271 @@
+#include "analysis/Settings.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "analysis/ProjectDiscovery.h"
+#include "analysis/SettingsIni.h"
+#include "log/KvError.h"
+#include "log/ProgramInfo.h"
+#include "log/SharedRoutines.h"
+#include "pascal/Keywords.h"
+
+namespace korvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+using enum DISPLAY_TYPE;
+
+constexpr std::string_view kSection = "PROCESS";
+constexpr std::string_view kIniName = "Korvane.ini";
+
+std::string WithTrailingDelimiter(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool DirectoryExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+// Makes the folder itself, never its parents.
+bool DirectoryExistsOrMade(const std::string& path) {
+  if (DirectoryExists(path)) return true;
+  std::error_code ec;
+  if (!path.empty()) fs::create_directory(path, ec);
+  return DirectoryExists(path);
+}
+
+// The folder part of a file name, with its trailing "/"; empty without one.
+std::string ExtractFilePath(const std::string& fileName) {
+  const size_t slash = fileName.rfind('/');
+  return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+}
+
+// A flag is on only for the number 1; a missing or unreadable value keeps
+// the default.
+bool ReadFlag(const TkvIniFile& ini, std::string_view key, bool aDefault) {
+  return ini.ReadInteger(kSection, key, aDefault ? 1 : 0) == 1;
+}
+
+std::string FlagText(bool value) {
+  return value ? "1" : "0";
+}
+
+}  // namespace
+
+std::string& AnalysisTempFolder() {
+  static std::string folder;
+  return folder;
+}
+
+std::string DefaultTempFolder() {
+  // Only absolute data folders count; a relative one would move with the
+  // current folder.
+  std::string common;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
+    common = data;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    common = WithTrailingDelimiter(home) + ".local/share";
+  } else {
+    return {};
+  }
+  const std::string folder = WithTrailingDelimiter(common) + "Korvane";
+  std::error_code ec;
+  // The data folder itself may not exist yet on a fresh account.
+  if (!DirectoryExists(folder)) fs::create_directories(folder, ec);
+  return DirectoryExists(folder) ? folder : std::string();
+}
+
+std::vector<std::string> ParseFolderList(const std::string& value) {
+  std::vector<std::string> pieces;
+  ParseDelimited(pieces, value, ";");
+  std::vector<std::string> folders;
+  for (std::string& piece : pieces) {
+    std::erase_if(piece, [](char c) { return c == '"' || c == '\''; });
+    std::string folder = Trim(piece);
+    if (!folder.empty()) folders.push_back(std::move(folder));
+  }
+  return folders;
+}
+
+std::string JoinFolderList(const std::vector<std::string>& list) {
+  std::string joined;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) joined += ';';
+    joined += list[i];
+  }
+  return joined;
+}
+
+TkvSettings::TkvSettings(TKVDisplay* display, std::string dateTimeStamp)
+    : FDateTimeStrStamp(std::move(dateTimeStamp)), FDisplay(display) {}
+
+std::string TkvSettings::IniFilePath() {
+  const std::string folder = ProgramFolder();
+  const std::string exact = folder + std::string(kIniName);
+  std::error_code ec;
+  if (fs::exists(exact, ec)) return exact;
+  // A file copied from a case-blind file system may be spelt otherwise.
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (SameText(name, kIniName)) return folder + name;
+  }
+  return exact;
+}
+
+bool TkvSettings::Shows(DISPLAY_TYPE level) const {
+  return FDisplay != nullptr && FDisplay->Passes(level);
+}
+
+void TkvSettings::Report(const std::string& text, DISPLAY_TYPE level) const {
+  if (FDisplay != nullptr) FDisplay->Display(text, level);
+}
+
+void TkvSettings::LoadDefaults() {
+  cbxSubFolders = true;
+  cbxSearchPathEnabled = true;
+  lbxSearchPath.clear();
+  cbxSysSubFolders = true;
+  cbxSysPathEnabled = true;
+  // The system list is emptied only when the file is read.
+  rbUserBase = false;
+  edBasePath.clear();
+  cbxBaseSubFolders = true;
+  edTempDir = DefaultTempFolder();
+  edSrcPrjFolder.clear();
+  rbSingleProj = true;
+}
+
+void TkvSettings::InitFolder() {
+  try {
+    const std::string path = IniFilePath();
+    if (Shows(dsInfo)) Report("Ini File Loaded from " + path, dsInfo);
+    LoadDefaults();
+    LoadIniFile(path);
+  } catch (const std::exception& e) {
+    if (Shows(dsInfo)) Report("InitFolder: " + std::string(e.what()), dsInfo);
+  }
+}
+
+void TkvSettings::LoadIniFile(const std::string& path) {
+  TkvIniFile ini;
+  std::error_code ec;
+  if (fs::exists(path, ec)) ini.Load(path);
+  const std::string source = ini.ReadString(kSection, "SOURCE", "");
+  const std::string scan = ini.ReadString(kSection, "SCAN", "");
+  const std::string tempDir = ini.ReadString(kSection, "TEMPDIR", "");
+  if (ini.SectionExists(kSection)) {
+    cbxSubFolders = ReadFlag(ini, "SEARCHINSUBDIR", cbxSubFolders);
+    cbxSearchPathEnabled = ReadFlag(ini, "SEARCHPATHENABLE", cbxSearchPathEnabled);
+    lbxSearchPath = ParseFolderList(ini.ReadString(kSection, "SEARCHPATH", ""));
+    cbxSysSubFolders = ReadFlag(ini, "SYSTEMSEARCHINSUBDIR", cbxSysSubFolders);
+    cbxSysPathEnabled = ReadFlag(ini, "SYSTEMSEARCHPATHENABLE", cbxSysPathEnabled);
+    lbxSysPath = ParseFolderList(ini.ReadString(kSection, "SYSTEMSEARCHPATH", ""));
+    rbUserBase = ReadFlag(ini, "ENABLEUSERBASE", false);
+    cbxBaseSubFolders = ReadFlag(ini, "BASESEARCHINSUBDIR", cbxBaseSubFolders);
+    edBasePath = ini.ReadString(kSection, "USERBASEFOLDER", "");
+  }
+  // A temporary folder that has gone is replaced, never made again.
+  if (DirectoryExists(tempDir)) edTempDir = tempDir;
+  edSrcPrjFolder = ini.ReadString(kSection, "FOLDER", "");
+  rbSingleProj = !SameText(scan, "FOLDER");
+  if (!rbSingleProj) ScanProjectFolder(edSrcPrjFolder);
+  if (!TrimView(source).empty()) edProjFile = source;
+}
+
+void TkvSettings::SaveIniFile() {
+  try {
+    const std::string path = IniFilePath();
+    TkvIniFile ini;
+    std::error_code ec;
+    // An existing file that cannot be read is left alone rather than
+    // overwritten with our keys only.
+    if (fs::exists(path, ec)) ini.Load(path);
+    const std::pair<std::string_view, std::string> values[] = {
+        {"SOURCE", edProjFile},
+        {"FOLDER", edSrcPrjFolder},
+        {"SCAN", rbSingleProj ? "PROJECT" : "FOLDER"},
+        {"SEARCHPATH", JoinFolderList(lbxSearchPath)},
+        {"SYSTEMSEARCHPATH", JoinFolderList(lbxSysPath)},
+        {"TEMPDIR", edTempDir},
+        {"SEARCHINSUBDIR", FlagText(cbxSubFolders)},
+        {"SYSTEMSEARCHINSUBDIR", FlagText(cbxSysSubFolders)},
+        {"SEARCHPATHENABLE", FlagText(cbxSearchPathEnabled)},
+        {"SYSTEMSEARCHPATHENABLE", FlagText(cbxSysPathEnabled)},
+        {"BASESEARCHINSUBDIR", FlagText(cbxBaseSubFolders)},
+        {"USERBASEFOLDER", edBasePath},
+        {"ENABLEUSERBASE", FlagText(rbUserBase)},
+    };
+    for (const auto& [key, value] : values) ini.WriteString(kSection, key, value);
+    ini.Save(path);
+    if (Shows(dsInfo)) Report("Ini File Saved to " + path, dsInfo);
+  } catch (const std::exception& e) {
+    if (Shows(dsInfo)) Report("SaveIniFile: " + std::string(e.what()), dsInfo);
+  }
+}
+
+bool TkvSettings::SetFolder() {
+  try {
+    if (!rbSingleProj) {
+      if (!DirectoryExists(edSrcPrjFolder)) throw KvError("Selected Project Folder Not Exists");
+      // A list the user already trimmed is kept.
+      if (lbxPrj.empty()) ScanProjectFolder(edSrcPrjFolder);
+      edDefBase = edSrcPrjFolder;
+      return true;
+    }
+    if (!FileExists(edProjFile)) throw KvError("Selected File Not Exists");
+    edDefBase = ExtractFilePath(edProjFile);
+    return true;
+  } catch (const std::exception& e) {
+    Report(e.what(), dsError);
+    return false;
+  }
+}
+
+bool TkvSettings::SetTempPath() {
+  try {
+    AnalysisTempFolder().clear();
+    const std::string folder = edTempDir;
+    if (!DirectoryExistsOrMade(folder))
+      throw KvError("Failed to Created Temp Folder [" + folder + "]");
+    const std::string analysisFolder =
+        WithTrailingDelimiter(folder) + "Analyzer_" + FDateTimeStrStamp;
+    if (!DirectoryExistsOrMade(analysisFolder))
+      throw KvError("Failed to Created Analyzer Temp Folder [" + analysisFolder + "]");
+    AnalysisTempFolder() = analysisFolder;
+    if (cbxSaveSet) SaveIniFile();
+    return true;
+  } catch (const std::exception& e) {
+    Report("SetTempPath: " + std::string(e.what()), dsError);
+    return false;
+  }
+}
+
+void TkvSettings::SearchPathAdd(const std::string& aPath, std::vector<std::string>& aList) {
+  if (TrimView(aPath).empty()) return;
+  if (std::any_of(aList.begin(), aList.end(),
+                  [&](const std::string& entry) { return SameText(entry, aPath); }))
+    return;
+  if (DirectoryExists(aPath)) {
+    aList.push_back(aPath);
+  } else {
+    Report("Folder Not Exists!", dsError);
+  }
+}
+
+void TkvSettings::ScanProjectFolder(const std::string& aPath) {
+  korvane::ScanProjectFolder(aPath, lbxPrj, FDisplay);
+}
+
+}  // namespace korvane
