@@ -148,8 +148,11 @@ void TkvSettings::LoadDefaults() {
 }
 
 void TkvSettings::InitFolder() {
+  InitFolderFrom(IniFilePath());
+}
+
+void TkvSettings::InitFolderFrom(const std::string& path) {
   try {
-    const std::string path = IniFilePath();
     if (Shows(dsInfo)) Report("Ini File Loaded from " + path, dsInfo);
     LoadDefaults();
     LoadIniFile(path);

@@ -35,6 +35,8 @@ class TkvSettings {
 
   // Loads the defaults and then Korvane.ini; never throws.
   void InitFolder();
+  // The same from another configuration file.
+  void InitFolderFrom(const std::string& iniPath);
   // Writes the stored settings into Korvane.ini, keeping what else it holds;
   // never throws.
   void SaveIniFile();

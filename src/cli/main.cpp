@@ -1,11 +1,15 @@
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/AnalyzeCommand.h"
 #include "cli/TokensCommand.h"
 #include "log/KvDisplay.h"
 #include "log/KvError.h"
@@ -26,6 +30,19 @@ std::vector<std::string> AbsolutePaths(const std::vector<std::string>& names) {
     out.push_back(ec ? n : abs.lexically_normal().string());
   }
   return out;
+}
+
+std::string AbsolutePath(const std::string& name) {
+  return name.empty() ? name : AbsolutePaths({name})[0];
+}
+
+// The names of a ","-separated list, blank entries left out.
+std::vector<std::string> SplitNames(const std::string& list) {
+  std::vector<std::string> names;
+  if (list.empty()) return names;
+  korvane::ParseDelimited(names, list, ",");
+  korvane::_RemoveSpace(names);
+  return names;
 }
 
 // The folders of a ";"-separated list, blank entries left out.
@@ -55,6 +72,53 @@ int main(int argc, char** argv) {
   tokens->add_option("--search-path", searchPath, "Library search path, folders separated by ';'");
   tokens->add_option("--system-path", systemPath, "System search path, folders separated by ';'");
 
+  korvane::AnalyzeOptions analyzeOptions;
+  std::string analyzeSearchPath, analyzeSystemPath, analyzeDefs, reportList;
+  int logLevel = -1;
+  CLI::App* analyze =
+      app.add_subcommand("analyze", "Analyse a project, or every project of a folder");
+  auto* projectOpt =
+      analyze->add_option("PROJECT", analyzeOptions.project, "Project file (.dpr, .dpk, .pas)");
+  auto* folderOpt = analyze->add_option("--folder", analyzeOptions.folder,
+                                        "Analyse every project below this folder");
+  projectOpt->excludes(folderOpt);
+  analyze->add_option("--ini", analyzeOptions.ini,
+                      "Configuration file (default: Korvane.ini beside the program)");
+  analyze->add_option("--search-path", analyzeSearchPath,
+                      "Library search path, folders separated by ';'");
+  analyze->add_option("--system-path", analyzeSystemPath,
+                      "System search path, folders separated by ';'");
+  analyze->add_option("--base", analyzeOptions.base, "User-defined base folder");
+  analyze->add_flag("--no-lib-subdirs", analyzeOptions.noLibSubdirs,
+                    "Do not search the library path's sub-folders");
+  analyze->add_flag("--no-sys-subdirs", analyzeOptions.noSysSubdirs,
+                    "Do not search the system path's sub-folders");
+  analyze->add_flag("--no-base-subdirs", analyzeOptions.noBaseSubdirs,
+                    "Do not search the base folder's sub-folders");
+  analyze->add_flag("--no-full-scan", analyzeOptions.noFullScan,
+                    "Do not analyse library and system units fully");
+  analyze->add_flag("--no-ref-all", analyzeOptions.noRefAll,
+                    "Do not cross-reference library and system units");
+  analyze->add_flag("--no-own-ref", analyzeOptions.noOwnRef,
+                    "Do not count references from inside the declaring file");
+  analyze->add_option("--temp", analyzeOptions.temp, "Temporary folder");
+  analyze->add_option("--defs", analyzeDefs,
+                      "Definitions file (default: kvdefs.ini beside the program)");
+  analyze->add_option("--log-level", logLevel, "Log level 0-5")->check(CLI::Range(0, 5));
+  analyze->add_option("--report", reportList, "Reports to print, separated by ','")
+      ->check([](const std::string& value) {
+        for (const std::string& name : SplitNames(value))
+          if (std::find(korvane::AnalyzeReportNames().begin(), korvane::AnalyzeReportNames().end(),
+                        name) == korvane::AnalyzeReportNames().end())
+            return "unknown report '" + name + "'";
+        return std::string();
+      });
+  analyze->callback([&] {
+    if (analyzeOptions.project.empty() && analyzeOptions.folder.empty())
+      throw CLI::ValidationError("analyze", "a PROJECT or --folder DIR is needed");
+    if (!reportList.empty()) analyzeOptions.reports = SplitNames(reportList);
+  });
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -65,6 +129,19 @@ int main(int argc, char** argv) {
   tokenOptions.searchPath = AbsolutePaths(SplitPathList(searchPath));
   tokenOptions.systemPath = AbsolutePaths(SplitPathList(systemPath));
   if (!defsFile.empty()) korvane::RunState().DefinitionsFile = AbsolutePaths({defsFile})[0];
+  if (*analyze) {
+    analyzeOptions.project = AbsolutePath(analyzeOptions.project);
+    analyzeOptions.folder = AbsolutePath(analyzeOptions.folder);
+    analyzeOptions.ini = AbsolutePath(analyzeOptions.ini);
+    analyzeOptions.base = AbsolutePath(analyzeOptions.base);
+    analyzeOptions.temp = AbsolutePath(analyzeOptions.temp);
+    analyzeOptions.searchPathGiven = !analyzeSearchPath.empty();
+    analyzeOptions.searchPath = AbsolutePaths(SplitPathList(analyzeSearchPath));
+    analyzeOptions.systemPathGiven = !analyzeSystemPath.empty();
+    analyzeOptions.systemPath = AbsolutePaths(SplitPathList(analyzeSystemPath));
+    if (!analyzeDefs.empty()) korvane::RunState().DefinitionsFile = AbsolutePath(analyzeDefs);
+    analyzeOptions.showProgress = ::isatty(STDERR_FILENO);
+  }
   std::unique_ptr<korvane::TKorvane> kv;
   try {
     kv = std::make_unique<korvane::TKorvane>();
@@ -76,5 +153,9 @@ int main(int argc, char** argv) {
 
   if (*tokens)
     return korvane::RunTokensCommand(files, tokenOptions, kv->KVDisplay(), stdout, stderr);
+  if (*analyze) {
+    if (logLevel >= 0) kv->KVDisplay()->SetDebugMode(logLevel);
+    return korvane::RunAnalyzeCommand(analyzeOptions, kv->KVDisplay(), stdout, stderr);
+  }
   return 2;
 }

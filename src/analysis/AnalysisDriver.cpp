@@ -1,0 +1,219 @@
+#include "analysis/AnalysisDriver.h"
+
+#include "analysis/FileReports.h"
+#include "analysis/ReportRows.h"
+#include "analysis/Settings.h"
+#include "analysis/SummaryTree.h"
+#include "log/KvDisplay.h"
+#include "log/KvError.h"
+#include "log/SharedRoutines.h"
+#include "log/UiHooks.h"
+#include "pascal/PasFile.h"
+#include "pascal/PasObjects.h"
+#include "pascal/RunState.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int32_t kTicksPerInteractiveRebuild = 60;
+constexpr int32_t kProjectRowLevel = 4;
+
+}  // namespace
+
+TkvAnalysisDriver::TkvAnalysisDriver(TkvSettings& aSettings, TkvFileReports& aReports,
+                                     TkvSummaryTree& aSummary, TKVDisplay* aDisplay)
+    : FSettings(aSettings), FReports(aReports), FSummary(aSummary), FDisplay(aDisplay) {}
+
+void TkvAnalysisDriver::Changed() {
+  if (OnChange) OnChange();
+}
+
+void TkvAnalysisDriver::StartProcess() {
+  if (FInProcess || FStarted) return;
+  if (!FSettings.SetFolder() || !FSettings.SetTempPath()) return;
+  if (OnRunning) OnRunning();
+  AnalyzeProject();
+}
+
+void TkvAnalysisDriver::SetUpProject(TkvPasFile* file) {
+  const TkvSettings& s = FSettings;
+  file->FSearchPath.clear();
+  file->FSearchInSubDir = s.cbxSubFolders;
+  if (s.cbxSearchPathEnabled) file->FSearchPath = s.lbxSearchPath;
+  file->FSystemSearchPath.clear();
+  file->FSystemSearchInSubDir = s.cbxSysSubFolders;
+  if (s.cbxSysPathEnabled) file->FSystemSearchPath = s.lbxSysPath;
+  std::string base = s.rbSingleProj ? ExtractFilePath(s.edProjFile) : s.edSrcPrjFolder;
+  if (!base.empty() && base.back() != '/') base += '/';
+  file->ProjectBaseFolder = base;
+  file->UserBaseFolder = s.rbUserBase ? s.edBasePath : std::string();
+  file->FUserBaseSearchInSubDir = s.cbxBaseSubFolders;
+  file->FLinkRef = file->FLoadUses = file->FLoadDFM = file->FLoadInclude = true;
+  file->FFullScan = s.cbxFullScan;
+  file->FRefAll = s.cbxRefAll;
+  file->FOwnRef = s.cbxOwnRef;
+  file->FTempDir = AnalysisTempFolder();
+  file->IsMainFile = true;
+  file->IsProjectFile = true;
+}
+
+void TkvAnalysisDriver::AnalyzeProject() {
+  try {
+    if (FDisplay) FDisplay->Display("AnalyzeProject Start", DISPLAY_TYPE::dsInfo);
+    LastUnitCount = LastUsesCount = LastMissCount = 0;
+    for (TkvReportTree* tree : {&FReports.vstUnits, &FReports.vstMiss, &FReports.vstLib})
+      tree->Clear();
+    ProgressText = "Initializing Process...";
+    ProgressVisible = true;
+    if (FDisplay) FDisplay->SetLogPath(AnalysisTempFolder() + "/");
+    FInProcess = true;
+    FStarted = true;
+    Changed();
+
+    if (FSettings.rbSingleProj) FSettings.lbxPrj = {FSettings.edProjFile};
+    for (const std::string& entry : FSettings.lbxPrj) {
+      TkvReportRow* row = AddParentToTreeList(FReports.vstUnits, nullptr, entry, kProjectRowLevel);
+      if (row) FileRec(*row).Meta = true;
+    }
+
+    for (const std::string& entry : FSettings.lbxPrj) {
+      if (FDisplay)
+        FDisplay->Display("AnalyzeProject [Load Project] " + entry, DISPLAY_TYPE::dsInfo);
+      TkvPasFile* file = TkvPasFile::Create(entry, FDisplay);
+      kvFileTest = tmParseObj = file;
+      SetUpProject(file);
+      if (IsHalted()) break;
+      file->LoadFile(entry);
+      TkvReportRow* row = FindUnitNodeByFileName(FReports.vstUnits, nullptr, file->FileName, true);
+      if (!row) throw KvError("Project File Not Found! " + file->FileName);
+      FileRec(*row).PasFile = file;
+      TimerEnabled = true;
+      Changed();
+      file->Parse();
+      if (IsHalted()) break;
+      FReports.BuildUnitTreeList(file);
+    }
+    FInProcess = false;
+
+    if (IsHalted()) {
+      ProgressText = "Process Stopped By User";
+      if (FDisplay)
+        FDisplay->Display("AnalyzeProject: Process Stopped By User", DISPLAY_TYPE::dsInfo);
+      Changed();
+      if (Ui().Ask("Process Stoped. Update Lists?", false, TMsgAnswer::Yes) == TMsgAnswer::Yes)
+        BuildAllLists(false);
+    } else {
+      BuildAllLists(false);
+      ProgressText = "Code Analysis Completed";
+      if (FDisplay)
+        FDisplay->Display("AnalyzeProject: Code Analysis Completed", DISPLAY_TYPE::dsInfo);
+    }
+  } catch (const std::exception& e) {
+    TimerEnabled = false;
+    FailureMessage = std::string("AnalyzeProject: ") + e.what();
+    if (FDisplay) FDisplay->Display(FailureMessage, DISPLAY_TYPE::dsError);
+  }
+  TimerEnabled = false;
+  StartCaption = "CLOSE";
+  ParseGaugeVisible = false;
+  Changed();
+}
+
+void TkvAnalysisDriver::StopProcess() {
+  if (!FInProcess || IsHalted()) return;
+  if (Ui().Ask("Terminated Process?", false, TMsgAnswer::Yes) != TMsgAnswer::Yes) return;
+  if (FDisplay) FDisplay->Display("Stoping Analysis Process", DISPLAY_TYPE::dsInfo);
+  TimerEnabled = false;
+  if (tmParseObj) tmParseObj->Halt();
+  FInProcess = false;
+  StopEnabled = false;
+  Changed();
+}
+
+void TkvAnalysisDriver::ClearProcess() {
+  for (TkvReportTree* tree :
+       {&FReports.vstProcess, &FReports.vstUnits, &FReports.vstProjects, &FReports.vstLocal,
+        &FReports.vstLib, &FReports.vstSystem, &FReports.vstMiss})
+    tree->Clear();
+  kvFileTest = tmParseObj = nullptr;
+  InitGlobals();
+  ClearUnitList();
+}
+
+void TkvAnalysisDriver::tmParseTimer() {
+  // A tick never nests into itself while a builder lets the event loop run.
+  const bool wasEnabled = TimerEnabled;
+  TimerEnabled = false;
+  try {
+    if (IsHalted()) {
+      TimerEnabled = wasEnabled;
+      return;
+    }
+    std::string message = FDisplay ? FDisplay->GetUserMessage() : std::string();
+    if (!message.empty()) ProgressText = message;
+    if (FInProcess && tmParseObj && FDisplay) {
+      if (message.empty())
+        ProgressText = "Analyzing File : " + FDisplay->FFileInProcess +
+                       "   (Line: " + FormatThousands(FDisplay->FLineInProcess) + ")";
+      FReports.BuildProcessTree(FDisplay->FFileInProcess, FDisplay->FLineCount,
+                                FDisplay->FLineInProcess, FDisplay->FUnitOrder);
+      if (tmParseObj->FInterface) {
+        size_t uses = tmParseObj->FInterface->UsesList.Count();
+        size_t units = RunState().GlobalUnitList.size();
+        size_t missing = RunState().GlobalMissUnitList.size();
+        if (uses != LastUsesCount || units != LastUnitCount || missing != LastMissCount) {
+          FReports.BuildUnitTreeList(tmParseObj);
+          FReports.BuildLibraryTreeList();
+          FReports.BuildMissUnitsList();
+        }
+        LastUsesCount = uses;
+        LastUnitCount = units;
+        LastMissCount = missing;
+      }
+      if (FSettings.cbxAutoUpdate) {
+        UpdateGauge = kTicksPerInteractiveRebuild - iTimer;
+        if (iTimer < kTicksPerInteractiveRebuild) {
+          ++iTimer;
+          UpdateCountdown = std::to_string(kTicksPerInteractiveRebuild - iTimer);
+        } else {
+          // The code and form reports are rebuilt here once they exist.
+          iTimer = 0;
+        }
+      } else {
+        UpdateGauge = -1;
+      }
+    }
+    Changed();
+  } catch (const std::exception& e) {
+    if (FDisplay)
+      FDisplay->Display(std::string("tmParseTimer: ") + e.what(), DISPLAY_TYPE::dsWarning);
+  }
+  TimerEnabled = wasEnabled;
+}
+
+void TkvAnalysisDriver::BuildAllProjectsTree() {
+  try {
+    // Building re-sorts the rows, so walk a copy of their order.
+    const std::vector<TkvReportRow*> rows = FReports.vstUnits.Root()->Children();
+    for (TkvReportRow* row : rows) {
+      if (TkvPasFile* file = FileRec(*row).PasFile) FReports.BuildUnitTreeList(file);
+      FReports.BuildLibraryTreeList();
+      FReports.BuildMissUnitsList();
+    }
+  } catch (const std::exception& e) {
+    if (FDisplay)
+      FDisplay->Display(std::string("BuildAllProjectsTree: ") + e.what(), DISPLAY_TYPE::dsError);
+  }
+}
+
+void TkvAnalysisDriver::BuildAllLists(bool IntervalTimer) {
+  (void)IntervalTimer;  // callers pass it; every list is built either way
+  BuildAllProjectsTree();
+  FReports.BuildLibraryTreeList();
+  FReports.BuildMissUnitsList();
+  FSummary.Repaint();
+  YieldToUiNow();
+}
+
+}  // namespace korvane

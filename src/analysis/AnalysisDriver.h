@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace korvane {
+
+class TKVDisplay;
+class TkvFileReports;
+class TkvPasFile;
+class TkvSettings;
+class TkvSummaryTree;
+
+// Runs the one analysis of a program run: the projects of the settings one
+// after the other, the progress tick, stopping on request, and the report
+// pass at the end. A window (or the command-line tool) shows its state and
+// calls tmParseTimer every 500 ms while TimerEnabled is set.
+class TkvAnalysisDriver {
+ public:
+  TkvAnalysisDriver(TkvSettings& aSettings, TkvFileReports& aReports, TkvSummaryTree& aSummary,
+                    TKVDisplay* aDisplay);
+
+  // START: checks the settings and runs the analysis; nothing happens while
+  // one runs or after one ran in this program run.
+  void StartProcess();
+  void AnalyzeProject();
+  // STOP: asks "Terminated Process?" and halts the parse on Yes.
+  void StopProcess();
+  // Empties the reports and frees every file of the run.
+  void ClearProcess();
+  // One progress tick.
+  void tmParseTimer();
+  void BuildAllLists(bool IntervalTimer);
+
+  // What the window shows; it is told through OnChange when any of it changes.
+  std::string ProgressText;  // the progress label
+  bool ProgressVisible = false;
+  bool TimerEnabled = false;
+  bool StopEnabled = true;
+  std::string StartCaption = "START";
+  bool ParseGaugeVisible = true;
+  int32_t UpdateGauge = -1;  // position of the small gauge (0..60), -1 hidden
+  std::string UpdateCountdown;
+  std::function<void()> OnChange;
+  // Called when the analysis starts, so the window can switch to its
+  // running state.
+  std::function<void()> OnRunning;
+
+  bool FStarted = false;
+  bool FInProcess = false;
+  TkvPasFile* kvFileTest = nullptr;
+  TkvPasFile* tmParseObj = nullptr;
+  int32_t iTimer = 0;
+  size_t LastUsesCount = 0;
+  size_t LastUnitCount = 0;
+  size_t LastMissCount = 0;
+  // Why the analysis ended early ("" when it ran to its end or was stopped).
+  std::string FailureMessage;
+
+ private:
+  void Changed();
+  void SetUpProject(TkvPasFile* file);
+  void BuildAllProjectsTree();
+
+  TkvSettings& FSettings;
+  TkvFileReports& FReports;
+  TkvSummaryTree& FSummary;
+  TKVDisplay* FDisplay;
+};
+
+}  // namespace korvane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+class TKVDisplay;
+
+struct AnalyzeOptions {
+  std::string project;  // one project file, or
+  std::string folder;   // every project below a folder
+  std::string ini;      // configuration file; "" for Korvane.ini beside the program
+  bool searchPathGiven = false;
+  std::vector<std::string> searchPath;
+  bool systemPathGiven = false;
+  std::vector<std::string> systemPath;
+  std::string base;
+  bool noLibSubdirs = false;
+  bool noSysSubdirs = false;
+  bool noBaseSubdirs = false;
+  bool noFullScan = false;
+  bool noRefAll = false;
+  bool noOwnRef = false;
+  std::string temp;
+  std::vector<std::string> reports = {"summary"};
+  // Show a progress line on `progress` while the analysis runs.
+  bool showProgress = false;
+};
+
+// The report names `korvane-cli analyze --report` takes.
+const std::vector<std::string>& AnalyzeReportNames();
+
+// Runs one analysis and prints the chosen reports to `out`. Returns 0 when
+// the analysis ran to its end, 1 when it could not start or a project could
+// not be loaded (told on `err`).
+int RunAnalyzeCommand(const AnalyzeOptions& options, TKVDisplay* display, std::FILE* out,
+                      std::FILE* err);
+
+}  // namespace korvane

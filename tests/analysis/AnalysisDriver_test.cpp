@@ -1,0 +1,208 @@
+#include "analysis/AnalysisDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "analysis/FileReports.h"
+#include "analysis/ReportRows.h"
+#include "analysis/Settings.h"
+#include "analysis/SummaryTree.h"
+#include "log/UiHooks.h"
+#include "pascal/PasFile.h"
+#include "pascal/RunState.h"
+
+namespace korvane {
+namespace {
+
+// Answers questions as told and records them; runs a hook on every yield.
+class ScriptedUi : public UiHooks {
+ public:
+  TMsgAnswer Ask(const std::string& question, bool, TMsgAnswer) override {
+    questions.push_back(question);
+    return question == "Terminated Process?" ? TMsgAnswer::Yes : answer;
+  }
+  void ProcessEvents() override {
+    if (onEvents) onEvents();
+  }
+  std::vector<std::string> questions;
+  TMsgAnswer answer = TMsgAnswer::Yes;
+  std::function<void()> onEvents;
+};
+
+class AnalysisDriverTest : public test::CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    dir().Write("kvdefs.ini", "");
+    s_ = std::make_unique<Session>(display());
+    s_->settings.InitFolder();
+    s_->settings.edTempDir = (dir().path() / "temp").string();
+    s_->settings.cbxSaveSet = false;
+    s_->settings.cbxSearchPathEnabled = false;
+    s_->settings.cbxSysPathEnabled = false;
+    SetUiHooks(&ui);
+  }
+  void TearDown() override {
+    SetUiHooks(nullptr);
+    SetYieldRate(std::chrono::milliseconds(15), 64);
+    s_->driver.ClearProcess();
+    s_.reset();
+    CoreTest::TearDown();
+  }
+  std::string Unit(const std::string& name) {
+    return "unit " + name + ";\ninterface\nimplementation\nend.\n";
+  }
+  std::string Program(const std::string& name, const std::string& uses) {
+    return "program " + name + ";\nuses " + uses + ";\nbegin\nend.\n";
+  }
+  std::string Dump(const TkvReportTree& tree) {
+    std::string text;
+    WriteReportText(tree, text);
+    return text;
+  }
+
+  ScriptedUi ui;
+  // What a window holds for one analysis; made in SetUp, once the display exists.
+  struct Session {
+    explicit Session(TKVDisplay* d)
+        : settings(d, "stamp"),
+          summary(d),
+          reports(&summary, d),
+          driver(settings, reports, summary, d) {}
+    TkvSettings settings;
+    TkvSummaryTree summary;
+    TkvFileReports reports;
+    TkvAnalysisDriver driver;
+  };
+  std::unique_ptr<Session> s_;
+};
+
+TEST_F(AnalysisDriverTest, AnalysesOnceAndBuildsTheReports) {
+  dir().Write("app/Shared.pas", Unit("Shared"));
+  s_->settings.edProjFile = dir().Write("app/P.dpr", Program("P", "Shared, Nowhere"));
+  s_->driver.StartProcess();
+  EXPECT_TRUE(s_->driver.FStarted);
+  EXPECT_FALSE(s_->driver.FInProcess);
+  EXPECT_EQ(s_->driver.FailureMessage, "");
+  EXPECT_EQ(s_->driver.ProgressText, "Code Analysis Completed");
+  EXPECT_EQ(s_->driver.StartCaption, "CLOSE");
+  EXPECT_FALSE(s_->driver.TimerEnabled);
+  EXPECT_EQ(RunState().GlobalUnitList.size(), 2u);
+  EXPECT_NE(Dump(s_->reports.vstLocal).find("Shared.pas"), std::string::npos);
+  EXPECT_NE(Dump(s_->reports.vstMiss).find("Nowhere"), std::string::npos);
+  // The log moved into the run's analysis folder.
+  EXPECT_EQ(display()->LogPath(), AnalysisTempFolder() + "/");
+
+  size_t files = RunState().GlobalUnitList.size();
+  s_->driver.StartProcess();  // a second START does nothing
+  EXPECT_EQ(RunState().GlobalUnitList.size(), files);
+}
+
+TEST_F(AnalysisDriverTest, AMissingProjectStartsNothing) {
+  s_->settings.edProjFile = (dir().path() / "gone.dpr").string();
+  s_->driver.StartProcess();
+  EXPECT_FALSE(s_->driver.FStarted);
+  EXPECT_TRUE(RunState().GlobalUnitList.empty());
+  EXPECT_EQ(display()->LogMessage, "Selected File Not Exists");
+}
+
+TEST_F(AnalysisDriverTest, ProjectsOfAFolderShareUnitsAndAFailureEndsTheRun) {
+  dir().Write("src/Common.pas", Unit("Common"));
+  dir().Write("src/A.dpr", Program("A", "Common"));
+  dir().Write("src/B.dpr", Program("B", "Common"));
+  s_->settings.rbSingleProj = false;
+  s_->settings.edSrcPrjFolder = (dir().path() / "src").string();
+  s_->driver.StartProcess();
+  ASSERT_EQ(s_->driver.FailureMessage, "");
+  EXPECT_EQ(RunState().GlobalUnitList.size(), 3u);  // Common parsed once
+  std::string units = Dump(s_->reports.vstUnits);
+  // Listed under both projects.
+  EXPECT_NE(units.find("Common.pas"), units.rfind("Common.pas")) << units;
+  EXPECT_NE(units.find("A.dpr"), std::string::npos);
+  EXPECT_NE(units.find("B.dpr"), std::string::npos);
+}
+
+TEST_F(AnalysisDriverTest, ASecondProjectThatCannotBeLoadedEndsTheRun) {
+  std::string good = dir().Write("src/A.dpr", Program("A", "X"));
+  s_->settings.rbSingleProj = false;
+  s_->settings.edSrcPrjFolder = (dir().path() / "src").string();
+  s_->settings.lbxPrj = {good, (dir().path() / "src" / "Vanished.dpr").string()};
+  s_->driver.StartProcess();
+  EXPECT_EQ(s_->driver.FailureMessage.rfind("AnalyzeProject: ", 0), 0u);
+  EXPECT_TRUE(s_->driver.FInProcess);  // stays set after a failure
+  EXPECT_EQ(s_->driver.StartCaption, "CLOSE");
+  std::string units = Dump(s_->reports.vstUnits);
+  EXPECT_NE(units.find("A.dpr"), std::string::npos);
+  EXPECT_NE(units.find("Vanished.dpr"), std::string::npos);
+}
+
+TEST_F(AnalysisDriverTest, StopDuringTheRunHaltsAndAsksAboutTheReports) {
+  // A chain of projects, each naming the next, keeps the run busy; the
+  // first tick stops it.
+  for (int i = 1; i <= 30; ++i)
+    dir().Write("app/p" + std::to_string(i) + ".dpr",
+                Program("P" + std::to_string(i),
+                        "P" + std::to_string(i + 1) + " in 'p" + std::to_string(i + 1) + ".dpr'"));
+  s_->settings.edProjFile = dir().Write("app/p0.dpr", Program("P0", "P1 in 'p1.dpr'"));
+  SetYieldRate(std::chrono::milliseconds(0), 1);
+  ui.answer = TMsgAnswer::No;
+  ui.onEvents = [&] {
+    if (s_->driver.FInProcess && RunState().GlobalUnitList.size() >= 3) s_->driver.StopProcess();
+  };
+  s_->driver.StartProcess();
+  EXPECT_TRUE(IsHalted());
+  EXPECT_LT(RunState().GlobalUnitList.size(), 10u);
+  EXPECT_EQ(ui.questions,
+            (std::vector<std::string>{"Terminated Process?", "Process Stoped. Update Lists?"}));
+  EXPECT_EQ(s_->driver.ProgressText, "Process Stopped By User");
+  EXPECT_FALSE(s_->driver.StopEnabled);
+}
+
+TEST_F(AnalysisDriverTest, TicksShowProgressAndGrowTheProcessTree) {
+  dir().Write("app/Shared.pas", Unit("Shared"));
+  s_->settings.edProjFile = dir().Write("app/P.dpr", Program("P", "Shared"));
+  s_->settings.cbxAutoUpdate = true;
+  SetYieldRate(std::chrono::milliseconds(0), 1);
+  int ticks = 0;
+  ui.onEvents = [&] {
+    if (s_->driver.TimerEnabled && ticks < 50) {
+      ++ticks;
+      s_->driver.tmParseTimer();
+    }
+  };
+  s_->driver.StartProcess();
+  EXPECT_GT(ticks, 0);
+  EXPECT_GT(s_->reports.vstProcess.RowCount(), 0u) << display()->FFileInProcess;
+  EXPECT_EQ(s_->driver.iTimer, ticks);
+  EXPECT_EQ(s_->driver.UpdateCountdown, std::to_string(60 - ticks));
+}
+
+TEST(FileTypes, NameEachCategory) {
+  test::ResetRunState();
+  struct Case {
+    void (*set)(TkvPasFile*);
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {[](TkvPasFile* f) { f->IsProjectFile = f->IsMainFile = true; }, "Project"},
+      {[](TkvPasFile* f) { f->IsMainFile = true; }, "Main"},
+      {[](TkvPasFile* f) { f->IsBaseCodeFile = true; }, "Local"},
+      {[](TkvPasFile* f) { f->IsLibraryFile = f->IsDecompiledDCU = true; }, "DeCompiled Library"},
+      {[](TkvPasFile* f) { f->IsSystemFile = true; }, "System"},
+      {[](TkvPasFile*) {}, ""},
+  };
+  for (const Case& c : cases) {
+    TkvPasFile* f = TkvPasFile::Create("", nullptr);
+    c.set(f);
+    EXPECT_EQ(GetFileType(f), c.text);
+  }
+  EXPECT_EQ(GetFileType(nullptr), "");
+  test::ResetRunState();
+}
+
+}  // namespace
+}  // namespace korvane
