@@ -4,5 +4,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh"
-"$root/build/bin/korvane-cli" tokens --directives --search-path "$root/examples/Library" \
-  "$root/examples/Sample/Greetings.dpr"
+temp=$(mktemp -d)
+trap 'rm -rf "$temp"' EXIT
+"$root/build/bin/korvane-cli" analyze "$root/examples/Sample/Greetings.dpr" \
+  --search-path "$root/examples/Library" --system-path "$root/examples/System" \
+  --temp "$temp" --report summary,units,projects,local,libraries,system,missing

@@ -181,6 +181,41 @@ TEST_F(AnalysisDriverTest, TicksShowProgressAndGrowTheProcessTree) {
   EXPECT_EQ(s_->driver.UpdateCountdown, std::to_string(60 - ticks));
 }
 
+TEST_F(AnalysisDriverTest, SummaryCountsMatchTheLoadedFiles) {
+  // Sixty units, every third on the library path, each using two others.
+  std::string uses;
+  for (int i = 1; i <= 60; ++i) {
+    std::string name = "U" + std::to_string(i);
+    std::string folder = i % 3 == 0 ? "lib/" : "app/";
+    dir().Write(folder + name + ".pas", "unit " + name + ";\ninterface\nuses U" +
+                                            std::to_string(i % 60 + 1) + ", Gone" +
+                                            std::to_string(i % 4) + ";\nimplementation\nend.\n");
+    uses += (i > 1 ? ", " : "") + name;
+  }
+  s_->settings.edProjFile = dir().Write("app/Big.dpr", Program("Big", uses));
+  s_->settings.cbxSearchPathEnabled = true;
+  s_->settings.lbxSearchPath = {(dir().path() / "lib").string()};
+  s_->driver.StartProcess();
+  ASSERT_EQ(s_->driver.FailureMessage, "");
+
+  int32_t local = 0, library = 0;
+  int64_t localLines = 0, libraryLines = 0;
+  for (const auto& f : RunState().GlobalUnitList) {
+    if (f->IsProjectFile) continue;
+    (f->IsLibraryFile ? library : local) += 1;
+    (f->IsLibraryFile ? libraryLines : localLines) += int64_t(f->Lines.size());
+  }
+  EXPECT_EQ(local + library, 60);
+  TkvSummaryTree& sum = s_->summary;
+  EXPECT_EQ(sum.rLocal->Count, local);
+  EXPECT_EQ(sum.rLocal->Loc, localLines);
+  EXPECT_EQ(sum.rMainLib->Count, library);
+  EXPECT_EQ(sum.rMainLib->Loc, libraryLines);
+  EXPECT_EQ(sum.rProj->Count, 1);
+  EXPECT_EQ(size_t(sum.rMainMiss->Count), RunState().GlobalMissUnitList.size());
+  EXPECT_EQ(sum.rBuild->Loc, GetTotalBaseLoc() + GetTotalSysLoc());
+}
+
 TEST(FileTypes, NameEachCategory) {
   test::ResetRunState();
   struct Case {
