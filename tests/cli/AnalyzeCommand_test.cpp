@@ -12,7 +12,7 @@
 namespace korvane {
 namespace {
 
-const std::string kExamples = std::string(KORVANE_TEST_DATA) + "/../../examples";
+const std::string kExamples = KORVANE_EXAMPLES;
 
 struct Captured {
   int status;
