@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -37,6 +38,20 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+CapturedRun CaptureStreams(const std::function<int(std::FILE*, std::FILE*)>& run) {
+  char *outBuf = nullptr, *errBuf = nullptr;
+  size_t outLen = 0, errLen = 0;
+  std::FILE* out = open_memstream(&outBuf, &outLen);
+  std::FILE* err = open_memstream(&errBuf, &errLen);
+  int status = run(out, err);
+  std::fclose(out);
+  std::fclose(err);
+  CapturedRun c{status, std::string(outBuf, outLen), std::string(errBuf, errLen)};
+  std::free(outBuf);
+  std::free(errBuf);
+  return c;
 }
 
 void ResetRunState() {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +43,15 @@ class CoreTest : public ::testing::Test {
   std::unique_ptr<TempDir> dir_;
   std::unique_ptr<TKVDisplay> display_;
 };
+
+// What a command wrote and returned.
+struct CapturedRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+// Runs `run` with its output and error streams captured in memory.
+CapturedRun CaptureStreams(const std::function<int(std::FILE* out, std::FILE* err)>& run);
 
 // Empties the run state: frees every file and clears the halt flag.
 void ResetRunState();

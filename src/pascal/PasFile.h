@@ -245,6 +245,9 @@ class TkvPasFile : public TkvBaseFile {
   // Walks from the header's `;` owning every token to the unit token, to
   // the final "end."; returns that end (or the last token walked).
   TkvPasToken* OwnUnitBody(TkvPasToken* headerEnd);
+  // Gives a file this one loads the search folders and the analysis options
+  // every loaded file shares.
+  void PassOnSearchAndOptions(TkvPasFile* loaded) const;
   // Makes this file the project of the run.
   void BecomeProject();
   void LoadUsedUnits(bool onlyWhenLoadUses);

@@ -23,6 +23,20 @@ void AddOnce(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
+void TkvPasFile::PassOnSearchAndOptions(TkvPasFile* loaded) const {
+  loaded->FFullScan = FFullScan;
+  loaded->FLinkRef = FLinkRef;
+  loaded->FRefAll = FRefAll;
+  loaded->FLoadUses = FLoadUses;
+  loaded->FLoadDFM = FLoadDFM;
+  loaded->FLoadInclude = FLoadInclude;
+  loaded->FTempDir = FTempDir;
+  loaded->FSearchInSubDir = FSearchInSubDir;
+  loaded->FSystemSearchInSubDir = FSystemSearchInSubDir;
+  loaded->FSearchPath = FSearchPath;
+  loaded->FSystemSearchPath = FSystemSearchPath;
+}
+
 bool TkvPasFile::FindUnitLocation(TkvPasUses* aUses) {
   if (IsHalted() || !aUses) return false;
   const std::string name = aUses->FName;
@@ -149,11 +163,9 @@ TkvPasFile* TkvPasFile::LoadUsesUnit(TkvPasUses* aUses) {
         result->ProjectBaseFolder = ProjectFile->ProjectBaseFolder;
         result->UserBaseFolder = ProjectFile->UserBaseFolder;
       }
-      result->FSearchInSubDir = FSearchInSubDir;
-      result->FSystemSearchInSubDir = FSystemSearchInSubDir;
+      PassOnSearchAndOptions(result);
       result->FUserBaseSearchInSubDir = FUserBaseSearchInSubDir;
-      result->FSearchPath = FSearchPath;
-      result->FSystemSearchPath = FSystemSearchPath;
+      result->FOwnRef = FOwnRef;
       if (aUses->IsDecompiledDCU) {
         result->IsDecompiledDCU = true;
         result->FileDCU = aUses->FileDCU;
@@ -162,14 +174,6 @@ TkvPasFile* TkvPasFile::LoadUsesUnit(TkvPasUses* aUses) {
       result->IsBaseCodeFile = aUses->IsBase;
       result->IsLibraryFile = aUses->IsLibrary;
       result->IsSystemFile = aUses->IsSystem;
-      result->FLinkRef = FLinkRef;
-      result->FFullScan = FFullScan;
-      result->FRefAll = FRefAll;
-      result->FOwnRef = FOwnRef;
-      result->FLoadUses = FLoadUses;
-      result->FLoadDFM = FLoadDFM;
-      result->FLoadInclude = FLoadInclude;
-      result->FTempDir = FTempDir;
       result->LoadFile(path);
       AddOnce(FUnitList, result);
       aUses->ObjectFile = result;
@@ -213,17 +217,7 @@ TkvPasFile* TkvPasFile::LoadSystemFile() {
     system->ProcessSender = this;
     system->IsSystemFile = true;
     system->LoadFile(path);
-    system->FFullScan = FFullScan;
-    system->FLinkRef = FLinkRef;
-    system->FRefAll = FRefAll;
-    system->FLoadUses = FLoadUses;
-    system->FLoadDFM = FLoadDFM;
-    system->FLoadInclude = FLoadInclude;
-    system->FTempDir = FTempDir;
-    system->FSearchInSubDir = FSearchInSubDir;
-    system->FSystemSearchInSubDir = FSystemSearchInSubDir;
-    system->FSearchPath = FSearchPath;
-    system->FSystemSearchPath = FSystemSearchPath;
+    PassOnSearchAndOptions(system);
     system->Parse();
     AddOnce(FUnitList, system);
     return system;

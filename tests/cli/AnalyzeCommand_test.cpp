@@ -14,24 +14,9 @@ namespace {
 
 const std::string kExamples = KORVANE_EXAMPLES;
 
-struct Captured {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Captured RunAnalyze(const AnalyzeOptions& options, TKVDisplay* display) {
-  char *outBuf = nullptr, *errBuf = nullptr;
-  size_t outLen = 0, errLen = 0;
-  FILE* out = open_memstream(&outBuf, &outLen);
-  FILE* err = open_memstream(&errBuf, &errLen);
-  int status = RunAnalyzeCommand(options, display, out, err);
-  std::fclose(out);
-  std::fclose(err);
-  Captured c{status, std::string(outBuf, outLen), std::string(errBuf, errLen)};
-  std::free(outBuf);
-  std::free(errBuf);
-  return c;
+test::CapturedRun RunAnalyze(const AnalyzeOptions& options, TKVDisplay* display) {
+  return test::CaptureStreams(
+      [&](FILE* out, FILE* err) { return RunAnalyzeCommand(options, display, out, err); });
 }
 
 class AnalyzeCommandTest : public test::CoreTest {
@@ -50,7 +35,7 @@ class AnalyzeCommandTest : public test::CoreTest {
 TEST_F(AnalyzeCommandTest, TheSampleProjectGivesEveryReport) {
   AnalyzeOptions o = SampleOptions();
   o.reports = AnalyzeReportNames();
-  Captured c = RunAnalyze(o, display());
+  test::CapturedRun c = RunAnalyze(o, display());
   EXPECT_EQ(c.status, 0) << c.err;
   for (const std::string& name : AnalyzeReportNames())
     EXPECT_NE(c.out.find("== " + name + " ==\n"), std::string::npos) << name;
@@ -64,7 +49,7 @@ TEST_F(AnalyzeCommandTest, TheSampleProjectGivesEveryReport) {
 TEST_F(AnalyzeCommandTest, AProjectThatDoesNotExistFails) {
   AnalyzeOptions o = SampleOptions();
   o.project = (dir().path() / "nothing.dpr").string();
-  Captured c = RunAnalyze(o, display());
+  test::CapturedRun c = RunAnalyze(o, display());
   EXPECT_EQ(c.status, 1);
   EXPECT_NE(c.err.find("Selected File Not Exists"), std::string::npos);
   EXPECT_EQ(c.out, "");

@@ -15,33 +15,17 @@ namespace {
 
 using test::CoreTest;
 
-// Runs the command with its output captured in memory.
-struct Captured {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Captured RunTokens(const std::vector<std::string>& files, TKVDisplay* display) {
-  char* outBuf = nullptr;
-  char* errBuf = nullptr;
-  size_t outLen = 0, errLen = 0;
-  FILE* out = open_memstream(&outBuf, &outLen);
-  FILE* err = open_memstream(&errBuf, &errLen);
-  int status = RunTokensCommand(files, TokensOptions{}, display, out, err);
-  std::fclose(out);
-  std::fclose(err);
-  Captured c{status, std::string(outBuf, outLen), std::string(errBuf, errLen)};
-  std::free(outBuf);
-  std::free(errBuf);
-  return c;
+test::CapturedRun RunTokens(const std::vector<std::string>& files, TKVDisplay* display) {
+  return test::CaptureStreams([&](FILE* out, FILE* err) {
+    return RunTokensCommand(files, TokensOptions{}, display, out, err);
+  });
 }
 
 class TokensCommandTest : public CoreTest {};
 
 TEST_F(TokensCommandTest, PrintsOneTabSeparatedLinePerToken) {
   std::string path = dir().Write("a.pas", "a:='x\\y';\r\n\r\n\tb");
-  Captured c = RunTokens({path}, display());
+  test::CapturedRun c = RunTokens({path}, display());
   EXPECT_EQ(c.status, 0);
   EXPECT_EQ(c.err, "");
   EXPECT_EQ(c.out,
@@ -57,7 +41,7 @@ TEST_F(TokensCommandTest, PrintsOneTabSeparatedLinePerToken) {
 TEST_F(TokensCommandTest, AMissingFileIsReportedAndTheOthersStillPrinted) {
   std::string good = dir().Write("good.pas", "x");
   std::string missing = (dir().path() / "missing.pas").string();
-  Captured c = RunTokens({missing, good}, display());
+  test::CapturedRun c = RunTokens({missing, good}, display());
   EXPECT_EQ(c.status, 1);
   EXPECT_EQ(c.out, "1\t0\t10\tIdent\tx\n");
   EXPECT_NE(c.err.find(missing), std::string::npos);

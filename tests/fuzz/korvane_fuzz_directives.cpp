@@ -6,19 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "pascal/PasFile.h"
 #include "pascal/RunState.h"
 
 using namespace korvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<std::string> lines(1);
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == '\n')
-      lines.emplace_back();
-    else
-      lines.back() += char(data[i]);
-  }
+  std::vector<std::string> lines = FuzzLines(data, size);
   RunState().DefinitionsFile = "/nonexistent/kvdefs.ini";
   TkvPasFile* f = TkvPasFile::Create("", nullptr);
   f->DefList = {"DEBUG", "R+"};
