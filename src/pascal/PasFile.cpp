@@ -128,10 +128,12 @@ std::string ExtractFilePath(const std::string& path) {
 TkvPasFile::TkvPasFile(TKVDisplay* aDisplay) : kvDisplay(aDisplay) {}
 
 TkvPasFile::~TkvPasFile() {
+  // The display may be gone when the run's files are freed last of all.
+  kvDisplay = nullptr;
   try {
     Clear();
   } catch (const std::exception&) {
-    // A destructor has no one to report to; Clear has logged already.
+    // A destructor has no one to report to.
   }
 }
 
