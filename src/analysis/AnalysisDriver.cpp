@@ -125,7 +125,11 @@ void TkvAnalysisDriver::StopProcess() {
   if (Ui().Ask("Terminated Process?", false, TMsgAnswer::Yes) != TMsgAnswer::Yes) return;
   if (FDisplay) FDisplay->Display("Stoping Analysis Process", DISPLAY_TYPE::dsInfo);
   TimerEnabled = false;
-  if (tmParseObj) tmParseObj->Halt();
+  // Before the first project file exists there is no file to halt through.
+  if (tmParseObj)
+    tmParseObj->Halt();
+  else
+    RunState().GlobalHalt = true;
   FInProcess = false;
   StopEnabled = false;
   Changed();

@@ -1,0 +1,63 @@
+#include "app/Screenshots.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <cstdio>
+
+#include "analysis/Settings.h"
+#include "log/UiHooks.h"
+#include "ui/MainWindow.h"
+
+namespace korvane {
+
+namespace {
+
+// A tour nobody watches: boxes must not wait for a click.
+class UnattendedUi : public UiHooks {
+ public:
+  void ProcessEvents() override { QCoreApplication::processEvents(); }
+};
+
+bool Save(TfrmParser& aWindow, const QString& aFolder, const QString& aName) {
+  QCoreApplication::processEvents();
+  const QString path = QDir(aFolder).filePath(aName + ".png");
+  const bool saved = aWindow.grab().save(path);
+  std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
+               qPrintable(path));
+  return saved;
+}
+
+}  // namespace
+
+int TakeScreenshots(TfrmParser& aWindow, const QString& aFolder, const QString& aExamples) {
+  UnattendedUi ui;
+  SetUiHooks(&ui);
+  QDir().mkpath(aFolder);
+  if (auto* ed = aWindow.findChild<QLineEdit*>(QStringLiteral("edProjFile")))
+    ed->setText(aExamples + "/Sample/Greetings.dpr");
+  TkvSettings& s = aWindow.Settings();
+  s.lbxSearchPath = {(aExamples + "/Library").toStdString()};
+  s.lbxSysPath = {(aExamples + "/System").toStdString()};
+  s.cbxSaveSet = false;
+
+  using P = TfrmParser::TPage;
+  const std::pair<P, const char*> pages[] = {
+      {P::Welcome, "1-welcome"},      {P::Source, "2-source"},  {P::Base, "3-base-folder"},
+      {P::SearchPath, "4-libraries"}, {P::SysPath, "5-system"}, {P::Options, "6-options"},
+  };
+  bool ok = true;
+  for (const auto& [page, name] : pages) {
+    aWindow.ShowPage(page);
+    ok = Save(aWindow, aFolder, name) && ok;
+  }
+  aWindow.Next();
+  ok = Save(aWindow, aFolder, "7-analysis-start") && ok;
+  aWindow.StartProcess();
+  ok = Save(aWindow, aFolder, "8-analysis-done") && ok;
+  SetUiHooks(nullptr);
+  return ok ? 0 : 1;
+}
+
+}  // namespace korvane

@@ -1,0 +1,289 @@
+#include "ui/MainWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <exception>
+#include <filesystem>
+
+#include "BuildInfo.h"
+#include "analysis/AnalysisDriver.h"
+#include "analysis/FileReports.h"
+#include "analysis/Settings.h"
+#include "analysis/SummaryTree.h"
+#include "log/KvDisplay.h"
+#include "log/KvError.h"
+#include "log/SharedRoutines.h"
+#include "log/UiHooks.h"
+#include "pascal/RunState.h"
+#include "ui/DebugWindow.h"
+
+namespace korvane {
+
+namespace {
+
+TfrmParser* gMainWindow = nullptr;
+
+constexpr int kMinWidth = 800;
+constexpr int kMinHeight = 600;
+
+}  // namespace
+
+void MainLog(const std::string& s, DISPLAY_TYPE aType) {
+  if (gMainWindow) gMainWindow->Display(s, aType);
+}
+
+void MainLogError(const std::string& s) {
+  MainLog(s, DISPLAY_TYPE::dsError);
+}
+
+TfrmParser::TfrmParser(QWidget* parent) : QMainWindow(parent) {
+  gMainWindow = this;
+  FormCreate();
+}
+
+TfrmParser::~TfrmParser() {
+  // The views and the debug window refer to the core objects, which go
+  // before the window's children would; and report rows point into the
+  // run's files, so the trees are emptied before the files are freed.
+  if (tmParse) tmParse->stop();
+  delete FDebug;
+  delete centralWidget();
+  if (FDriver && RunState().UnitListCreated) FDriver->ClearProcess();
+  if (gMainWindow == this) gMainWindow = nullptr;
+}
+
+void TfrmParser::Display(const std::string& s, DISPLAY_TYPE aType) {
+  try {
+    if (FKv) FKv->Display(s, aType);
+  } catch (const std::exception&) {
+    // Logging must never take a handler down with it.
+  }
+}
+
+void TfrmParser::Guard(const char* aName, const std::function<void()>& aBody) {
+  try {
+    aBody();
+  } catch (const std::exception& e) {
+    Display(std::string(aName) + ": " + e.what(), DISPLAY_TYPE::dsError);
+  }
+}
+
+void TfrmParser::FormCreate() {
+  try {
+    FDateTimeStrStamp = GetDateTimeStamp();
+    // The summary exists before the display does; it gets the display later.
+    FSummary = std::make_unique<TkvSummaryTree>();
+    CreateCoreObjects();
+    BuildLayout();
+    BuildMenus();
+    BindControls();
+
+    tmParse = new QTimer(this);
+    tmParse->setInterval(500);
+    connect(tmParse, &QTimer::timeout, this, &TfrmParser::TimerTick);
+    tmParse->start();
+    pnlLeft->hide();
+    setMinimumSize(kMinWidth, kMinHeight);
+    resize(kMinWidth, kMinHeight);
+
+    TKVDisplay* display = FKv ? FKv->KVDisplay() : nullptr;
+    if (display) display->ShowErrors = true;
+    FSettings->InitFolder();
+    ShowSettings();
+
+    FDebug = new TkvFrmDebug(display, this);
+    if (display) {
+      display->DebugList = FDebug->Memo();
+      display->FDebugShow = true;
+    }
+    SetCaption();
+
+    pgReports->setCurrentIndex(0);
+    ShowPage(TPage::Welcome);
+    // The stacked widget reports no change for its first page.
+    PageShown(pgMain->currentIndex());
+  } catch (const std::exception& e) {
+    Display(std::string("FormCreate: ") + e.what(), DISPLAY_TYPE::dsError);
+  }
+}
+
+void TfrmParser::CreateCoreObjects() {
+  try {
+    FKv = std::make_unique<TKorvane>();
+  } catch (const std::exception&) {
+    ShowErrorBox("Error Create TKorvane Object");
+  }
+  TKVDisplay* display = FKv ? FKv->KVDisplay() : nullptr;
+  FSummary->vstMain.SetDisplay(display);
+  FSettings = std::make_unique<TkvSettings>(display, FDateTimeStrStamp);
+  FReports = std::make_unique<TkvFileReports>(FSummary.get(), display);
+  FDriver = std::make_unique<TkvAnalysisDriver>(*FSettings, *FReports, *FSummary, display);
+  FDriver->OnChange = [this] { DriverChanged(); };
+  FDriver->OnRunning = [this] { SetRunningState(); };
+}
+
+void TfrmParser::SetCaption() {
+  setWindowTitle(QString::fromStdString("KORVANE CODE ANALYSIS [Ver. " +
+                                        GetVersionInfoValue("FileVersion") + " " + KORVANE_EDITION +
+                                        "]"));
+}
+
+TfrmParser::TPage TfrmParser::CurrentPage() const {
+  return static_cast<TPage>(pgMain->currentIndex());
+}
+
+void TfrmParser::ShowPage(TPage aPage) {
+  pgMain->setCurrentIndex(static_cast<int>(aPage));
+}
+
+void TfrmParser::PageShown(int aIndex) {
+  Guard("PageShown", [&] {
+    const auto page = static_cast<TPage>(aIndex);
+    const bool banner = page != TPage::Welcome && page != TPage::Analysis;
+    lblSetLock->setVisible(banner && FDriver->FInProcess);
+    switch (page) {
+      case TPage::Welcome:
+        SetWelcomePage();
+        break;
+      case TPage::Base:
+        if (!FDriver->FInProcess && FSettings->SetFolder())
+          edDefBase->setText(QString::fromStdString(FSettings->edDefBase));
+        break;
+      case TPage::Options:
+        SetOptionsPage();
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+void TfrmParser::SetWelcomePage() {
+  Display("Welcome to Korvane", DISPLAY_TYPE::dsInfo);
+  static const char* const kEntries[][2] = {
+      {"FileVersion=", "FileVersion"},           {"CompanyName= ", "CompanyName"},
+      {"FileDescription=", "FileDescription"},   {"InternalName=", "InternalName"},
+      {"LegalCopyright=", "LegalCopyright"},     {"LegalTrademarks=", "LegalTrademarks"},
+      {"OriginalFilename=", "OriginalFilename"}, {"ProductName=", "ProductName"},
+      {"ProductVersion=", "ProductVersion"},     {"Comments=", "Comments"},
+  };
+  for (const auto& entry : kEntries)
+    Display(entry[0] + GetVersionInfoValue(entry[1]), DISPLAY_TYPE::dsInfo);
+  rbMultiProj->setEnabled(true);
+  pnlMultiProj->setEnabled(true);
+}
+
+void TfrmParser::SetOptionsPage() {
+  if (FDriver->FInProcess || !edTempDir->text().trimmed().isEmpty()) return;
+  edTempDir->setText(QString::fromStdString(DefaultTempFolder()));
+}
+
+void TfrmParser::WelcomeStart() {
+  FSettings->InitFolder();
+  ShowSettings();
+  ShowPage(TPage::Source);
+}
+
+void TfrmParser::Next() {
+  Guard("Next", [&] {
+    switch (CurrentPage()) {
+      case TPage::Welcome:
+        WelcomeStart();
+        break;
+      case TPage::Source:
+        if (FSettings->SetFolder()) {
+          ShowSettings();
+          ShowPage(TPage::Base);
+        }
+        break;
+      case TPage::Base:
+        if (FSettings->rbUserBase && !std::filesystem::is_directory(FSettings->edBasePath)) {
+          Display("Selected Base Folder Not Exists", DISPLAY_TYPE::dsError);
+          break;
+        }
+        ShowPage(TPage::SearchPath);
+        break;
+      case TPage::SearchPath:
+        ShowPage(TPage::SysPath);
+        break;
+      case TPage::SysPath:
+        ShowPage(TPage::Options);
+        break;
+      case TPage::Options:
+        if (FSettings->SetTempPath()) {
+          pnlAnaTop->show();
+          pnlAnaClient->hide();
+          ShowPage(TPage::Analysis);
+        }
+        break;
+      case TPage::Analysis:
+        StartProcess();
+        break;
+    }
+  });
+}
+
+void TfrmParser::Back() {
+  Guard("Back", [&] {
+    if (CurrentPage() != TPage::Welcome)
+      ShowPage(static_cast<TPage>(static_cast<int>(CurrentPage()) - 1));
+  });
+}
+
+void TfrmParser::StartProcess() {
+  Guard("StartProcess", [&] {
+    if (FInStart) return;
+    FInStart = true;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{FInStart};
+    FDriver->StartProcess();
+  });
+}
+
+void TfrmParser::StopProcess() {
+  Guard("StopProcess", [&] { FDriver->StopProcess(); });
+}
+
+void TfrmParser::UpdateReports() {
+  Guard("UpdateReports", [&] {
+    if (!FDriver->FStarted) return;
+    if (FDriver->FInProcess) {
+      cbxAutoUpdate->setChecked(true);
+      FDriver->iTimer = 60;
+      return;
+    }
+    FDriver->BuildAllLists(false);
+  });
+}
+
+void TfrmParser::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  Guard("Close", [&] {
+    // The START handler still on the stack counts as running: the files it
+    // walks must outlive it.
+    if (FDriver->FInProcess || FInStart) {
+      FDriver->StopProcess();
+      return;
+    }
+    if (!RunState().UnitListCreated) {
+      event->accept();
+      return;
+    }
+    if (Ui().Ask("Exit Application?", false, TMsgAnswer::No) != TMsgAnswer::Yes) return;
+    if (!RunState().GlobalUnitList.empty()) FDriver->ClearProcess();
+    event->accept();
+  });
+  if (event->isAccepted() && FDebug) FDebug->close();
+}
+
+}  // namespace korvane

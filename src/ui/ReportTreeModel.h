@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QStyledItemDelegate>
+
+#include <string>
+#include <vector>
+
+#include "analysis/ReportTree.h"
+
+class QTreeView;
+
+namespace korvane {
+
+// Presents a core report tree to Qt views without copying rows: every index
+// carries its TkvReportRow* as internal pointer, so a tree of any size costs
+// only what the view shows.
+//
+// Columns are the tree's visible columns in display order (model column n is
+// tree column TreeColumn(n)). DisplayRole gives the cell text, ForegroundRole
+// and FontRole the row's style (nothing for rows in the normal font),
+// TextAlignmentRole the column's alignment. The text drawn after the main
+// column's text (the tree's column 0) comes through StaticTextRole and
+// StaticColorRole; TkvReportTreeDelegate paints it.
+//
+// The model registers itself as the tree's listener and resets itself around
+// every change of the tree (a build, a sort, a clear), and reads the column
+// layout again on each reset. The tree must outlive the model or be replaced
+// with SetTree() first. UI thread only.
+class TkvReportTreeModel : public QAbstractItemModel, private TkvReportTreeListener {
+  Q_OBJECT
+
+ public:
+  enum Role {
+    StaticTextRole = Qt::UserRole + 1,  // QString, empty for none
+    StaticColorRole,                    // QColor of the static text
+  };
+
+  explicit TkvReportTreeModel(TkvReportTree* aTree, QObject* aParent = nullptr);
+  ~TkvReportTreeModel() override;
+
+  TkvReportTree* Tree() const { return FTree; }
+  // Presents another tree (nullptr for none); the old one is let go.
+  void SetTree(TkvReportTree* aTree);
+
+  // The row of an index; nullptr for the invalid index.
+  TkvReportRow* RowAt(const QModelIndex& aIndex) const;
+  // The index of a row in the model column; invalid for nullptr or the root.
+  QModelIndex IndexOf(const TkvReportRow* aRow, int aColumn = 0) const;
+  // Tree column of a model column, or TkvReportTree::kNoColumn.
+  int32_t TreeColumn(int aColumn) const;
+  // Model column of a tree column, or -1 when that column is hidden.
+  int ModelColumn(int32_t aTreeColumn) const;
+
+  QModelIndex index(int aRow, int aColumn, const QModelIndex& aParent = {}) const override;
+  QModelIndex parent(const QModelIndex& aChild) const override;
+  int rowCount(const QModelIndex& aParent = {}) const override;
+  int columnCount(const QModelIndex& aParent = {}) const override;
+  QVariant data(const QModelIndex& aIndex, int aRole = Qt::DisplayRole) const override;
+  QVariant headerData(int aSection, Qt::Orientation aOrientation,
+                      int aRole = Qt::DisplayRole) const override;
+
+ private:
+  void TreeAboutToChange(const TkvReportTree& aTree) override;
+  void TreeChanged(const TkvReportTree& aTree) override;
+  const TkvReportRow* ParentRow(const QModelIndex& aParent) const;
+  QVariant RowData(const TkvReportRow& aRow, int aColumn, int aRole) const;
+  // Logs a failing column function once per reset, after the paint that met it.
+  void ReportFailure(const std::string& aMessage) const;
+
+  TkvReportTree* FTree = nullptr;
+  std::vector<size_t> FColumns;
+  // Between the tree's two notifications rows may already be gone, so the
+  // model answers as if it were empty.
+  bool FResetting = false;
+  mutable bool FFailureReported = false;
+};
+
+// Paints a report cell and, in the main column, the static text after it.
+class TkvReportTreeDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* aPainter, const QStyleOptionViewItem& aOption,
+             const QModelIndex& aIndex) const override;
+  QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override;
+};
+
+// Sets up a view for a report tree model: the delegate, uniform rows, the
+// main column as the tree column, clickable headers that sort through the
+// tree (TkvReportTree::HeaderClick) with the sort indicator shown, and the
+// tree's expansion and focused row applied after every reset. Expanding and
+// collapsing in the view is written back to the tree. The view must use no
+// other model while this connection lives.
+void AttachReportTree(QTreeView* aView, TkvReportTreeModel* aModel);
+
+// Core text (UTF-8, or 8-bit text as read from a source file, taken as
+// Latin-1) as a QString.
+QString FromCoreText(const std::string& aText);
+
+}  // namespace korvane

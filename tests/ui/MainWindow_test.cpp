@@ -1,0 +1,522 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "BuildInfo.h"
+#include "analysis/AnalysisDriver.h"
+#include "analysis/FileReports.h"
+#include "analysis/Settings.h"
+#include "analysis/SummaryTree.h"
+#include "log/ProgramInfo.h"
+#include "log/UiHooks.h"
+#include "pascal/RunState.h"
+#include "ui/MainWindow.h"
+#include "ui/ReportTreeModel.h"
+
+using namespace korvane;
+
+namespace {
+
+const QString kExamples = QStringLiteral(KORVANE_EXAMPLES);
+
+// Answers the core's questions from a script and records every box.
+class TestHooks : public UiHooks {
+ public:
+  void ProcessEvents() override {
+    QCoreApplication::processEvents();
+    if (OnYield) OnYield();
+  }
+  void ShowMessageBox(TMsgKind, const std::string& text) override {
+    Boxes << QString::fromStdString(text);
+  }
+  TMsgAnswer Ask(const std::string& text, bool, TMsgAnswer defaultAnswer) override {
+    Questions << QString::fromStdString(text);
+    if (Answers.empty()) return defaultAnswer;
+    TMsgAnswer answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+  }
+
+  QStringList Boxes;
+  QStringList Questions;
+  std::deque<TMsgAnswer> Answers;
+  std::function<void()> OnYield;
+};
+
+// The window with its dialogs answered by the test.
+class TestWindow : public TfrmParser {
+ public:
+  QString FolderSelect(const QString& aPath) override {
+    PickerStarts << aPath;
+    return PickerAnswer.isNull() ? aPath : PickerAnswer;
+  }
+  QString SelectProjectFile(const QString&) override { return FileAnswer; }
+
+  QStringList PickerStarts;
+  QString PickerAnswer;  // null: the user cancels
+  QString FileAnswer;
+};
+
+template <class T>
+T* Child(QObject* parent, const char* name) {
+  T* child = parent->findChild<T*>(QString::fromLatin1(name));
+  if (!child) qFatal("no child %s", name);
+  return child;
+}
+
+QStringList Entries(QListWidget* lbx) {
+  QStringList entries;
+  for (int i = 0; i < lbx->count(); ++i) entries << lbx->item(i)->text();
+  return entries;
+}
+
+QAction* MenuAction(QMenu* menu, const QString& text) {
+  for (QAction* action : menu->actions())
+    if (action->text() == text) return action;
+  return nullptr;
+}
+
+QMenu* TopMenu(QMainWindow* window, const QString& title) {
+  for (QAction* action : window->menuBar()->actions())
+    if (action->text() == title) return action->menu();
+  return nullptr;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void captionNamesVersionAndEdition();
+  void wizardWalksThePagesWithTheirChecks();
+  void sourceChoicesFollowEachOther();
+  void pathListButtons();
+  void baseBrowseCancelledWritesTheDefaultFolder();
+  void projectListRemovesEverySelectedEntry();
+  void summaryClickOpensPages();
+  void analysisFillsTheSummaryAndStartsOnce();
+  void stopDuringARunKeepsTheReports();
+  void closeQuestions();
+  void updateNowBeforeAnalysisDoesNothing();
+  void windowMenuNumbersViewers();
+  void findFormByObjectComparesExactly();
+
+ private:
+  // Fills the settings pages for the bundled sample and walks to the
+  // Analysis page.
+  void SetUpSample();
+  void Click(const char* name) { Child<QPushButton>(window_.get(), name)->click(); }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString savedCwd_;
+  TestHooks hooks_;
+  std::unique_ptr<TestWindow> window_;
+};
+
+void MainWindowTest::init() {
+  savedCwd_ = QDir::currentPath();
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  SetProgramFolder(dir_->path().toStdString());
+  // Each case is a fresh program run: no file was ever created.
+  InitGlobals();
+  ClearUnitList();
+  RunState().UnitListCreated = false;
+  hooks_ = TestHooks();
+  SetUiHooks(&hooks_);
+  window_ = std::make_unique<TestWindow>();
+}
+
+void MainWindowTest::cleanup() {
+  window_.reset();
+  SetUiHooks(nullptr);
+  SetProgramFolder("");
+  QDir::setCurrent(savedCwd_);
+  dir_.reset();
+}
+
+void MainWindowTest::SetUpSample() {
+  Click("btnWelcome");
+  Child<QLineEdit>(window_.get(), "edProjFile")->setText(kExamples + "/Sample/Greetings.dpr");
+  Click("btnNext");  // Source
+  QCOMPARE(window_->CurrentPage(), TfrmParser::TPage::Base);
+  TkvSettings& s = window_->Settings();
+  s.lbxSearchPath = {(kExamples + "/Library").toStdString()};
+  s.lbxSysPath = {(kExamples + "/System").toStdString()};
+  Child<QLineEdit>(window_.get(), "edTempDir")->setText(dir_->path());
+  window_->ShowPage(TfrmParser::TPage::Options);
+  window_->Next();
+  QCOMPARE(window_->CurrentPage(), TfrmParser::TPage::Analysis);
+}
+
+void MainWindowTest::captionNamesVersionAndEdition() {
+  const QString caption = window_->windowTitle();
+  QVERIFY2(caption.startsWith("KORVANE CODE ANALYSIS [Ver. "), qPrintable(caption));
+  QVERIFY2(caption.endsWith(QStringLiteral(" " KORVANE_EDITION "]")), qPrintable(caption));
+  QVERIFY(window_->kv() != nullptr);
+  QCOMPARE(window_->CurrentPage(), TfrmParser::TPage::Welcome);
+  QVERIFY(Child<QWidget>(window_.get(), "pnlLeft")->isHidden());
+  QVERIFY(!TopMenu(window_.get(), "Analysis")->isEnabled());
+}
+
+void MainWindowTest::wizardWalksThePagesWithTheirChecks() {
+  using P = TfrmParser::TPage;
+  Click("btnWelcome");
+  QCOMPARE(window_->CurrentPage(), P::Source);
+
+  auto* edProjFile = Child<QLineEdit>(window_.get(), "edProjFile");
+  edProjFile->setText(dir_->path() + "/missing.dpr");
+  window_->Next();
+  QCOMPARE(window_->CurrentPage(), P::Source);
+  QVERIFY(hooks_.Boxes.contains("Selected File Not Exists"));
+
+  const QString project = kExamples + "/Sample/Greetings.dpr";
+  edProjFile->setText(project);
+  window_->Next();
+  QCOMPARE(window_->CurrentPage(), P::Base);
+  const std::string folder = Child<QLineEdit>(window_.get(), "edDefBase")->text().toStdString();
+  QCOMPARE(std::filesystem::path(folder),
+           std::filesystem::path(project.toStdString()).parent_path() / "");
+
+  // The user-defined base folder is tested only when it is chosen.
+  struct {
+    bool user;
+    QString path;
+    P expected;
+  } const baseCases[] = {
+      {true, dir_->path() + "/gone", P::Base},
+      {false, dir_->path() + "/gone", P::SearchPath},
+      {true, dir_->path(), P::SearchPath},
+  };
+  for (const auto& c : baseCases) {
+    window_->ShowPage(P::Base);
+    hooks_.Boxes.clear();
+    Child<QRadioButton>(window_.get(), c.user ? "rbUserBase" : "rbDefBase")->setChecked(true);
+    Child<QLineEdit>(window_.get(), "edBasePath")->setText(c.path);
+    window_->Next();
+    QCOMPARE(window_->CurrentPage(), c.expected);
+    QCOMPARE(hooks_.Boxes.contains("Selected Base Folder Not Exists"), c.expected == P::Base);
+  }
+
+  window_->Next();
+  QCOMPARE(window_->CurrentPage(), P::SysPath);
+  window_->Next();
+  QCOMPARE(window_->CurrentPage(), P::Options);
+
+  // An analysis folder that cannot be made keeps the Options page.
+  auto* edTempDir = Child<QLineEdit>(window_.get(), "edTempDir");
+  QFile blocker(dir_->path() + "/file");
+  QVERIFY(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  edTempDir->setText(dir_->path() + "/file/sub");
+  window_->Next();
+  QCOMPARE(window_->CurrentPage(), P::Options);
+
+  edTempDir->setText(dir_->path());
+  window_->Next();
+  QCOMPARE(window_->CurrentPage(), P::Analysis);
+  QVERIFY(!Child<QWidget>(window_.get(), "pnlAnaTop")->isHidden());
+  QVERIFY(Child<QWidget>(window_.get(), "pnlAnaClient")->isHidden());
+  QVERIFY(!AnalysisTempFolder().empty());
+
+  for (P page : {P::Options, P::SysPath, P::SearchPath, P::Base, P::Source, P::Welcome}) {
+    window_->Back();
+    QCOMPARE(window_->CurrentPage(), page);
+  }
+}
+
+void MainWindowTest::sourceChoicesFollowEachOther() {
+  auto* single = Child<QRadioButton>(window_.get(), "rbSingleProj");
+  auto* multi = Child<QRadioButton>(window_.get(), "rbMultiProj");
+  QVERIFY(single->isChecked());
+  multi->click();
+  QVERIFY(!single->isChecked());
+  QVERIFY(!window_->Settings().rbSingleProj);
+  QVERIFY(!Child<QLineEdit>(window_.get(), "edProjFile")->isEnabled());
+  QVERIFY(Child<QListWidget>(window_.get(), "lbxPrj")->isEnabled());
+  single->click();
+  QVERIFY(!multi->isChecked());
+  QVERIFY(window_->Settings().rbSingleProj);
+  QVERIFY(Child<QLineEdit>(window_.get(), "edProjFile")->isEnabled());
+  QVERIFY(!Child<QPushButton>(window_.get(), "btnPrjScan")->isEnabled());
+}
+
+void MainWindowTest::pathListButtons() {
+  QDir(dir_->path()).mkpath("one");
+  QDir(dir_->path()).mkpath("two");
+  const QString one = dir_->path() + "/one";
+  const QString two = dir_->path() + "/two";
+  struct {
+    const char* list;
+    const char* prefix;
+    std::vector<std::string> TkvSettings::*entries;
+  } const pages[] = {
+      {"lbxSearchPath", "btnLib", &TkvSettings::lbxSearchPath},
+      {"lbxSysPath", "btnSys", &TkvSettings::lbxSysPath},
+  };
+  for (const auto& page : pages) {
+    auto* lbx = Child<QListWidget>(window_.get(), page.list);
+    const auto button = [&](const char* what) {
+      Child<QPushButton>(window_.get(), (std::string(page.prefix) + what).c_str())->click();
+    };
+    window_->PickerStarts.clear();
+    window_->PickerAnswer = one;
+    button("Add");
+    QCOMPARE(window_->PickerStarts, QStringList{QString()});  // the current folder
+    QCOMPARE(Entries(lbx), QStringList{one});
+    QCOMPARE(window_->Settings().*page.entries, std::vector<std::string>{one.toStdString()});
+
+    button("Add");                      // already listed
+    window_->PickerAnswer = QString();  // cancelled: a blank start comes back
+    button("Add");
+    window_->PickerAnswer = dir_->path() + "/gone";
+    button("Add");
+    QCOMPARE(Entries(lbx), QStringList{one});
+
+    lbx->clearSelection();
+    window_->PickerAnswer = two;
+    button("Replace");  // nothing selected
+    QCOMPARE(Entries(lbx), QStringList{one});
+    lbx->setCurrentRow(0);
+    window_->PickerStarts.clear();
+    button("Replace");
+    QCOMPARE(window_->PickerStarts, QStringList{one});
+    QCOMPARE(Entries(lbx), QStringList{two});
+
+    lbx->setCurrentRow(0);
+    QTest::keyClick(lbx, Qt::Key_Delete);
+    QCOMPARE(lbx->count(), 0);
+    QVERIFY((window_->Settings().*page.entries).empty());
+    button("Remove");  // nothing left to remove
+    QCOMPARE(lbx->count(), 0);
+  }
+
+  auto* enabled = Child<QCheckBox>(window_.get(), "cbxSearchPathEnabled");
+  enabled->setChecked(false);
+  QVERIFY(!Child<QListWidget>(window_.get(), "lbxSearchPath")->isEnabled());
+  QVERIFY(!window_->Settings().cbxSearchPathEnabled);
+}
+
+void MainWindowTest::baseBrowseCancelledWritesTheDefaultFolder() {
+  window_->Settings().edDefBase = dir_->path().toStdString();
+  Child<QRadioButton>(window_.get(), "rbUserBase")->setChecked(true);
+  Click("btnBrowseBase");
+  QCOMPARE(window_->PickerStarts, QStringList{dir_->path()});
+  QCOMPARE(Child<QLineEdit>(window_.get(), "edBasePath")->text(), dir_->path());
+  QCOMPARE(window_->Settings().edBasePath, dir_->path().toStdString());
+}
+
+void MainWindowTest::projectListRemovesEverySelectedEntry() {
+  for (const char* name : {"a/A.dpr", "b/B.dpr", "c/C.dpk", "d/D.dpr"}) {
+    const QString path = dir_->path() + "/projects/" + name;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  Child<QRadioButton>(window_.get(), "rbMultiProj")->click();
+  Child<QLineEdit>(window_.get(), "edSrcPrjFolder")->setText(dir_->path() + "/projects");
+  Click("btnPrjScan");
+  auto* lbx = Child<QListWidget>(window_.get(), "lbxPrj");
+  QCOMPARE(lbx->count(), 4);
+  const QString kept = dir_->path() + "/projects/c/C.dpk";
+  for (int row = 0; row < lbx->count(); ++row)
+    lbx->item(row)->setSelected(lbx->item(row)->text() != kept);
+  Click("btnPrjRemove");
+  QCOMPARE(Entries(lbx), QStringList{kept});
+  QCOMPARE(window_->Settings().lbxPrj.size(), size_t(1));
+  Click("btnPrjClear");
+  QCOMPARE(lbx->count(), 0);
+  QVERIFY(window_->Settings().lbxPrj.empty());
+}
+
+void MainWindowTest::summaryClickOpensPages() {
+  using P = TfrmParser::TPage;
+  auto* view = Child<QTreeView>(window_.get(), "vstMain");
+  auto* model = static_cast<TkvReportTreeModel*>(view->model());
+  TkvSummaryTree& s = window_->Summary();
+  const auto click = [&](TkvReportRow* row) { emit view->clicked(model->IndexOf(row)); };
+  const std::pair<TkvReportRow*, P> cases[] = {
+      {s.nProj_Lib, P::SearchPath}, {s.nProj_Opt, P::Options}, {s.nSettings, P::Options},
+      {s.nFiles, P::Options},       {s.nLocal, P::Analysis},
+  };
+  for (const auto& [row, page] : cases) {
+    click(row);
+    QCOMPARE(window_->CurrentPage(), page);
+  }
+  QCOMPARE(Child<QTabWidget>(window_.get(), "pgReports")->currentIndex(), 1);
+  QCOMPARE(Child<QTabWidget>(window_.get(), "pgFiles")
+               ->tabText(Child<QTabWidget>(window_.get(), "pgFiles")->currentIndex()),
+           QStringLiteral("Local Files"));
+}
+
+void MainWindowTest::analysisFillsTheSummaryAndStartsOnce() {
+  SetUpSample();
+  Click("btnAnaStart");
+
+  TkvAnalysisDriver& driver = window_->Driver();
+  QVERIFY(driver.FStarted);
+  QVERIFY(!driver.FInProcess);
+  QVERIFY2(driver.FailureMessage.empty(), driver.FailureMessage.c_str());
+  QVERIFY(!Child<QWidget>(window_.get(), "pnlLeft")->isHidden());
+  QVERIFY(TopMenu(window_.get(), "Analysis")->isEnabled());
+  QVERIFY(!Child<QWidget>(window_.get(), "tbOptions")->isEnabled());
+  QVERIFY(Child<QWidget>(window_.get(), "pnlAnaBar")->isHidden());
+  QCOMPARE(Child<QPushButton>(window_.get(), "btnAnaStart")->text(), QStringLiteral("CLOSE"));
+  QCOMPARE(Child<QLabel>(window_.get(), "lblFileInProc")->text(),
+           QStringLiteral("Code Analysis Completed"));
+
+  TkvSummaryTree& s = window_->Summary();
+  QCOMPARE(s.rProj->Count, 1);
+  QVERIFY(s.rLocal->Count >= 1);
+  QCOMPARE(s.rMainLib->Count, 1);
+  QVERIFY(s.rMainSys->Count >= 1);
+  QVERIFY(s.rBuild->Loc > 0);
+
+  // The tree shows the counts; rows without numbers stay blank.
+  auto* model =
+      static_cast<TkvReportTreeModel*>(Child<QTreeView>(window_.get(), "vstMain")->model());
+  QCOMPARE(model->IndexOf(s.nProj, 1).data().toString(), QStringLiteral("1"));
+  QCOMPARE(model->IndexOf(s.nSettings, 1).data().toString(), QString());
+  QVERIFY(window_->Reports().vstUnits.RowCount() > 0);
+
+  // The settings pages stay locked and show the banner.
+  window_->ShowPage(TfrmParser::TPage::Source);
+  QVERIFY(!Child<QWidget>(window_.get(), "TabSource")->isEnabled());
+
+  const size_t units = window_->Reports().vstUnits.RowCount();
+  const QStringList questions = hooks_.Questions;
+  TopMenu(window_.get(), "Run")->actions().first()->trigger();  // Start Process
+  window_->StartProcess();
+  QCOMPARE(window_->Reports().vstUnits.RowCount(), units);
+  QCOMPARE(hooks_.Questions, questions);
+}
+
+void MainWindowTest::stopDuringARunKeepsTheReports() {
+  SetUpSample();
+  // The sample parses in a few milliseconds: every yield must reach the hooks.
+  SetYieldRate(std::chrono::milliseconds(0), 1);
+  struct RestoreRate {
+    ~RestoreRate() { SetYieldRate(std::chrono::milliseconds(15), 64); }
+  } restoreRate;
+  bool stopped = false;
+  hooks_.OnYield = [&] {
+    if (stopped || !window_->Driver().FInProcess || !window_->Driver().tmParseObj) return;
+    stopped = true;
+    // A close request during the run asks to stop it and keeps the window.
+    hooks_.Answers = {TMsgAnswer::Yes, TMsgAnswer::No};
+    QVERIFY(!window_->close());
+  };
+  Click("btnAnaStart");
+  hooks_.OnYield = nullptr;
+  QVERIFY(stopped);
+  QCOMPARE(hooks_.Questions, (QStringList{"Terminated Process?", "Process Stoped. Update Lists?"}));
+  QCOMPARE(Child<QLabel>(window_.get(), "lblFileInProc")->text(),
+           QStringLiteral("Process Stopped By User"));
+  QVERIFY(!window_->Driver().FInProcess);
+  QVERIFY(!Child<QPushButton>(window_.get(), "btnAnaStop")->isEnabled());
+}
+
+void MainWindowTest::closeQuestions() {
+  // Nothing was ever loaded: the window closes without a question.
+  QVERIFY(window_->close());
+  QVERIFY(hooks_.Questions.isEmpty());
+
+  window_ = std::make_unique<TestWindow>();
+  SetUpSample();
+  Click("btnAnaStart");
+  hooks_.Questions.clear();
+  hooks_.Answers = {TMsgAnswer::No};
+  QVERIFY(!window_->close());
+  QCOMPARE(hooks_.Questions, QStringList{"Exit Application?"});
+  QVERIFY(!RunState().GlobalUnitList.empty());
+
+  hooks_.Answers = {TMsgAnswer::Yes};
+  QVERIFY(window_->close());
+  QVERIFY(RunState().GlobalUnitList.empty());
+  QCOMPARE(window_->Reports().vstUnits.RowCount(), size_t(0));
+
+  // Yes closes also when the run's file list is already empty.
+  window_ = std::make_unique<TestWindow>();
+  hooks_.Answers = {TMsgAnswer::Yes};
+  QVERIFY(window_->close());
+}
+
+void MainWindowTest::updateNowBeforeAnalysisDoesNothing() {
+  window_->UpdateReports();
+  QCOMPARE(window_->Driver().iTimer, 0);
+  auto* autoUpdate = Child<QCheckBox>(window_.get(), "cbxAutoUpdate");
+  QAction* interactive = MenuAction(TopMenu(window_.get(), "Run"), "Interactive Updates");
+  QVERIFY(interactive->isChecked());
+  interactive->trigger();
+  QVERIFY(!interactive->isChecked());
+  QVERIFY(!autoUpdate->isChecked());
+  QVERIFY(!window_->Settings().cbxAutoUpdate);
+}
+
+void MainWindowTest::windowMenuNumbersViewers() {
+  QWidget a, b, c;
+  a.setWindowTitle("Viewer A");
+  b.setWindowTitle("Viewer B");
+  c.setWindowTitle("Viewer C");
+  window_->AddViewer(&a);
+  window_->AddViewer(&b);
+  window_->RemoveViewer(&a);
+  window_->AddViewer(&c);
+
+  QMenu* menu = TopMenu(window_.get(), "&Window");
+  QStringList captions;
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) captions << action->text();
+  QCOMPARE(captions, (QStringList{"Arrange Windows", "2: Viewer B", "2: Viewer C"}));
+  QCOMPARE(window_->ViewerList(), (std::vector<QWidget*>{&b, &c}));
+
+  c.hide();
+  MenuAction(menu, "2: Viewer C")->trigger();
+  QVERIFY(c.isVisible());
+  QVERIFY(b.isHidden());
+  QCOMPARE(window_->FindFormByCaption("viewer b"), &b);
+  QCOMPARE(window_->FindFormByCaption("Viewer A"), nullptr);
+
+  window_->move(100, 50);
+  window_->ArrangeWindows();
+  QCOMPARE(c.pos() - b.pos(), QPoint(30, 30));
+  window_->RemoveViewer(&b);
+  window_->RemoveViewer(&c);
+}
+
+void MainWindowTest::findFormByObjectComparesExactly() {
+  QWidget plain, viewer;
+  plain.setWindowTitle("plain");
+  viewer.setProperty("FObjectName", "TForm1");
+  viewer.setProperty("FType", "Class");
+  viewer.setProperty("FObjectType", "Type");
+  window_->AddViewer(&plain);
+  window_->AddViewer(&viewer);
+  QCOMPARE(window_->FindFormByObject("TForm1", "Class", "Type"), &viewer);
+  QCOMPARE(window_->FindFormByObject("tform1", "Class", "Type"), nullptr);
+  QCOMPARE(window_->FindFormByObject("TForm1", "Class", "Var"), nullptr);
+  window_->RemoveViewer(&plain);
+  window_->RemoveViewer(&viewer);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindow_test.moc"
