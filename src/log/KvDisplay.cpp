@@ -65,7 +65,7 @@ void TKVDisplay::RollOverWhenFull() {
 
 void TKVDisplay::ShowInMemo(const std::string& line, bool passes) {
   if (DebugList->LineCount() > kMemoMaxLines) {
-    for (int n = DebugList->LineCount() - kMemoKeptLines; n > 0; --n) DebugList->DeleteFirstLine();
+    DebugList->DeleteFirstLines(DebugList->LineCount() - kMemoKeptLines);
   }
   if (!passes) return;
   DebugList->AppendLine(line);

@@ -16,6 +16,10 @@ class TLogMemo {
   virtual int LineCount() const = 0;
   virtual void DeleteFirstLine() = 0;
   virtual void AppendLine(const std::string& line) = 0;
+  // Removes the first `count` lines; a memo that can do it at once should.
+  virtual void DeleteFirstLines(int count) {
+    for (; count > 0; --count) DeleteFirstLine();
+  }
 };
 
 // Carries every diagnostic message of a run: stamps it, appends it to the log

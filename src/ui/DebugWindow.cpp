@@ -1,5 +1,7 @@
 #include "ui/DebugWindow.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -54,16 +56,23 @@ TkvLogMemo::TkvLogMemo(QWidget* aParent) : QPlainTextEdit(aParent) {
   colours.setColor(QPalette::Base, kTooltipYellow);
   colours.setColor(QPalette::Text, Qt::black);
   setPalette(colours);
+  FFlushTimer.setSingleShot(true);
+  FFlushTimer.setInterval(100);
+  connect(&FFlushTimer, &QTimer::timeout, this, &TkvLogMemo::Flush);
 }
 
 int TkvLogMemo::LineCount() const {
   // An empty document still holds one empty block.
-  return document()->isEmpty() ? 0 : document()->blockCount();
+  int shown = document()->isEmpty() ? 0 : document()->blockCount();
+  return shown + int(FPending.size());
 }
 
 void TkvLogMemo::DeleteFirstLine() {
   QTextDocument* doc = document();
-  if (doc->isEmpty()) return;
+  if (doc->isEmpty()) {
+    if (!FPending.isEmpty()) FPending.removeFirst();
+    return;
+  }
   QTextCursor cursor(doc->firstBlock());
   if (doc->blockCount() > 1)
     cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
@@ -72,8 +81,44 @@ void TkvLogMemo::DeleteFirstLine() {
   cursor.removeSelectedText();
 }
 
+void TkvLogMemo::DeleteFirstLines(int count) {
+  QTextDocument* doc = document();
+  const int shown = doc->isEmpty() ? 0 : doc->blockCount();
+  const int fromDocument = std::min(count, shown);
+  if (fromDocument == shown && shown > 0) {
+    clear();
+  } else if (fromDocument > 0) {
+    // One edit for the whole cut: line by line it would cost more than the
+    // lines it removes.
+    QTextCursor cursor(doc->firstBlock());
+    cursor.setPosition(doc->findBlockByNumber(fromDocument).position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  }
+  const int fromPending = std::min<int>(count - fromDocument, int(FPending.size()));
+  if (fromPending > 0) FPending.erase(FPending.begin(), FPending.begin() + fromPending);
+}
+
 void TkvLogMemo::AppendLine(const std::string& line) {
-  appendPlainText(FromCoreText(line));
+  FPending.append(FromCoreText(line));
+  if (!FFlushTimer.isActive()) FFlushTimer.start();
+}
+
+void TkvLogMemo::Clear() {
+  FFlushTimer.stop();
+  FPending.clear();
+  clear();
+}
+
+void TkvLogMemo::Flush() {
+  FFlushTimer.stop();
+  if (FPending.isEmpty()) return;
+  appendPlainText(FPending.join(QLatin1Char('\n')));
+  FPending.clear();
+}
+
+void TkvLogMemo::showEvent(QShowEvent* event) {
+  Flush();
+  QPlainTextEdit::showEvent(event);
 }
 
 TkvFrmDebug::TkvFrmDebug(TKVDisplay* aDisplay, QWidget* aParent)
@@ -104,7 +149,7 @@ TkvFrmDebug::TkvFrmDebug(TKVDisplay* aDisplay, QWidget* aParent)
     });
   });
   connect(Button1, &QPushButton::clicked, this,
-          [this] { Guarded("Button1Click", [&] { mmLog->clear(); }); });
+          [this] { Guarded("Button1Click", [&] { mmLog->Clear(); }); });
 }
 
 TkvFrmDebug::~TkvFrmDebug() {

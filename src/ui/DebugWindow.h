@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -24,7 +26,21 @@ class TkvLogMemo : public QPlainTextEdit, public TLogMemo {
 
   int LineCount() const override;
   void DeleteFirstLine() override;
+  void DeleteFirstLines(int count) override;
   void AppendLine(const std::string& line) override;
+  // Shows the lines that wait for the next batch.
+  void Flush();
+  // Empties the memo, waiting lines included.
+  void Clear();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Lines are shown in batches: adding them one by one to the document
+  // would cost an analysis more than the rest of logging.
+  QStringList FPending;
+  QTimer FFlushTimer;
 };
 
 // The debug log window: shows the log lines as they are written and lets the

@@ -172,6 +172,7 @@ class DebugWindowTest : public QObject {
   QComboBox* Combo() const { return window_->findChild<QComboBox*>("cmbDebug"); }
   QCheckBox* Box(const QString& aName) const { return window_->findChild<QCheckBox*>(aName); }
   QStringList MemoLines() const {
+    window_->Memo()->Flush();
     return window_->Memo()->LineCount() == 0 ? QStringList()
                                              : window_->Memo()->toPlainText().split('\n');
   }
