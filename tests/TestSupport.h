@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "log/KvDisplay.h"
 
@@ -42,6 +43,22 @@ class CoreTest : public ::testing::Test {
   std::filesystem::path savedCwd_;
   std::unique_ptr<TempDir> dir_;
   std::unique_ptr<TKVDisplay> display_;
+};
+
+// A log memo that keeps every line it is given.
+class MemoLines : public TLogMemo {
+ public:
+  int LineCount() const override { return static_cast<int>(lines.size()); }
+  void DeleteFirstLine() override { lines.erase(lines.begin()); }
+  void AppendLine(const std::string& line) override { lines.push_back(line); }
+  // Lines that hold `text` at the given level.
+  int Count(const std::string& level, const std::string& text) const {
+    int n = 0;
+    for (const std::string& line : lines)
+      n += line.find("] [" + level + "] " + text) != std::string::npos;
+    return n;
+  }
+  std::vector<std::string> lines;
 };
 
 // What a command wrote and returned.

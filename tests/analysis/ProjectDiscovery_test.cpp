@@ -15,21 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
-class MemoLines : public TLogMemo {
- public:
-  int LineCount() const override { return static_cast<int>(lines.size()); }
-  void DeleteFirstLine() override { lines.erase(lines.begin()); }
-  void AppendLine(const std::string& line) override { lines.push_back(line); }
-  // Lines that hold `text` at the given level.
-  int Count(const std::string& level, const std::string& text) const {
-    int n = 0;
-    for (const std::string& line : lines) n += line.find("] [" + level + "] " + text) != npos;
-    return n;
-  }
-  static constexpr size_t npos = std::string::npos;
-  Strings lines;
-};
-
 class ProjectDiscoveryTest : public test::CoreTest {
  protected:
   void SetUp() override {
@@ -44,7 +29,7 @@ class ProjectDiscoveryTest : public test::CoreTest {
   std::string Write(const std::string& name) { return dir().Write("projects/" + name, ""); }
 
   std::string top;
-  MemoLines memo;
+  test::MemoLines memo;
 };
 
 TEST_F(ProjectDiscoveryTest, ProgramsComeFirstThenPackages) {

@@ -18,14 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
-class MemoLines : public TLogMemo {
- public:
-  int LineCount() const override { return static_cast<int>(lines.size()); }
-  void DeleteFirstLine() override { lines.erase(lines.begin()); }
-  void AppendLine(const std::string& line) override { lines.push_back(line); }
-  Strings lines;
-};
-
 // Sets an environment variable for one test and restores it afterwards.
 class ScopedEnv {
  public:
@@ -83,7 +75,7 @@ class SettingsTest : public test::CoreTest {
 
   std::string root;
   std::string defaultTemp;
-  MemoLines memo;
+  test::MemoLines memo;
   std::optional<ScopedEnv> dataEnv;
   std::optional<TkvSettings> settings;
 };
