@@ -99,18 +99,25 @@ TkvFormFacts TkvFileReports::Facts(const TkvDFMFile* aForm) const {
   return aForm && FormFacts ? FormFacts(*aForm) : TkvFormFacts{};
 }
 
-int32_t TkvFileReports::FillFormRow(TkvReportTree& vst, TkvReportRow* aRow, TkvPasFile* aFile) {
-  if (!aFile->DFMObject) return 0;
+TkvReportRow* TkvFileReports::FormRow(TkvReportTree& vst, TkvReportRow* aRow, TkvPasFile* aFile) {
   TkvReportRow* row = FindUnitNodeByFileName(vst, aRow, aFile->DFMFile, false);
   if (!row) row = AddFileItemToTreeList(vst, aRow, aFile->DFMFile, 3);
-  if (!row) return 0;
-  const TkvFormFacts facts = Facts(aFile->DFMObject);
+  if (!row) return nullptr;
   TFileNodeRec& rec = FileRec(*row);
   rec.DFMObject = aFile->DFMObject;
   rec.PasFile = aFile;
+  rec.Level = 2;
+  return row;
+}
+
+int32_t TkvFileReports::FillFormRow(TkvReportTree& vst, TkvReportRow* aRow, TkvPasFile* aFile) {
+  if (!aFile->DFMObject) return 0;
+  TkvReportRow* row = FormRow(vst, aRow, aFile);
+  if (!row) return 0;
+  const TkvFormFacts facts = Facts(aFile->DFMObject);
+  TFileNodeRec& rec = FileRec(*row);
   rec.Loc = facts.Lines;
   rec.RefCount = facts.RefCount;
-  rec.Level = 2;
   return facts.Lines;
 }
 
@@ -152,19 +159,12 @@ void TkvFileReports::BuildProcessTree(const std::string& aFileName, int32_t, int
       if (file->IsSystemFile) level = 3;
       if (file->IsLibraryFile) level = 5;
       rec.Level = level;
-      if (file->DFMObject) {
-        TkvReportRow* form = FindUnitNodeByFileName(vstProcess, row, file->DFMFile, false);
-        if (!form) form = AddFileItemToTreeList(vstProcess, row, file->DFMFile, 3);
-        if (form) {
-          const TkvFormFacts facts = Facts(file->DFMObject);
-          TFileNodeRec& formRec = FileRec(*form);
-          formRec.DFMObject = file->DFMObject;
-          formRec.PasFile = file;
-          formRec.Count = facts.Lines;
-          formRec.Loc = facts.ProcessLine;
-          formRec.Level = 2;
-          formRec.FileType = "Form";
-        }
+      if (TkvReportRow* form = file->DFMObject ? FormRow(vstProcess, row, file) : nullptr) {
+        const TkvFormFacts facts = Facts(file->DFMObject);
+        TFileNodeRec& formRec = FileRec(*form);
+        formRec.Count = facts.Lines;
+        formRec.Loc = facts.ProcessLine;
+        formRec.FileType = "Form";
       }
       if (TrackProcess && CompareText(file->FileName, aFileName) == 0) vstProcess.FocusRow(row);
     }

@@ -75,6 +75,8 @@ class TkvFileReports {
  private:
   void LogError(const char* aName, const std::exception& e) const;
   TkvFormFacts Facts(const TkvDFMFile* aForm) const;
+  // Finds or adds the form row of `aFile` under `aRow`, tied to the form.
+  TkvReportRow* FormRow(TkvReportTree& vst, TkvReportRow* aRow, TkvPasFile* aFile);
   // Finds or adds the form row of `aFile` under `aRow` and fills it; returns
   // the form's lines.
   int32_t FillFormRow(TkvReportTree& vst, TkvReportRow* aRow, TkvPasFile* aFile);

@@ -143,10 +143,10 @@ TEST_F(AnalysisDriverTest, ASecondProjectThatCannotBeLoadedEndsTheRun) {
 TEST_F(AnalysisDriverTest, StopDuringTheRunHaltsAndAsksAboutTheReports) {
   // A chain of projects, each naming the next, keeps the run busy; the
   // first tick stops it.
-  for (int i = 1; i <= 30; ++i)
-    dir().Write("app/p" + std::to_string(i) + ".dpr",
-                Program("P" + std::to_string(i),
-                        "P" + std::to_string(i + 1) + " in 'p" + std::to_string(i + 1) + ".dpr'"));
+  for (int i = 1; i <= 30; ++i) {
+    const std::string n = std::to_string(i), next = std::to_string(i + 1);
+    dir().Write("app/p" + n + ".dpr", Program("P" + n, "P" + next + " in 'p" + next + ".dpr'"));
+  }
   s_->settings.edProjFile = dir().Write("app/p0.dpr", Program("P0", "P1 in 'p1.dpr'"));
   SetYieldRate(std::chrono::milliseconds(0), 1);
   ui.answer = TMsgAnswer::No;
@@ -185,7 +185,8 @@ TEST_F(AnalysisDriverTest, SummaryCountsMatchTheLoadedFiles) {
   // Sixty units, every third on the library path, each using two others.
   std::string uses;
   for (int i = 1; i <= 60; ++i) {
-    std::string name = "U" + std::to_string(i);
+    // Appended rather than added: GCC 12 warns falsely about a literal plus a temporary.
+    const std::string name = std::string("U").append(std::to_string(i));
     std::string folder = i % 3 == 0 ? "lib/" : "app/";
     dir().Write(folder + name + ".pas", "unit " + name + ";\ninterface\nuses U" +
                                             std::to_string(i % 60 + 1) + ", Gone" +
