@@ -12,8 +12,8 @@
 
 #include "log/KvDisplay.h"
 #include "log/ProgramInfo.h"
-#include "pascal/PasFile.h"
-#include "pascal/RunState.h"
+#include "pascal/directives/DirectivePass.h"
+#include "pascal/run/Run.h"
 
 namespace fs = std::filesystem;
 using namespace korvane;
@@ -27,7 +27,6 @@ int main(int argc, char** argv) {
   fs::path logHome = fs::temp_directory_path() / "korvane-bench";
   fs::create_directories(logHome);
   SetProgramFolder(logHome.string());
-  RunState().DefinitionsFile = defs;
   TKVDisplay display;
   display.ShowErrors = false;
   display.SetDebugMode(2);
@@ -52,8 +51,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  TkvRun run;
+  run.DefinitionsFile = defs;
   for (const std::string& name : files) {
-    TkvPasFile* file = TkvPasFile::Create(name, &display);
+    TkvPasFile* file = TkvPasFile::Create(run, name, &display);
     file->FLoadInclude = true;
     file->FSearchPath = searchPath;
     try {
@@ -63,8 +64,9 @@ int main(int argc, char** argv) {
       continue;
     }
     auto start = std::chrono::steady_clock::now();
-    file->ParseDirectives(file->FirstToken);
-    file->RemoveDirectives(file->FirstToken);
+    TkvDirectivePass pass(*file);
+    pass.ParseDirectives(file->FirstToken);
+    pass.RemoveDirectives(file->FirstToken);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     long directives = 0, ignored = 0;
@@ -78,6 +80,5 @@ int main(int argc, char** argv) {
         fs::path(name).filename().c_str(), file->Lines.size(), file->TokenCounter() + 1, directives,
         ignored, seconds, (file->TokenCounter() + 1) / seconds);
   }
-  ClearUnitList();
   return 0;
 }

@@ -13,10 +13,10 @@
 
 #include "log/KvDisplay.h"
 #include "log/ProgramInfo.h"
-#include "pascal/FileLookup.h"
-#include "pascal/Keywords.h"
-#include "pascal/PasFile.h"
-#include "pascal/RunState.h"
+#include "pascal/lex/Keywords.h"
+#include "pascal/load/UnitLoader.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
 
 namespace fs = std::filesystem;
 using namespace korvane;
@@ -74,16 +74,18 @@ int main(int argc, char** argv) {
 
   // The look-ups alone, from a cold cache.
   auto start = std::chrono::steady_clock::now();
-  TkvPasFile* probe = TkvPasFile::Create("", &display);
+  auto lookupRun = std::make_unique<TkvRun>();
+  TkvPasFile* probe = TkvPasFile::Create(*lookupRun, "", &display);
   probe->FSearchPath = {root.string()};
   size_t found = 0;
   for (const std::string& name : names)
-    found += !probe->FindLibraryFileLocation(name + ".Pas").empty();
+    found += !TkvUnitLoader(*probe).FindLibraryFileLocation(name + ".Pas").empty();
   double lookupSeconds = Seconds(start);
-  ClearUnitList();
+  lookupRun.reset();
 
   start = std::chrono::steady_clock::now();
-  TkvPasFile* project = TkvPasFile::Create(program, &display);
+  TkvRun run;
+  TkvPasFile* project = TkvPasFile::Create(run, program, &display);
   project->IsProjectFile = true;
   project->IsMainFile = true;
   project->FLoadUses = true;
@@ -94,15 +96,14 @@ int main(int argc, char** argv) {
   double totalSeconds = Seconds(start);
 
   size_t lines = 0, tokens = 0;
-  for (const auto& f : RunState().GlobalUnitList) {
+  for (const auto& f : run.GlobalUnitList) {
     lines += f->Lines.size();
     tokens += size_t(std::max(0, f->TokenCounter()));
   }
   std::printf(
       "folders=%zu units=%zu found=%zu loaded=%zu missing=%zu lines=%zu tokens=%zu "
       "lookup_seconds=%.3f load_parse_seconds=%.3f\n",
-      folders, names.size(), found, RunState().GlobalUnitList.size() - 1,
-      RunState().GlobalMissUnitList.size(), lines, tokens, lookupSeconds, totalSeconds);
-  ClearUnitList();
+      folders, names.size(), found, run.GlobalUnitList.size() - 1, run.GlobalMissUnitList.size(),
+      lines, tokens, lookupSeconds, totalSeconds);
   return 0;
 }

@@ -11,8 +11,8 @@
 
 #include "log/KvDisplay.h"
 #include "log/ProgramInfo.h"
-#include "pascal/PasFile.h"
-#include "pascal/RunState.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
 
 namespace fs = std::filesystem;
 using namespace korvane;
@@ -63,8 +63,9 @@ int main(int argc, char** argv) {
 
   uint64_t lines = 0, tokens = 0, bytes = 0;
   auto start = std::chrono::steady_clock::now();
+  TkvRun run;
   for (const std::string& name : files) {
-    TkvPasFile* file = TkvPasFile::Create(name, &display);
+    TkvPasFile* file = TkvPasFile::Create(run, name, &display);
     try {
       file->LoadFile(name);
     } catch (const std::exception& e) {
@@ -84,6 +85,5 @@ int main(int argc, char** argv) {
       files.size(), (unsigned long long)lines, (unsigned long long)tokens,
       (unsigned long long)bytes, seconds, bytes / seconds / 1e6, tokens / seconds,
       tokens ? double(peak) / double(tokens) : 0.0);
-  ClearUnitList();
   return 0;
 }

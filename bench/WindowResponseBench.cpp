@@ -16,7 +16,7 @@
 #include "log/KvDisplay.h"
 #include "log/ProgramInfo.h"
 #include "log/UiHooks.h"
-#include "pascal/RunState.h"
+#include "pascal/run/Run.h"
 #include "ui/MainWindow.h"
 
 namespace fs = std::filesystem;
@@ -47,7 +47,6 @@ class Answers : public UiHooks {
 };
 
 RunFigures Run(const std::string& project, const std::string& library, int stopAfterMs, bool memo) {
-  RunState().UnitListCreated = false;
   TfrmParser window;
   Answers answers;
   SetUiHooks(&answers);
@@ -82,7 +81,7 @@ RunFigures Run(const std::string& project, const std::string& library, int stopA
   auto end = Clock::now();
   f.seconds = std::chrono::duration<double>(end - start).count();
   if (stopAt != Clock::time_point{}) f.stopLatencyMs = Ms(end - stopAt);
-  f.units = RunState().GlobalUnitList.size();
+  f.units = window.Driver().Run().GlobalUnitList.size();
   SetUiHooks(nullptr);
   return f;
 }

@@ -8,16 +8,22 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?usage: snapshot-outputs.sh OUT_DIR [BUILD_DIR]}
 cli=${2:-$root/build}/bin/korvane-cli
 mkdir -p "$out"
+# Paths below the checkout are written relative to it, so that two clones compare.
+relative() { sed "s#$root/#ROOT/#g"; }
 temp=$(mktemp -d)
 trap 'rm -rf "$temp"' EXIT
 reports=summary,process,units,projects,local,libraries,system,missing
 
-"$cli" analyze "$root/examples/Sample/Greetings.dpr" \
-  --search-path "$root/examples/Library" --system-path "$root/examples/System" \
-  --temp "$temp" --report "$reports" >"$out/sample.txt" 2>/dev/null || echo "exit $?" >>"$out/sample.txt"
-"$cli" analyze --folder "$root/examples" --search-path "$root/examples/Library" \
-  --system-path "$root/examples/System" --temp "$temp" --report "$reports" \
-  >"$out/sample-folder.txt" 2>/dev/null || echo "exit $?" >>"$out/sample-folder.txt"
+{
+  "$cli" analyze "$root/examples/Sample/Greetings.dpr" \
+    --search-path "$root/examples/Library" --system-path "$root/examples/System" \
+    --temp "$temp" --report "$reports" 2>/dev/null && echo "exit 0" || echo "exit $?"
+} | relative >"$out/sample.txt"
+{
+  "$cli" analyze --folder "$root/examples" --search-path "$root/examples/Library" \
+    --system-path "$root/examples/System" --temp "$temp" --report "$reports" 2>/dev/null &&
+    echo "exit 0" || echo "exit $?"
+} | relative >"$out/sample-folder.txt"
 
 fpc=/usr/share/fpcsrc/3.2.2
 [ -d "$fpc" ] || exit 0

@@ -7,7 +7,6 @@
 #include <iterator>
 
 #include "log/ProgramInfo.h"
-#include "pascal/RunState.h"
 
 namespace korvane::test {
 
@@ -54,10 +53,10 @@ CapturedRun CaptureStreams(const std::function<int(std::FILE*, std::FILE*)>& run
   return c;
 }
 
-void ResetRunState() {
-  InitGlobals();
-  ClearUnitList();
-  RunState().DefinitionsFile.clear();
+void ResetRunState(TkvRun& run) {
+  run.InitGlobals();
+  run.ClearUnitList();
+  run.DefinitionsFile.clear();
 }
 
 void CoreTest::SetUp() {
@@ -66,11 +65,11 @@ void CoreTest::SetUp() {
   SetProgramFolder(dir_->path().string());
   display_ = std::make_unique<TKVDisplay>();
   display_->ShowErrors = false;
-  ResetRunState();
+  run_ = std::make_unique<TkvRun>();
 }
 
 void CoreTest::TearDown() {
-  ResetRunState();
+  run_.reset();
   display_.reset();
   SetProgramFolder("");
   fs::current_path(savedCwd_);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "log/KvDisplay.h"
+#include "pascal/run/Run.h"
 
 namespace korvane::test {
 
@@ -31,18 +32,20 @@ class TempDir {
 std::string ReadFileBytes(const std::string& path);
 
 // Base for tests that work with source files: a display whose program folder
-// is a temp folder, and an empty run state before and after each test.
+// is a temp folder, and a run of their own.
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
   TKVDisplay* display() { return display_.get(); }
+  TkvRun& run() { return *run_; }
   const TempDir& dir() { return *dir_; }
 
  private:
   std::filesystem::path savedCwd_;
   std::unique_ptr<TempDir> dir_;
   std::unique_ptr<TKVDisplay> display_;
+  std::unique_ptr<TkvRun> run_;
 };
 
 // A log memo that keeps every line it is given.
@@ -70,7 +73,7 @@ struct CapturedRun {
 // Runs `run` with its output and error streams captured in memory.
 CapturedRun CaptureStreams(const std::function<int(std::FILE* out, std::FILE* err)>& run);
 
-// Empties the run state: frees every file and clears the halt flag.
-void ResetRunState();
+// Empties a run: frees every file and clears the halt flag.
+void ResetRunState(TkvRun& run);
 
 }  // namespace korvane::test

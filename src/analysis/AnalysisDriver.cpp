@@ -4,13 +4,14 @@
 #include "analysis/ReportRows.h"
 #include "analysis/Settings.h"
 #include "analysis/SummaryTree.h"
+#include "log/FilePaths.h"
 #include "log/KvDisplay.h"
 #include "log/KvError.h"
 #include "log/SharedRoutines.h"
 #include "log/UiHooks.h"
-#include "pascal/PasFile.h"
-#include "pascal/PasObjects.h"
-#include "pascal/RunState.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
 
 namespace korvane {
 
@@ -23,7 +24,17 @@ constexpr int32_t kProjectRowLevel = 4;
 
 TkvAnalysisDriver::TkvAnalysisDriver(TkvSettings& aSettings, TkvFileReports& aReports,
                                      TkvSummaryTree& aSummary, TKVDisplay* aDisplay)
-    : FSettings(aSettings), FReports(aReports), FSummary(aSummary), FDisplay(aDisplay) {}
+    : FRun(std::make_unique<TkvRun>()),
+      FSettings(aSettings),
+      FReports(aReports),
+      FSummary(aSummary),
+      FDisplay(aDisplay) {
+  FReports.Run = FRun.get();
+}
+
+TkvAnalysisDriver::~TkvAnalysisDriver() {
+  if (FReports.Run == FRun.get()) FReports.Run = nullptr;
+}
 
 void TkvAnalysisDriver::Changed() {
   if (OnChange) OnChange();
@@ -80,10 +91,10 @@ void TkvAnalysisDriver::AnalyzeProject() {
     for (const std::string& entry : FSettings.lbxPrj) {
       if (FDisplay)
         FDisplay->Display("AnalyzeProject [Load Project] " + entry, DISPLAY_TYPE::dsInfo);
-      TkvPasFile* file = TkvPasFile::Create(entry, FDisplay);
+      TkvPasFile* file = TkvPasFile::Create(*FRun, entry, FDisplay);
       kvFileTest = tmParseObj = file;
       SetUpProject(file);
-      if (IsHalted()) break;
+      if (FRun->IsHalted()) break;
       file->LoadFile(entry);
       TkvReportRow* row = FindUnitNodeByFileName(FReports.vstUnits, nullptr, file->FileName, true);
       if (!row) throw KvError("Project File Not Found! " + file->FileName);
@@ -91,12 +102,12 @@ void TkvAnalysisDriver::AnalyzeProject() {
       TimerEnabled = true;
       Changed();
       file->Parse();
-      if (IsHalted()) break;
+      if (FRun->IsHalted()) break;
       FReports.BuildUnitTreeList(file);
     }
     FInProcess = false;
 
-    if (IsHalted()) {
+    if (FRun->IsHalted()) {
       ProgressText = "Process Stopped By User";
       if (FDisplay)
         FDisplay->Display("AnalyzeProject: Process Stopped By User", DISPLAY_TYPE::dsInfo);
@@ -121,7 +132,7 @@ void TkvAnalysisDriver::AnalyzeProject() {
 }
 
 void TkvAnalysisDriver::StopProcess() {
-  if (!FInProcess || IsHalted()) return;
+  if (!FInProcess || FRun->IsHalted()) return;
   if (Ui().Ask("Terminated Process?", false, TMsgAnswer::Yes) != TMsgAnswer::Yes) return;
   if (FDisplay) FDisplay->Display("Stoping Analysis Process", DISPLAY_TYPE::dsInfo);
   TimerEnabled = false;
@@ -129,7 +140,7 @@ void TkvAnalysisDriver::StopProcess() {
   if (tmParseObj)
     tmParseObj->Halt();
   else
-    RunState().GlobalHalt = true;
+    FRun->GlobalHalt = true;
   FInProcess = false;
   StopEnabled = false;
   Changed();
@@ -141,8 +152,8 @@ void TkvAnalysisDriver::ClearProcess() {
         &FReports.vstLib, &FReports.vstSystem, &FReports.vstMiss})
     tree->Clear();
   kvFileTest = tmParseObj = nullptr;
-  InitGlobals();
-  ClearUnitList();
+  FRun->InitGlobals();
+  FRun->ClearUnitList();
 }
 
 void TkvAnalysisDriver::tmParseTimer() {
@@ -150,7 +161,7 @@ void TkvAnalysisDriver::tmParseTimer() {
   const bool wasEnabled = TimerEnabled;
   TimerEnabled = false;
   try {
-    if (IsHalted()) {
+    if (FRun->IsHalted()) {
       TimerEnabled = wasEnabled;
       return;
     }
@@ -164,8 +175,8 @@ void TkvAnalysisDriver::tmParseTimer() {
                                 FDisplay->FLineInProcess, FDisplay->FUnitOrder);
       if (tmParseObj->FInterface) {
         size_t uses = tmParseObj->FInterface->UsesList.Count();
-        size_t units = RunState().GlobalUnitList.size();
-        size_t missing = RunState().GlobalMissUnitList.size();
+        size_t units = FRun->GlobalUnitList.size();
+        size_t missing = FRun->GlobalMissUnitList.size();
         if (uses != LastUsesCount || units != LastUnitCount || missing != LastMissCount) {
           FReports.BuildUnitTreeList(tmParseObj);
           FReports.BuildLibraryTreeList();

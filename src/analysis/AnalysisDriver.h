@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace korvane {
@@ -10,6 +11,7 @@ namespace korvane {
 class TKVDisplay;
 class TkvFileReports;
 class TkvPasFile;
+class TkvRun;
 class TkvSettings;
 class TkvSummaryTree;
 
@@ -24,6 +26,11 @@ class TkvAnalysisDriver {
 
   // START: checks the settings and runs the analysis; nothing happens while
   // one runs or after one ran in this program run.
+  ~TkvAnalysisDriver();
+
+  // The run this driver analyses into: its files, records and look-ups.
+  TkvRun& Run() const { return *FRun; }
+
   void StartProcess();
   void AnalyzeProject();
   // STOP: asks "Terminated Process?" and halts the parse on Yes.
@@ -64,6 +71,7 @@ class TkvAnalysisDriver {
   void SetUpProject(TkvPasFile* file);
   void BuildAllProjectsTree();
 
+  std::unique_ptr<TkvRun> FRun;
   TkvSettings& FSettings;
   TkvFileReports& FReports;
   TkvSummaryTree& FSummary;

@@ -3,9 +3,9 @@
 #include "analysis/FileReportsViews.h"
 #include "analysis/SummaryTree.h"
 #include "log/KvDisplay.h"
-#include "pascal/PasFile.h"
-#include "pascal/PasObjects.h"
-#include "pascal/RunState.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
 
 namespace korvane {
 
@@ -42,11 +42,11 @@ TkvReportRow* Heading(TkvReportTree& vst, TkvReportRow* aParent, const std::stri
 }
 
 // The first file of the run with a unit object at `aPath`, case ignored.
-TkvPasFile* LoadedUnitAt(const std::string& aPath) {
+TkvPasFile* LoadedUnitAt(const TkvRun& run, const std::string& aPath) {
   if (aPath.empty()) return nullptr;
-  TkvPasFile* first = RunState().FirstFileWithPath(aPath);
+  TkvPasFile* first = run.FirstFileWithPath(aPath);
   if (!first || first->FUnit) return first;
-  for (const auto& file : RunState().GlobalUnitList)
+  for (const auto& file : run.GlobalUnitList)
     if (file->FUnit && CompareText(file->FileName, aPath) == 0) return file.get();
   return nullptr;
 }
@@ -134,8 +134,9 @@ int32_t TkvFileReports::FillUnitRow(TkvReportTree& vst, TkvReportRow* aRow, TkvP
 
 void TkvFileReports::BuildProcessTree(const std::string& aFileName, int32_t, int32_t, int32_t) {
   try {
+    if (!Run) return;
     TkvUpdateLock lock(vstProcess);
-    for (const auto& owned : RunState().GlobalUnitList) {
+    for (const auto& owned : Run->GlobalUnitList) {
       TkvPasFile* file = owned.get();
       if (file->FileName.empty() || !file->FInterface) continue;
       TkvReportRow* row = FindUnitNodeByFileName(vstProcess, nullptr, file->FileName, false);
@@ -192,6 +193,7 @@ TkvReportRow* TkvFileReports::UsesEntryRow(TkvReportRow* aUsesUnits, TkvReportRo
 void TkvFileReports::BuildUnitTreeList(TkvPasFile* kvPasFile) {
   try {
     if (!kvPasFile) return;
+    if (!Run) return;
     TkvUpdateLock lock(vstUnits);
     TkvReportRow* project = FindUnitNodeByFileName(vstUnits, nullptr, kvPasFile->FileName, true);
     if (!project || !kvPasFile->FUnit) return;
@@ -222,7 +224,7 @@ void TkvFileReports::BuildUnitTreeList(TkvPasFile* kvPasFile) {
     int64_t usesTotal = 0;
     if (kvPasFile->FInterface) {
       for (const auto& entry : kvPasFile->FInterface->UsesList) {
-        if (!entry->ObjectFile) entry->ObjectFile = LoadedUnitAt(entry->Location);
+        if (!entry->ObjectFile) entry->ObjectFile = LoadedUnitAt(*Run, entry->Location);
         if (!entry->IsProjectFile) continue;
         TkvReportRow* row = UsesEntryRow(uses, project, *entry);
         if (row && entry->ObjectFile) usesTotal += FillUnitRow(vstUnits, row, entry->ObjectFile);
@@ -231,7 +233,7 @@ void TkvFileReports::BuildUnitTreeList(TkvPasFile* kvPasFile) {
 
     TkvReportRow* shared = FindUnitNodeByFileName(vstUnits, project, "Shared", true);
     int64_t sharedTotal = 0;
-    for (const auto& owned : RunState().GlobalUnitList) {
+    for (const auto& owned : Run->GlobalUnitList) {
       TkvPasFile* file = owned.get();
       if (!file->FUnit || !file->IsBaseCodeFile) continue;
       if (FindUnitNodeByFileName(vstUnits, uses, file->FileName, false)) continue;
@@ -284,7 +286,7 @@ struct TkvCategory {
 
 void TkvFileReports::BuildLibraryTreeList() {
   try {
-    if (!RunState().UnitListCreated) return;
+    if (!Run || !Run->UnitListCreated) return;
     TkvUpdateLock projectsLock(vstProjects), localLock(vstLocal), libLock(vstLib),
         systemLock(vstSystem);
     const bool haveSummary = FSummary != nullptr;
@@ -297,7 +299,7 @@ void TkvFileReports::BuildLibraryTreeList() {
       if (!category->Row) return;
     }
 
-    for (const auto& owned : RunState().GlobalUnitList) {
+    for (const auto& owned : Run->GlobalUnitList) {
       TkvPasFile* file = owned.get();
       TkvCategory* category = nullptr;
       if (file->IsProjectFile || file->IsMainFile)
@@ -353,12 +355,13 @@ void TkvFileReports::BuildLibraryTreeList() {
 
 void TkvFileReports::BuildMissUnitsList() {
   try {
+    if (!Run) return;
     TkvUpdateLock lock(vstMiss);
     ResetTreeCounters(vstMiss, nullptr);
     TkvReportRow* heading = FindUnitNodeByName(vstMiss, nullptr, "Missing Units");
     if (!heading) heading = AddParentToTreeList(vstMiss, nullptr, "Missing Units", 0);
     if (!heading) return;
-    const auto& missing = RunState().GlobalMissUnitList;
+    const auto& missing = Run->GlobalMissUnitList;
     for (const auto& miss : missing) {
       TkvReportRow* row = FindUnitNodeByName(vstMiss, heading, miss->FileName);
       if (!row) row = AddItemToTreeList(vstMiss, heading, miss->FileName, 2);

@@ -41,6 +41,8 @@ inline constexpr TkvRgb kProgressInner{221, 255, 187};
 // The file reports: what the analysis loaded and from where. Builders only
 // add rows and refresh them, so rebuilding reaches the same rows; each
 // builder sorts and announces its tree once, and logs its own failures.
+class TkvRun;
+
 class TkvFileReports {
  public:
   TkvFileReports(TkvSummaryTree* aSummary, TKVDisplay* aDisplay);
@@ -62,6 +64,9 @@ class TkvFileReports {
   // The code-object trees whose rows the "Pascal Code" summary row counts;
   // an unset tree counts no rows.
   std::array<const TkvReportTree*, 8> CodeTrees{};
+
+  // The run whose files the builders report; without one they add nothing.
+  TkvRun* Run = nullptr;
 
   // The tree called `aName` ("vstUnits", ...), or nullptr.
   TkvReportTree* FindTree(const std::string& aName);

@@ -7,7 +7,7 @@
 #include "analysis/FileReports.h"
 #include "analysis/ReportRows.h"
 #include "log/SharedRoutines.h"
-#include "pascal/PasFile.h"
+#include "pascal/source/PasFile.h"
 
 namespace korvane {
 

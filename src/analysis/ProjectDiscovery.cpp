@@ -9,7 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include "pascal/Keywords.h"
+#include "log/CaseText.h"
 
 namespace korvane {
 

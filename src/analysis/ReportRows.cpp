@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "log/KvDisplay.h"
-#include "pascal/PasFile.h"
+#include "pascal/source/PasFile.h"
 
 namespace korvane {
 

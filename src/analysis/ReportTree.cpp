@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pascal/FileLookup.h"
+#include "log/CaseText.h"
 
 namespace korvane {
 

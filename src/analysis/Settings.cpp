@@ -8,10 +8,11 @@
 
 #include "analysis/ProjectDiscovery.h"
 #include "analysis/SettingsIni.h"
+#include "log/CaseText.h"
+#include "log/FilePaths.h"
 #include "log/KvError.h"
 #include "log/ProgramInfo.h"
 #include "log/SharedRoutines.h"
-#include "pascal/Keywords.h"
 
 namespace korvane {
 
@@ -23,33 +24,12 @@ using enum DISPLAY_TYPE;
 constexpr std::string_view kSection = "PROCESS";
 constexpr std::string_view kIniName = "Korvane.ini";
 
-std::string WithTrailingDelimiter(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
-}
-
-bool DirectoryExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_directory(path, ec);
-}
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(path, ec);
-}
-
 // Makes the folder itself, never its parents.
 bool DirectoryExistsOrMade(const std::string& path) {
   if (DirectoryExists(path)) return true;
   std::error_code ec;
   if (!path.empty()) fs::create_directory(path, ec);
   return DirectoryExists(path);
-}
-
-// The folder part of a file name, with its trailing "/"; empty without one.
-std::string ExtractFilePath(const std::string& fileName) {
-  const size_t slash = fileName.rfind('/');
-  return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
 // A flag is on only for the number 1; a missing or unreadable value keeps
@@ -76,11 +56,11 @@ std::string DefaultTempFolder() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
     common = data;
   } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-    common = WithTrailingDelimiter(home) + ".local/share";
+    common = IncludeTrailingDelimiter(home) + ".local/share";
   } else {
     return {};
   }
-  const std::string folder = WithTrailingDelimiter(common) + "Korvane";
+  const std::string folder = IncludeTrailingDelimiter(common) + "Korvane";
   std::error_code ec;
   // The data folder itself may not exist yet on a fresh account.
   if (!DirectoryExists(folder)) fs::create_directories(folder, ec);
@@ -243,7 +223,7 @@ bool TkvSettings::SetTempPath() {
     if (!DirectoryExistsOrMade(folder))
       throw KvError("Failed to Created Temp Folder [" + folder + "]");
     const std::string analysisFolder =
-        WithTrailingDelimiter(folder) + "Analyzer_" + FDateTimeStrStamp;
+        IncludeTrailingDelimiter(folder) + "Analyzer_" + FDateTimeStrStamp;
     if (!DirectoryExistsOrMade(analysisFolder))
       throw KvError("Failed to Created Analyzer Temp Folder [" + analysisFolder + "]");
     AnalysisTempFolder() = analysisFolder;

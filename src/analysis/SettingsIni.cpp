@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "log/CaseText.h"
 #include "log/KvError.h"
-#include "pascal/Keywords.h"
 
 namespace korvane {
 

@@ -11,7 +11,7 @@
 #include "log/KvDisplay.h"
 #include "log/SharedRoutines.h"
 #include "log/UiHooks.h"
-#include "pascal/RunState.h"
+#include "pascal/run/Run.h"
 
 namespace korvane {
 
@@ -36,7 +36,7 @@ class CommandLineUi : public UiHooks {
     std::fprintf(progress_, "\r\033[K%s  line %s  units %zu  missing %zu",
                  display_->FFileInProcess.c_str(),
                  FormatThousands(display_->FLineInProcess + 1).c_str(),
-                 RunState().GlobalUnitList.size(), RunState().GlobalMissUnitList.size());
+                 driver_.Run().GlobalUnitList.size(), driver_.Run().GlobalMissUnitList.size());
     std::fflush(progress_);
     shown_ = true;
   }
@@ -114,6 +114,7 @@ int RunAnalyzeCommand(const AnalyzeOptions& options, TKVDisplay* display, std::F
   TkvSummaryTree summary(display);
   TkvFileReports reports(&summary, display);
   TkvAnalysisDriver driver(settings, reports, summary, display);
+  driver.Run().DefinitionsFile = options.definitionsFile;
 
   int status = 0;
   {

@@ -24,6 +24,8 @@ struct AnalyzeOptions {
   bool noRefAll = false;
   bool noOwnRef = false;
   std::string temp;
+  // The definitions file; "" for kvdefs.ini beside the program.
+  std::string definitionsFile;
   std::vector<std::string> reports = {"summary"};
   // Show a progress line on `progress` while the analysis runs.
   bool showProgress = false;

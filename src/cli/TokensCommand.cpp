@@ -2,8 +2,9 @@
 
 #include <string_view>
 
-#include "pascal/PasFile.h"
-#include "pascal/RunState.h"
+#include "pascal/directives/DirectivePass.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
 
 namespace korvane {
 
@@ -51,7 +52,10 @@ int RunTokensCommand(const std::vector<std::string>& files, const TokensOptions&
                      TKVDisplay* display, std::FILE* out, std::FILE* err) {
   int status = 0;
   for (const std::string& name : files) {
-    TkvPasFile* file = TkvPasFile::Create(name, display);
+    // Each dump stands alone; nothing of one file is needed for the next.
+    TkvRun run;
+    run.DefinitionsFile = options.definitionsFile;
+    TkvPasFile* file = TkvPasFile::Create(run, name, display);
     try {
       file->FSearchPath = options.searchPath;
       file->FSystemSearchPath = options.systemPath;
@@ -59,16 +63,15 @@ int RunTokensCommand(const std::vector<std::string>& files, const TokensOptions&
       file->LoadFile(name);
       if (options.directives) {
         // The same pass parsing runs before it reads the structure.
-        file->ParseDirectives(file->FirstToken);
-        file->RemoveDirectives(file->FirstToken);
+        TkvDirectivePass directives(*file);
+        directives.ParseDirectives(file->FirstToken);
+        directives.RemoveDirectives(file->FirstToken);
       }
       WriteTokenDump(*file, options.directives, out);
     } catch (const std::exception& e) {
       std::fprintf(err, "korvane-cli: %s: %s\n", name.c_str(), e.what());
       status = 1;
     }
-    // Each dump stands alone; nothing of one file is needed for the next.
-    ClearUnitList();
   }
   std::fflush(out);
   return status;

@@ -14,6 +14,8 @@ struct TokensOptions {
   bool directives = false;
   std::vector<std::string> searchPath;
   std::vector<std::string> systemPath;
+  // The definitions file; "" for kvdefs.ini beside the program.
+  std::string definitionsFile;
 };
 
 // Writes one line per token of `file`: line number, index, type number,

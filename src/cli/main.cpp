@@ -14,8 +14,7 @@
 #include "log/KvDisplay.h"
 #include "log/KvError.h"
 #include "log/SharedRoutines.h"
-#include "pascal/CommentStrip.h"
-#include "pascal/RunState.h"
+#include "pascal/lex/CommentStrip.h"
 
 namespace {
 
@@ -128,7 +127,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> files = AbsolutePaths(tokenFiles);
   tokenOptions.searchPath = AbsolutePaths(SplitPathList(searchPath));
   tokenOptions.systemPath = AbsolutePaths(SplitPathList(systemPath));
-  if (!defsFile.empty()) korvane::RunState().DefinitionsFile = AbsolutePaths({defsFile})[0];
+  if (!defsFile.empty()) tokenOptions.definitionsFile = AbsolutePaths({defsFile})[0];
   if (*analyze) {
     analyzeOptions.project = AbsolutePath(analyzeOptions.project);
     analyzeOptions.folder = AbsolutePath(analyzeOptions.folder);
@@ -139,7 +138,7 @@ int main(int argc, char** argv) {
     analyzeOptions.searchPath = AbsolutePaths(SplitPathList(analyzeSearchPath));
     analyzeOptions.systemPathGiven = !analyzeSystemPath.empty();
     analyzeOptions.systemPath = AbsolutePaths(SplitPathList(analyzeSystemPath));
-    if (!analyzeDefs.empty()) korvane::RunState().DefinitionsFile = AbsolutePath(analyzeDefs);
+    if (!analyzeDefs.empty()) analyzeOptions.definitionsFile = AbsolutePath(analyzeDefs);
     analyzeOptions.showProgress = ::isatty(STDERR_FILENO);
   }
   std::unique_ptr<korvane::TKorvane> kv;

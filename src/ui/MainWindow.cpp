@@ -22,7 +22,7 @@
 #include "log/KvError.h"
 #include "log/SharedRoutines.h"
 #include "log/UiHooks.h"
-#include "pascal/RunState.h"
+#include "pascal/run/Run.h"
 #include "ui/DebugWindow.h"
 
 namespace korvane {
@@ -56,7 +56,7 @@ TfrmParser::~TfrmParser() {
   if (tmParse) tmParse->stop();
   delete FDebug;
   delete centralWidget();
-  if (FDriver && RunState().UnitListCreated) FDriver->ClearProcess();
+  if (FDriver && FDriver->Run().UnitListCreated) FDriver->ClearProcess();
   if (gMainWindow == this) gMainWindow = nullptr;
 }
 
@@ -275,12 +275,12 @@ void TfrmParser::closeEvent(QCloseEvent* event) {
       FDriver->StopProcess();
       return;
     }
-    if (!RunState().UnitListCreated) {
+    if (!FDriver->Run().UnitListCreated) {
       event->accept();
       return;
     }
     if (Ui().Ask("Exit Application?", false, TMsgAnswer::No) != TMsgAnswer::Yes) return;
-    if (!RunState().GlobalUnitList.empty()) FDriver->ClearProcess();
+    if (!FDriver->Run().GlobalUnitList.empty()) FDriver->ClearProcess();
     event->accept();
   });
   if (event->isAccepted() && FDebug) FDebug->close();

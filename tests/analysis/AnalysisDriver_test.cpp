@@ -12,8 +12,8 @@
 #include "analysis/Settings.h"
 #include "analysis/SummaryTree.h"
 #include "log/UiHooks.h"
-#include "pascal/PasFile.h"
-#include "pascal/RunState.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
 
 namespace korvane {
 namespace {
@@ -91,22 +91,22 @@ TEST_F(AnalysisDriverTest, AnalysesOnceAndBuildsTheReports) {
   EXPECT_EQ(s_->driver.ProgressText, "Code Analysis Completed");
   EXPECT_EQ(s_->driver.StartCaption, "CLOSE");
   EXPECT_FALSE(s_->driver.TimerEnabled);
-  EXPECT_EQ(RunState().GlobalUnitList.size(), 2u);
+  EXPECT_EQ(s_->driver.Run().GlobalUnitList.size(), 2u);
   EXPECT_NE(Dump(s_->reports.vstLocal).find("Shared.pas"), std::string::npos);
   EXPECT_NE(Dump(s_->reports.vstMiss).find("Nowhere"), std::string::npos);
   // The log moved into the run's analysis folder.
   EXPECT_EQ(display()->LogPath(), AnalysisTempFolder() + "/");
 
-  size_t files = RunState().GlobalUnitList.size();
+  size_t files = s_->driver.Run().GlobalUnitList.size();
   s_->driver.StartProcess();  // a second START does nothing
-  EXPECT_EQ(RunState().GlobalUnitList.size(), files);
+  EXPECT_EQ(s_->driver.Run().GlobalUnitList.size(), files);
 }
 
 TEST_F(AnalysisDriverTest, AMissingProjectStartsNothing) {
   s_->settings.edProjFile = (dir().path() / "gone.dpr").string();
   s_->driver.StartProcess();
   EXPECT_FALSE(s_->driver.FStarted);
-  EXPECT_TRUE(RunState().GlobalUnitList.empty());
+  EXPECT_TRUE(s_->driver.Run().GlobalUnitList.empty());
   EXPECT_EQ(display()->LogMessage, "Selected File Not Exists");
 }
 
@@ -118,7 +118,7 @@ TEST_F(AnalysisDriverTest, ProjectsOfAFolderShareUnitsAndAFailureEndsTheRun) {
   s_->settings.edSrcPrjFolder = (dir().path() / "src").string();
   s_->driver.StartProcess();
   ASSERT_EQ(s_->driver.FailureMessage, "");
-  EXPECT_EQ(RunState().GlobalUnitList.size(), 3u);  // Common parsed once
+  EXPECT_EQ(s_->driver.Run().GlobalUnitList.size(), 3u);  // Common parsed once
   std::string units = Dump(s_->reports.vstUnits);
   // Listed under both projects.
   EXPECT_NE(units.find("Common.pas"), units.rfind("Common.pas")) << units;
@@ -151,11 +151,12 @@ TEST_F(AnalysisDriverTest, StopDuringTheRunHaltsAndAsksAboutTheReports) {
   SetYieldRate(std::chrono::milliseconds(0), 1);
   ui.answer = TMsgAnswer::No;
   ui.onEvents = [&] {
-    if (s_->driver.FInProcess && RunState().GlobalUnitList.size() >= 3) s_->driver.StopProcess();
+    if (s_->driver.FInProcess && s_->driver.Run().GlobalUnitList.size() >= 3)
+      s_->driver.StopProcess();
   };
   s_->driver.StartProcess();
-  EXPECT_TRUE(IsHalted());
-  EXPECT_LT(RunState().GlobalUnitList.size(), 10u);
+  EXPECT_TRUE(s_->driver.Run().IsHalted());
+  EXPECT_LT(s_->driver.Run().GlobalUnitList.size(), 10u);
   EXPECT_EQ(ui.questions,
             (std::vector<std::string>{"Terminated Process?", "Process Stoped. Update Lists?"}));
   EXPECT_EQ(s_->driver.ProgressText, "Process Stopped By User");
@@ -201,7 +202,7 @@ TEST_F(AnalysisDriverTest, SummaryCountsMatchTheLoadedFiles) {
 
   int32_t local = 0, library = 0;
   int64_t localLines = 0, libraryLines = 0;
-  for (const auto& f : RunState().GlobalUnitList) {
+  for (const auto& f : s_->driver.Run().GlobalUnitList) {
     if (f->IsProjectFile) continue;
     (f->IsLibraryFile ? library : local) += 1;
     (f->IsLibraryFile ? libraryLines : localLines) += int64_t(f->Lines.size());
@@ -213,12 +214,13 @@ TEST_F(AnalysisDriverTest, SummaryCountsMatchTheLoadedFiles) {
   EXPECT_EQ(sum.rMainLib->Count, library);
   EXPECT_EQ(sum.rMainLib->Loc, libraryLines);
   EXPECT_EQ(sum.rProj->Count, 1);
-  EXPECT_EQ(size_t(sum.rMainMiss->Count), RunState().GlobalMissUnitList.size());
-  EXPECT_EQ(sum.rBuild->Loc, GetTotalBaseLoc() + GetTotalSysLoc());
+  EXPECT_EQ(size_t(sum.rMainMiss->Count), s_->driver.Run().GlobalMissUnitList.size());
+  EXPECT_EQ(sum.rBuild->Loc,
+            s_->driver.Run().GetTotalBaseLoc() + s_->driver.Run().GetTotalSysLoc());
 }
 
 TEST(FileTypes, NameEachCategory) {
-  test::ResetRunState();
+  TkvRun run;
   struct Case {
     void (*set)(TkvPasFile*);
     const char* text;
@@ -232,12 +234,11 @@ TEST(FileTypes, NameEachCategory) {
       {[](TkvPasFile*) {}, ""},
   };
   for (const Case& c : cases) {
-    TkvPasFile* f = TkvPasFile::Create("", nullptr);
+    TkvPasFile* f = TkvPasFile::Create(run, "", nullptr);
     c.set(f);
     EXPECT_EQ(GetFileType(f), c.text);
   }
   EXPECT_EQ(GetFileType(nullptr), "");
-  test::ResetRunState();
 }
 
 }  // namespace

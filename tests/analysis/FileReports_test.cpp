@@ -8,9 +8,9 @@
 
 #include "TestSupport.h"
 #include "analysis/SummaryTree.h"
-#include "pascal/PasFile.h"
-#include "pascal/PasObjects.h"
-#include "pascal/RunState.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
 
 namespace korvane {
 namespace {
@@ -30,6 +30,7 @@ class FileReportsTest : public test::CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
+    reports.Run = &run();
     dir().Write("kvdefs.ini", "");
     fs::create_directories(dir().path() / "temp");
     dir().Write("app/Sub/Unit1.pas", Unit("Unit1"));
@@ -47,7 +48,7 @@ class FileReportsTest : public test::CoreTest {
   TkvPasFile* Analyze(const std::string& rel, const std::string& text) {
     const std::string path = dir().Write(rel, text);
     AddProjectRow(path);
-    TkvPasFile* f = TkvPasFile::Create(path, display());
+    TkvPasFile* f = TkvPasFile::Create(run(), path, display());
     f->IsProjectFile = true;
     f->IsMainFile = true;
     f->ProjectBaseFolder = ExtractFilePath(path);
@@ -74,7 +75,7 @@ class FileReportsTest : public test::CoreTest {
     reports.BuildLibraryTreeList();
     reports.BuildMissUnitsList();
   }
-  TkvPasFile* FileAt(const std::string& rel) { return RunState().FirstFileWithPath(Path(rel)); }
+  TkvPasFile* FileAt(const std::string& rel) { return run().FirstFileWithPath(Path(rel)); }
 
   TkvSummaryTree summary;
   TkvFileReports reports{&summary, nullptr};
@@ -243,9 +244,9 @@ TEST_F(FileReportsTest, LoadedFormsGetTheirOwnRowsBelowTheirUnit) {
 }
 
 TEST_F(FileReportsTest, MissingUnitsSortByReferrersOnceAHeaderIsClicked) {
-  RunState().AddMissingUnit("Rare")->RefList = {nullptr};
-  RunState().AddMissingUnit("Common")->RefList = {nullptr, nullptr, nullptr};
-  RunState().AddMissingUnit("Also")->RefList = {nullptr};
+  run().AddMissingUnit("Rare")->RefList = {nullptr};
+  run().AddMissingUnit("Common")->RefList = {nullptr, nullptr, nullptr};
+  run().AddMissingUnit("Also")->RefList = {nullptr};
   reports.BuildMissUnitsList();
   EXPECT_EQ(Dump(reports.vstMiss), "Missing Units\t\n    Rare\t1\n    Common\t3\n    Also\t1\n");
   EXPECT_EQ(reports.vstMiss.StaticText(*reports.vstMiss.Root()->Child(0)), "[3]");
@@ -255,7 +256,7 @@ TEST_F(FileReportsTest, MissingUnitsSortByReferrersOnceAHeaderIsClicked) {
 }
 
 TEST_F(FileReportsTest, LocationShowsTheCompiledUnitsFolderForDecompiledFiles) {
-  TkvPasFile* f = TkvPasFile::Create("", display());
+  TkvPasFile* f = TkvPasFile::Create(run(), "", display());
   f->IsDecompiledDCU = true;
   f->IsLibraryFile = true;
   f->FileDCU = "/dcu/folder/Lib.dcu";
@@ -269,7 +270,8 @@ TEST_F(FileReportsTest, LocationShowsTheCompiledUnitsFolderForDecompiledFiles) {
 }
 
 TEST(FileReportTexts, GetFileTypeTakesTheFirstMatchingFlag) {
-  TkvPasFile* f = TkvPasFile::Create("", nullptr);
+  TkvRun run;
+  TkvPasFile* f = TkvPasFile::Create(run, "", nullptr);
   EXPECT_EQ(GetFileType(nullptr), "");
   EXPECT_EQ(GetFileType(f), "");
   f->IsSystemFile = true;
@@ -282,7 +284,6 @@ TEST(FileReportTexts, GetFileTypeTakesTheFirstMatchingFlag) {
   EXPECT_EQ(GetFileType(f), "Main");
   f->IsProjectFile = true;
   EXPECT_EQ(GetFileType(f), "Project");
-  test::ResetRunState();
 }
 
 TEST(FileReportTexts, ProgressRoundsHalvesToEvenAndStopsAt100) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "pascal/PasFile.h"
-#include "pascal/RunState.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
 
 using namespace korvane;
 
@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!cur.empty()) lines.push_back(cur);
 
-  TkvPasFile* f = TkvPasFile::Create("", nullptr);
+  TkvRun run;
+  TkvPasFile* f = TkvPasFile::Create(run, "", nullptr);
   f->LoadFileFromList(lines);
   if (f->Lines.size() != lines.size()) std::abort();
 
@@ -53,6 +54,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> text;
   f->FileToStringList(text);
   if (text.size() != lines.size()) std::abort();
-  ClearUnitList();
   return 0;
 }

@@ -6,18 +6,17 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "pascal/PasFile.h"
-#include "pascal/RunState.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
 
 using namespace korvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines = FuzzLines(data, size);
-  RunState().DefinitionsFile = "/nonexistent/kvdefs.ini";
-  TkvPasFile* f = TkvPasFile::Create("", nullptr);
+  TkvRun run;
+  run.DefinitionsFile = "/nonexistent/kvdefs.ini";
+  TkvPasFile* f = TkvPasFile::Create(run, "", nullptr);
   f->LoadFileFromList(lines);
   f->Parse();
-  ClearUnitList();
-  InitGlobals();
   return 0;
 }

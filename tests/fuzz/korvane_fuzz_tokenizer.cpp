@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pascal/TokenTypes.h"
-#include "pascal/Tokenizer.h"
+#include "pascal/lex/TokenTypes.h"
+#include "pascal/lex/Tokenizer.h"
 
 using namespace korvane;
 

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "pascal/PasFile.h"
-#include "pascal/RunState.h"
+#include "pascal/directives/DirectivePass.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
 
 namespace korvane {
 namespace {
@@ -22,13 +23,13 @@ class DirectivesTest : public test::CoreTest {
   // and returns the file.
   TkvPasFile* Pass(const std::string& text) {
     std::string path = dir().Write("src/main.pas", text);
-    TkvPasFile* f = TkvPasFile::Create(path, display());
+    TkvPasFile* f = TkvPasFile::Create(run(), path, display());
     f->FLoadInclude = true;
     f->FSearchPath = searchPath;
     f->FSystemSearchPath = systemPath;
     f->LoadFile(path);
-    f->ParseDirectives(f->FirstToken);
-    f->RemoveDirectives(f->FirstToken);
+    TkvDirectivePass(*f).ParseDirectives(f->FirstToken);
+    TkvDirectivePass(*f).RemoveDirectives(f->FirstToken);
     return f;
   }
   // The code a compiler would see: valid tokens other than blanks and comments.
@@ -80,7 +81,7 @@ TEST_F(DirectivesTest, ConditionalBlocksKeepWhatACompilerWouldSee) {
   for (const KeptCase& c : cases) {
     TkvPasFile* f = Pass(c.source);
     EXPECT_EQ(Kept(f), c.kept) << c.source;
-    test::ResetRunState();
+    test::ResetRunState(run());
   }
 }
 
@@ -93,7 +94,7 @@ TEST_F(DirectivesTest, UnbalancedDirectivesStopThePassAndCompileNothingOut) {
 TEST_F(DirectivesTest, IfConditionsEvaluateLeftToRight) {
   SetDefs("A\r\nC\r\n");
   TkvPasFile* f = Pass("\n");
-  f->LoadDefs();
+  TkvDirectivePass(*f).LoadDefs();
   const std::vector<std::pair<std::string, bool>> cases = {
       {"defined(A) and not defined(B)", true},
       {"defined(A) and not defined(C)", false},
@@ -112,26 +113,26 @@ TEST_F(DirectivesTest, IfConditionsEvaluateLeftToRight) {
       {"True", false},
   };
   for (const auto& [condition, value] : cases)
-    EXPECT_EQ(f->Solve_Directive_If_Condition(condition), value) << condition;
-  EXPECT_TRUE(f->Solve_If_Defined("defined ( a )"));
-  EXPECT_FALSE(f->Solve_If_Defined("defined(B)"));
-  EXPECT_FALSE(f->Solve_If_Defined(""));
+    EXPECT_EQ(TkvDirectivePass(*f).Solve_Directive_If_Condition(condition), value) << condition;
+  EXPECT_TRUE(TkvDirectivePass(*f).Solve_If_Defined("defined ( a )"));
+  EXPECT_FALSE(TkvDirectivePass(*f).Solve_If_Defined("defined(B)"));
+  EXPECT_FALSE(TkvDirectivePass(*f).Solve_If_Defined(""));
 }
 
 TEST_F(DirectivesTest, MalformedConditionsWarnAndKeepThePartialValue) {
   SetDefs("A\r\n");
   TkvPasFile* f = Pass("\n");
-  f->LoadDefs();
-  EXPECT_TRUE(f->Solve_Directive_If_Condition("defined(A) and (defined(A)"));
+  TkvDirectivePass(*f).LoadDefs();
+  EXPECT_TRUE(TkvDirectivePass(*f).Solve_Directive_If_Condition("defined(A) and (defined(A)"));
   EXPECT_NE(Log().find("Solve_Directive_If_Condition: Unexpected End of Line!"), std::string::npos);
-  EXPECT_FALSE(f->Solve_Directive_If_Condition("CompilerVersion 20"));
+  EXPECT_FALSE(TkvDirectivePass(*f).Solve_Directive_If_Condition("CompilerVersion 20"));
   EXPECT_NE(Log().find("Expecting <, >, <=, >= or ="), std::string::npos);
-  EXPECT_FALSE(f->Solve_If_Defined("DEFINED A"));
+  EXPECT_FALSE(TkvDirectivePass(*f).Solve_If_Defined("DEFINED A"));
   EXPECT_NE(Log().find("Solve_If_Defined: Expacting \"(\""), std::string::npos);
-  EXPECT_FALSE(f->Solve_If_Defined("foo(A)"));
+  EXPECT_FALSE(TkvDirectivePass(*f).Solve_If_Defined("foo(A)"));
   EXPECT_NE(Log().find("Expacting \"defined\""), std::string::npos);
   std::string deep(100000, '(');
-  EXPECT_FALSE(f->Solve_Directive_If_Condition(deep + "defined(A)"));
+  EXPECT_FALSE(TkvDirectivePass(*f).Solve_Directive_If_Condition(deep + "defined(A)"));
 }
 
 TEST_F(DirectivesTest, GetDirectiveSplitsCommandAndArgument) {
@@ -142,12 +143,12 @@ TEST_F(DirectivesTest, GetDirectiveSplitsCommandAndArgument) {
   };
   for (const auto& [text, command, arg] : cases) {
     std::string c, a;
-    f->GetDirective(Find(f, text), c, a);
+    TkvDirectivePass(*f).GetDirective(Find(f, text), c, a);
     EXPECT_EQ(c, command) << text;
     EXPECT_EQ(a, arg) << text;
   }
   std::string c = "x", a = "y";
-  f->GetDirective(f->FirstToken, c, a);
+  TkvDirectivePass(*f).GetDirective(f->FirstToken, c, a);
   EXPECT_EQ(c + a, "");
 }
 
@@ -239,7 +240,7 @@ TEST_F(DirectivesTest, DefinitionsFileCommentsAndByteOrderMarks) {
       std::string("\xFF\xFE"
                   "X\0\r\0\n\0Y\0",
                   10));
-  f->LoadDefs();
+  TkvDirectivePass(*f).LoadDefs();
   EXPECT_EQ(f->DefList, (std::vector<std::string>{"X", "Y"}));
 }
 
@@ -253,11 +254,11 @@ TEST_F(DirectivesTest, DeepNestingStopsThePassWithoutHarm) {
 }
 
 TEST_F(DirectivesTest, HaltedPassDoesNothing) {
-  TkvPasFile* f = TkvPasFile::Create("", display());
+  TkvPasFile* f = TkvPasFile::Create(run(), "", display());
   f->LoadFileFromList({"", "{$IFDEF X} a {$ENDIF}"});
-  RunState().GlobalHalt = true;
-  f->ParseDirectives(f->FirstToken);
-  f->RemoveDirectives(f->FirstToken);
+  run().GlobalHalt = true;
+  TkvDirectivePass(*f).ParseDirectives(f->FirstToken);
+  TkvDirectivePass(*f).RemoveDirectives(f->FirstToken);
   for (TkvPasLine* line : f->Lines)
     for (TkvPasToken& t : *line) EXPECT_FALSE(t.FIgnore);
 }

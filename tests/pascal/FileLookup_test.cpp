@@ -1,4 +1,4 @@
-#include "pascal/FileLookup.h"
+#include "pascal/source/FileLookup.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "pascal/Keywords.h"
+#include "pascal/lex/Keywords.h"
 
 #include <gtest/gtest.h>
 
-#include "pascal/CommentStrip.h"
+#include "pascal/lex/CommentStrip.h"
 
 namespace korvane {
 namespace {

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "pascal/PasFile.h"
+#include "pascal/load/UnitLoader.h"
+#include "pascal/source/PasFile.h"
 
 namespace korvane {
 namespace {
@@ -19,7 +20,7 @@ class OutsideToolsTest : public test::CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     fs::create_directories(dir().path() / "temp");
-    file = TkvPasFile::Create("", display());
+    file = TkvPasFile::Create(run(), "", display());
     file->FTempDir = (dir().path() / "temp").string();
   }
   void Tool(const std::string& name, const std::string& body) {
@@ -38,7 +39,7 @@ TEST_F(OutsideToolsTest, DecompilerGetsTheUnitAndTheTargetLiterally) {
   Tool("dcu32int", "printf 'unit X; interface implementation end.' > \"$2\"\necho done\n");
   std::string dcu = dir().Write("lib/" + kHostileName + ".dcu", "binary");
   std::string target = (dir().path() / "temp" / (kHostileName + ".pas")).string();
-  EXPECT_EQ(file->DecompileDCU(dcu), target);
+  EXPECT_EQ(TkvUnitLoader(*file).DecompileDCU(dcu), target);
   EXPECT_EQ(Args(), dcu + "\n" + target + "\n-I\n");
   for (const char* marker : {"PWNED", "PWNED2", "PWNED3"}) {
     EXPECT_FALSE(fs::exists(dir().path() / marker)) << marker;
@@ -47,17 +48,17 @@ TEST_F(OutsideToolsTest, DecompilerGetsTheUnitAndTheTargetLiterally) {
 }
 
 TEST_F(OutsideToolsTest, DecompilerThatMakesNothingGivesNothing) {
-  EXPECT_EQ(file->DecompileDCU(dir().Write("X.dcu", "")), "");  // no tool at all
+  EXPECT_EQ(TkvUnitLoader(*file).DecompileDCU(dir().Write("X.dcu", "")), "");  // no tool at all
   Tool("dcu32int", "exit 3\n");
-  EXPECT_EQ(file->DecompileDCU(dir().Write("Y.dcu", "")), "");
-  EXPECT_EQ(file->DecompileDCU(""), "");
+  EXPECT_EQ(TkvUnitLoader(*file).DecompileDCU(dir().Write("Y.dcu", "")), "");
+  EXPECT_EQ(TkvUnitLoader(*file).DecompileDCU(""), "");
 }
 
 TEST_F(OutsideToolsTest, ConverterRewritesACopyInTheTemporaryFolder) {
   Tool("convert", "echo 'object Form1: TForm1' > \"$1\"\n");
   std::string dfm = dir().Write("src/" + kHostileName + ".dfm", "TPF0 binary");
   std::string copy = (dir().path() / "temp" / (kHostileName + ".dfm")).string();
-  EXPECT_EQ(file->ConvertDFMFile(dfm), copy);
+  EXPECT_EQ(TkvUnitLoader(*file).ConvertDFMFile(dfm), copy);
   EXPECT_EQ(Args(), copy + "\n-i\n-t\n");
   EXPECT_EQ(test::ReadFileBytes(copy), "object Form1: TForm1\n");
   EXPECT_EQ(test::ReadFileBytes(dfm), "TPF0 binary");
@@ -66,7 +67,7 @@ TEST_F(OutsideToolsTest, ConverterRewritesACopyInTheTemporaryFolder) {
 
 TEST_F(OutsideToolsTest, MissingConverterIsReported) {
   std::string dfm = dir().Write("Main.dfm", "object");
-  EXPECT_EQ(file->ConvertDFMFile(dfm), "");
+  EXPECT_EQ(TkvUnitLoader(*file).ConvertDFMFile(dfm), "");
   std::string log = test::ReadFileBytes(display()->LogFile());
   EXPECT_NE(log.find("Convert Application Not Found!"), std::string::npos);
   EXPECT_NE(log.find("Error ConvertFile: Convert Application Not Found!"), std::string::npos);

@@ -1,4 +1,4 @@
-#include "pascal/PasFile.h"
+#include "pascal/source/PasFile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "pascal/PasObjects.h"
-#include "pascal/RunState.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/run/Run.h"
 
 namespace korvane {
 namespace {
@@ -17,13 +17,13 @@ using test::CoreTest;
 class PasFileTest : public CoreTest {
  protected:
   TkvPasFile* FromList(const std::vector<std::string>& lines) {
-    TkvPasFile* f = TkvPasFile::Create("", display());
+    TkvPasFile* f = TkvPasFile::Create(run(), "", display());
     f->LoadFileFromList(lines);
     return f;
   }
   TkvPasFile* FromBytes(const std::string& bytes) {
     std::string path = dir().Write("src.pas", bytes);
-    TkvPasFile* f = TkvPasFile::Create(path, display());
+    TkvPasFile* f = TkvPasFile::Create(run(), path, display());
     f->LoadFile(path);
     return f;
   }
@@ -106,7 +106,7 @@ TEST_F(PasFileTest, LoadFromListMatchesLoadFromFile) {
 }
 
 TEST_F(PasFileTest, MissingOrUnreadableFilesFailWithTheLoaderPrefix) {
-  TkvPasFile* f = TkvPasFile::Create("", display());
+  TkvPasFile* f = TkvPasFile::Create(run(), "", display());
   try {
     f->LoadFile((dir().path() / "nope.pas").string());
     FAIL();
@@ -270,9 +270,9 @@ TEST_F(PasFileTest, StructuralTokensRefuseANewOwner) {
 
 TEST_F(PasFileTest, HaltStopsLoadingBeforeTheNextLine) {
   display()->SetDebugMode(5);
-  TkvPasFile* f = TkvPasFile::Create("", display());
+  TkvPasFile* f = TkvPasFile::Create(run(), "", display());
   f->Halt();
-  EXPECT_TRUE(IsHalted());
+  EXPECT_TRUE(run().IsHalted());
   f->LoadFileFromList({"a", "b"});
   EXPECT_TRUE(f->Lines.empty());
   EXPECT_EQ(test::ReadFileBytes(display()->LogFile()).find("LoadFileFromList: Finish"),

@@ -5,9 +5,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "pascal/PasFile.h"
-#include "pascal/PasObjects.h"
-#include "pascal/RunState.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
 
 namespace korvane {
 namespace {
@@ -234,13 +234,14 @@ TEST(PasLongList, EveryEntryOfALongListIsFoundAsItself) {
 
 class PasUsesListFiles : public ::testing::Test {
  protected:
-  void TearDown() override { ClearUnitList(); }
+  TkvRun& run() { return run_; }
+  TkvRun run_;
 };
 
 TEST_F(PasUsesListFiles, ItemByFileGivesTheFirstEntryOfThatUnit) {
-  TkvPasFile* sysUtils = TkvPasFile::Create("", nullptr);
-  TkvPasFile* classes = TkvPasFile::Create("", nullptr);
-  TkvPasFile* unused = TkvPasFile::Create("", nullptr);
+  TkvPasFile* sysUtils = TkvPasFile::Create(run(), "", nullptr);
+  TkvPasFile* classes = TkvPasFile::Create(run(), "", nullptr);
+  TkvPasFile* unused = TkvPasFile::Create(run(), "", nullptr);
   TkvPasUsesList list(nullptr);
   TkvPasUses* first = list.Add(std::make_unique<TkvPasUses>(nullptr, nullptr));
   TkvPasUses* second = list.Add(std::make_unique<TkvPasUses>(nullptr, nullptr));

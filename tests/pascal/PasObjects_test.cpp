@@ -1,4 +1,4 @@
-#include "pascal/PasObjects.h"
+#include "pascal/model/PasObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pascal/PasFile.h"
-#include "pascal/RunState.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
 
 namespace korvane {
 namespace {
@@ -31,11 +31,11 @@ void GiveUnit(TkvPasFile* aFile, const char* aName) {
   aFile->FUnit->FName = aName;
 }
 
-// Files are owned by the run's unit list; every test leaves it empty.
+// Files are owned by the run's unit list.
 class PasObjectsWithFiles : public ::testing::Test {
  protected:
-  void TearDown() override { ClearUnitList(); }
-  static TkvPasFile* NewFile() { return TkvPasFile::Create("", nullptr); }
+  TkvPasFile* NewFile() { return TkvPasFile::Create(run_, "", nullptr); }
+  TkvRun run_;
 };
 
 TEST(PasObjectEnums, NamesFollowTheDeclaredOrder) {

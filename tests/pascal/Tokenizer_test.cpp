@@ -1,4 +1,4 @@
-#include "pascal/Tokenizer.h"
+#include "pascal/lex/Tokenizer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pascal/TokenTypes.h"
+#include "pascal/lex/TokenTypes.h"
 
 namespace korvane {
 namespace {

@@ -7,9 +7,10 @@
 
 #include "TestSupport.h"
 #include "log/UiHooks.h"
-#include "pascal/PasFile.h"
-#include "pascal/PasObjects.h"
-#include "pascal/RunState.h"
+#include "pascal/load/UnitLoader.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
 
 namespace korvane {
 namespace {
@@ -27,7 +28,7 @@ class UnitLoadingTest : public test::CoreTest {
   // The project file, set up as the driver does, then parsed.
   TkvPasFile* Project(const std::string& rel, const std::string& text) {
     std::string path = dir().Write(rel, text);
-    TkvPasFile* f = TkvPasFile::Create(path, display());
+    TkvPasFile* f = TkvPasFile::Create(run(), path, display());
     f->IsProjectFile = true;
     f->IsMainFile = true;
     f->ProjectBaseFolder = ExtractFilePath(path);
@@ -72,10 +73,10 @@ TEST_F(UnitLoadingTest, UnitsAreFoundBesideOnPathsAndThroughScopePrefixes) {
   TkvPasUses* nowhere = Entry(p, "Nowhere");
   EXPECT_TRUE(nowhere->IsMiss);
   EXPECT_EQ(nowhere->Location, "");
-  ASSERT_EQ(RunState().GlobalMissUnitList.size(), 1u);
-  EXPECT_EQ(RunState().GlobalMissUnitList[0]->FileName, "Nowhere");
+  ASSERT_EQ(run().GlobalMissUnitList.size(), 1u);
+  EXPECT_EQ(run().GlobalMissUnitList[0]->FileName, "Nowhere");
   // Programs load what they use: the four found units, each once.
-  EXPECT_EQ(RunState().GlobalUnitList.size(), 5u);
+  EXPECT_EQ(run().GlobalUnitList.size(), 5u);
   EXPECT_EQ(local->ObjectFile->FUnit->FName, "Local");
   EXPECT_TRUE(local->ObjectFile->IsBaseCodeFile);
   EXPECT_TRUE(Entry(p, "LibUnit")->ObjectFile->IsLibraryFile);
@@ -103,26 +104,26 @@ TEST_F(UnitLoadingTest, InClausesLoadMainUnitsBelowTheProject) {
 
 TEST_F(UnitLoadingTest, KnownMissingUnitsAreNotSearchedAgain) {
   TkvPasFile* p = Project("app/P.dpr", "program P;\nuses Ghost;\nbegin\nend.\n");
-  TkvPasFile* q = TkvPasFile::Create("", display());
+  TkvPasFile* q = TkvPasFile::Create(run(), "", display());
   auto entry = std::make_unique<TkvPasUses>(nullptr, q);
   entry->FName = "GHOST";
-  EXPECT_TRUE(q->FindUnitLocation(entry.get()));
+  EXPECT_TRUE(TkvUnitLoader(*q).FindUnitLocation(entry.get()));
   EXPECT_TRUE(entry->IsMiss);
-  ASSERT_EQ(RunState().GlobalMissUnitList.size(), 1u);
-  EXPECT_EQ(RunState().GlobalMissUnitList[0]->RefList, (std::vector<TkvPasFile*>{p, q}));
+  ASSERT_EQ(run().GlobalMissUnitList.size(), 1u);
+  EXPECT_EQ(run().GlobalMissUnitList[0]->RefList, (std::vector<TkvPasFile*>{p, q}));
 }
 
 TEST_F(UnitLoadingTest, TheLaterLoadedOfTwoSameNamedUnitsWins) {
   dir().Write("one/Twin.pas", Unit("Twin"));
   dir().Write("two/Twin.pas", Unit("Twin"));
   for (const char* folder : {"one", "two"}) {
-    TkvPasFile* f = TkvPasFile::Create("", display());
+    TkvPasFile* f = TkvPasFile::Create(run(), "", display());
     f->LoadFile(Path(std::string(folder) + "/Twin.pas"));
   }
-  TkvPasFile* q = TkvPasFile::Create("", display());
+  TkvPasFile* q = TkvPasFile::Create(run(), "", display());
   auto entry = std::make_unique<TkvPasUses>(nullptr, q);
   entry->FName = "twin";
-  EXPECT_TRUE(q->FindUnitLocation(entry.get()));
+  EXPECT_TRUE(TkvUnitLoader(*q).FindUnitLocation(entry.get()));
   EXPECT_EQ(entry->Location, Path("two/Twin.pas"));
 }
 
@@ -135,8 +136,8 @@ TEST_F(UnitLoadingTest, SharedUnitsAreParsedOnceAndSystemLoadsOnce) {
   TkvPasFile* p2 = Project("app/P2.dpr", "program P2;\nuses Shared, System;\nbegin\nend.\n");
   EXPECT_EQ(Entry(p1, "Shared")->ObjectFile, Entry(p2, "Shared")->ObjectFile);
   EXPECT_EQ(Entry(p1, "System")->ObjectFile, Entry(p2, "System")->ObjectFile);
-  EXPECT_EQ(RunState().GlobalSystemFile, Entry(p1, "System")->ObjectFile);
-  EXPECT_EQ(RunState().GlobalUnitList.size(), 4u);
+  EXPECT_EQ(run().GlobalSystemFile, Entry(p1, "System")->ObjectFile);
+  EXPECT_EQ(run().GlobalUnitList.size(), 4u);
   EXPECT_EQ(Entry(p1, "Shared")->ObjectFile->RefUnits, (std::vector<TkvPasFile*>{p1, p2}));
   EXPECT_NE(Log().find("Found in UnitList"), std::string::npos);
 }
@@ -147,9 +148,9 @@ TEST_F(UnitLoadingTest, LibraryFilesLoadNothingWithoutFullScan) {
   TkvPasFile* p = Project("app/P.dpr", "program P;\nuses L;\nbegin\nend.\n");
   TkvPasFile* l = Entry(p, "L")->ObjectFile;
   ASSERT_NE(l, nullptr);
-  ASSERT_EQ(RunState().GlobalMissUnitList.size(), 1u);  // located while parsed
-  EXPECT_EQ(l->LoadUsesUnit(l->FInterface->UsesList[0]), nullptr);
-  EXPECT_EQ(l->LoadSystemFile(), nullptr);
+  ASSERT_EQ(run().GlobalMissUnitList.size(), 1u);  // located while parsed
+  EXPECT_EQ(TkvUnitLoader(*l).LoadUsesUnit(l->FInterface->UsesList[0]), nullptr);
+  EXPECT_EQ(TkvUnitLoader(*l).LoadSystemFile(), nullptr);
 }
 
 TEST_F(UnitLoadingTest, CompiledUnitsNeedTheDumper) {
@@ -157,7 +158,7 @@ TEST_F(UnitLoadingTest, CompiledUnitsNeedTheDumper) {
   library = {Path("lib")};
   TkvPasFile* p = Project("app/P.dpr", "program P;\nuses Compact;\nbegin\nend.\n");
   EXPECT_TRUE(Entry(p, "Compact")->IsMiss);  // no dumper: missing after both tries
-  test::ResetRunState();
+  test::ResetRunState(run());
 
   std::string tool = dir().Write(
       "dcu32int",
@@ -177,14 +178,14 @@ TEST_F(UnitLoadingTest, VanishedFilesAndBrokenFoldersDoNotStopTheRun) {
   fs::create_directories(dir().path() / "lib");
   fs::create_directory_symlink(dir().path() / "lib", dir().path() / "lib" / "loop");
   library = {Path("lib"), Path("no/such/folder")};
-  TkvPasFile* p = TkvPasFile::Create("", display());
+  TkvPasFile* p = TkvPasFile::Create(run(), "", display());
   p->FLoadUses = true;
   p->FSearchPath = library;
   p->LoadFileFromList({"unit P;", "interface", "uses Gone, Other;", "implementation", "end."});
   p->BaseFolder = Path("app/");
   p->Parse();
   fs::remove(dir().path() / "app" / "Gone.pas");
-  EXPECT_EQ(p->LoadUsesUnit(Entry(p, "Gone")), nullptr);
+  EXPECT_EQ(TkvUnitLoader(*p).LoadUsesUnit(Entry(p, "Gone")), nullptr);
   EXPECT_NE(Log().find("Unit File Not Found Unit=Gone"), std::string::npos);
   EXPECT_TRUE(Entry(p, "Other")->IsMiss);
 }
@@ -192,14 +193,15 @@ TEST_F(UnitLoadingTest, VanishedFilesAndBrokenFoldersDoNotStopTheRun) {
 // Halts the run once the given file is being read.
 class HaltWhenReading : public UiHooks {
  public:
-  HaltWhenReading(TKVDisplay* display, std::string file)
-      : display_(display), file_(std::move(file)) {}
+  HaltWhenReading(TkvRun& run, TKVDisplay* display, std::string file)
+      : run_(run), display_(display), file_(std::move(file)) {}
   void ProcessEvents() override {
-    if (IsHalted() || display_->FFileInProcess.find(file_) == std::string::npos) return;
-    RunState().GlobalUnitList.front()->Halt();
+    if (run_.IsHalted() || display_->FFileInProcess.find(file_) == std::string::npos) return;
+    run_.GlobalUnitList.front()->Halt();
   }
 
  private:
+  TkvRun& run_;
   TKVDisplay* display_;
   std::string file_;
 };
@@ -210,16 +212,16 @@ TEST_F(UnitLoadingTest, HaltUnwindsADeepChainAtOnce) {
     dir().Write("app/p" + std::to_string(i) + ".dpr",
                 "program P" + std::to_string(i) + ";\nuses P" + std::to_string(i + 1) + " in 'p" +
                     std::to_string(i + 1) + ".dpr';\nbegin\nend.\n");
-  HaltWhenReading hooks(display(), "p5.dpr");
+  HaltWhenReading hooks(run(), display(), "p5.dpr");
   SetUiHooks(&hooks);
   SetYieldRate(std::chrono::milliseconds(0), 1);
   Project("app/p0.dpr", "program P0;\nuses P1 in 'p1.dpr';\nbegin\nend.\n");
   SetUiHooks(nullptr);
   SetYieldRate(std::chrono::milliseconds(15), 64);
-  EXPECT_TRUE(IsHalted());
-  for (const auto& f : RunState().GlobalUnitList)
+  EXPECT_TRUE(run().IsHalted());
+  for (const auto& f : run().GlobalUnitList)
     EXPECT_EQ(f->FileName.find("p6.dpr"), std::string::npos) << f->FileName;
-  EXPECT_LE(RunState().GlobalUnitList.size(), 6u);
+  EXPECT_LE(run().GlobalUnitList.size(), 6u);
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "pascal/PasFile.h"
-#include "pascal/PasObjects.h"
-#include "pascal/RunState.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/FileStage.h"
+#include "pascal/source/PasFile.h"
 
 namespace korvane {
 namespace {
@@ -19,7 +20,7 @@ class UnitStructureTest : public test::CoreTest {
   }
   TkvPasFile* ParseText(const std::string& text, const std::string& name = "src/Unit1.pas") {
     std::string path = dir().Write(name, text);
-    TkvPasFile* f = TkvPasFile::Create(path, display());
+    TkvPasFile* f = TkvPasFile::Create(run(), path, display());
     f->LoadFile(path);
     f->Parse();
     return f;
@@ -80,7 +81,7 @@ TEST_F(UnitStructureTest, DottedNamesAndInClauses) {
   EXPECT_FALSE(uses[2]->IsProjectFile);
   EXPECT_TRUE(f->IsProjectFile);
   EXPECT_TRUE(f->IsMainFile);
-  EXPECT_EQ(RunState().GlobalProjectFile, f);
+  EXPECT_EQ(run().GlobalProjectFile, f);
   EXPECT_EQ(f->FUnit->FType, "Program");
   EXPECT_EQ(Find(f, ";")->FObject, f->FInterface.get());
   EXPECT_EQ(Find(f, "begin")->FObject, f->FImplementation.get());
@@ -189,7 +190,7 @@ TEST_F(UnitStructureTest, LibraryAndPackageClauses) {
   EXPECT_EQ(exports->EndToken(), Find(lib, ";", 3));
   EXPECT_EQ(Find(lib, "F2")->Owner(), exports);
   EXPECT_FALSE(lib->FImplementation);
-  test::ResetRunState();
+  test::ResetRunState(run());
 
   TkvPasFile* pkg = ParseText(
       "package K;\nrequires rtl, vcl;\ncontains U1 in 'U1.pas', U2;\nend.\n", "src/K.dpk");
@@ -220,16 +221,16 @@ TEST_F(UnitStructureTest, ConditionalCodeIsParsedAsCompiled) {
 TEST_F(UnitStructureTest, OwnershipHelpers) {
   TkvPasFile* f = ParseText("unit H;\ninterface\nconst A = F(1; 2) + [3];\nimplementation\nend.\n");
   TkvPasToken* a = Find(f, "A");
-  EXPECT_EQ(f->FindLineEnd(a), Find(f, ";", 3));
-  EXPECT_EQ(f->GetText(a, Find(f, ";", 3), true), "A = F(1; 2) + [3];");
-  EXPECT_EQ(f->GetText(a, Find(f, "="), false), "A ");
+  EXPECT_EQ(TkvFileStage(*f).FindLineEnd(a), Find(f, ";", 3));
+  EXPECT_EQ(TkvFileStage(*f).GetText(a, Find(f, ";", 3), true), "A = F(1; 2) + [3];");
+  EXPECT_EQ(TkvFileStage(*f).GetText(a, Find(f, "="), false), "A ");
   TkvPasToken* owner = Find(f, "const");
-  EXPECT_EQ(f->OwnToken(a, owner, tt::Equal, false), Find(f, "="));
+  EXPECT_EQ(TkvFileStage(*f).OwnToken(a, owner, tt::Equal, false), Find(f, "="));
   EXPECT_EQ(a->Owner(), owner);
   EXPECT_NE(Find(f, "=")->Owner(), owner);
-  EXPECT_EQ(f->OwnToken(nullptr, owner, tt::Equal, false), nullptr);
+  EXPECT_EQ(TkvFileStage(*f).OwnToken(nullptr, owner, tt::Equal, false), nullptr);
   // A walk that would swallow a section is refused.
-  f->OwnToken_UntilToken(a, owner, Find(f, "end"), true);
+  TkvFileStage(*f).OwnToken_UntilToken(a, owner, Find(f, "end"), true);
   EXPECT_NE(Log().find("Syntax Error: Found \"Implementation\" Token"), std::string::npos);
   EXPECT_EQ(Find(f, "implementation")->Owner(), f->FirstToken);
 }

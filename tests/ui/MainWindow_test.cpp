@@ -24,7 +24,7 @@
 #include "analysis/SummaryTree.h"
 #include "log/ProgramInfo.h"
 #include "log/UiHooks.h"
-#include "pascal/RunState.h"
+#include "pascal/run/Run.h"
 #include "ui/MainWindow.h"
 #include "ui/ReportTreeModel.h"
 
@@ -137,10 +137,6 @@ void MainWindowTest::init() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
   SetProgramFolder(dir_->path().toStdString());
-  // Each case is a fresh program run: no file was ever created.
-  InitGlobals();
-  ClearUnitList();
-  RunState().UnitListCreated = false;
   hooks_ = TestHooks();
   SetUiHooks(&hooks_);
   window_ = std::make_unique<TestWindow>();
@@ -447,11 +443,11 @@ void MainWindowTest::closeQuestions() {
   hooks_.Answers = {TMsgAnswer::No};
   QVERIFY(!window_->close());
   QCOMPARE(hooks_.Questions, QStringList{"Exit Application?"});
-  QVERIFY(!RunState().GlobalUnitList.empty());
+  QVERIFY(!window_->Driver().Run().GlobalUnitList.empty());
 
   hooks_.Answers = {TMsgAnswer::Yes};
   QVERIFY(window_->close());
-  QVERIFY(RunState().GlobalUnitList.empty());
+  QVERIFY(window_->Driver().Run().GlobalUnitList.empty());
   QCOMPARE(window_->Reports().vstUnits.RowCount(), size_t(0));
 
   // Yes closes also when the run's file list is already empty.

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// Names in Pascal code and file names compare blind to ASCII letter case;
+// these are the one place that says how.
+
+inline char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+inline char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool SameText(std::string_view a, std::string_view b);
+
+// Lower-cased ASCII text, for keys that compare blind to case.
+std::string FoldCase(std::string_view s);
+std::string UpperCase(std::string_view s);
+
+// Trims blanks and control characters from both ends.
+std::string_view TrimView(std::string_view s);
+std::string Trim(std::string_view s);
+
+}  // namespace korvane

@@ -1,0 +1,528 @@
+#include "pascal/directives/DirectivePass.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "log/KvError.h"
+#include "log/ProgramInfo.h"
+#include "pascal/lex/CommentStrip.h"
+#include "pascal/load/UnitLoader.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/FileLookup.h"
+#include "pascal/source/TextFile.h"
+
+namespace korvane {
+
+namespace {
+
+// Limits that keep hostile input from exhausting the stack or memory.
+constexpr int kMaxDirectiveNesting = 512;
+constexpr size_t kMaxIncludeNesting = 32;
+constexpr int kMaxExpressionDepth = 256;
+
+const char kStartMarker[] = "//-------- Korvane: Start Include File [";
+const char kEndMarker[] = "//-------- Korvane: End of Include File [";
+const char kMarkerTail[] = "] ----------";
+
+std::string DefinitionsFilePath(const TkvRun& run) {
+  const std::string& chosen = run.DefinitionsFile;
+  return chosen.empty() ? ProgramFolder() + "kvdefs.ini" : chosen;
+}
+
+bool IsSwitchArgument(const std::string& arg) {
+  return arg == "-" || arg == "+";
+}
+
+// The tokens of `text` on a line of their own.
+struct FreeLine {
+  explicit FreeLine(std::string_view text) {
+    int32_t state = 0;
+    line.ParseLine(text, state);
+  }
+  size_t SkipBlanks(size_t i) const {
+    while (i < line.TokenCount() && line.Token(uint32_t(i))->IsWhiteSpace()) ++i;
+    return i;
+  }
+  size_t size() const { return line.TokenCount(); }
+  std::string_view Text(size_t i) const { return line.Token(uint32_t(i))->Text(); }
+  int32_t Type(size_t i) const { return line.Token(uint32_t(i))->TType; }
+  TkvPasLine line;
+};
+
+bool Compare(double left, int32_t op, double right) {
+  switch (op) {
+    case tt::Equal:
+      return left == right;
+    case tt::Smaller:
+      return left < right;
+    case tt::SmallerEqual:
+      return left <= right;
+    case tt::Bigger:
+      return left > right;
+    case tt::BiggerEqual:
+      return left >= right;
+    default:
+      return false;
+  }
+}
+
+// The value both version constants are taken to have.
+constexpr double kAssumedVersion = 33;
+
+}  // namespace
+
+bool TkvDirectivePass::IsDefined(std::string_view symbol) const {
+  for (const std::string& d : FFile.DefList)
+    if (SameText(d, symbol)) return true;
+  return false;
+}
+
+void TkvDirectivePass::LoadDefs() {
+  try {
+    Log(nullptr, "LoadDefs", DISPLAY_TYPE::dsDebug);
+    std::string path = DefinitionsFilePath(FRun);
+    std::string text;
+    try {
+      text = ReadTextFile(path);
+    } catch (const std::exception&) {
+      Log(nullptr, "LoadDefs: Failed To Load Compiler Directives Definitions",
+          DISPLAY_TYPE::dsWarning);
+      return;
+    }
+    std::vector<std::string> raw;
+    for (std::string_view line : SplitLines(text)) raw.emplace_back(line);
+    std::vector<std::string> symbols;
+    RemoveComments(&raw, &symbols, true, false, true);
+    _RemoveSpace(symbols);
+    FFile.DefList = std::move(symbols);
+  } catch (const std::exception& e) {
+    Log(nullptr, std::string("LoadDefs: ") + e.what(), DISPLAY_TYPE::dsWarning);
+  }
+}
+
+void TkvDirectivePass::GetDirective(TkvPasToken* aToken, std::string& aCommand,
+                                    std::string& aSymbol) {
+  aCommand.clear();
+  aSymbol.clear();
+  if (IsHalted() || !aToken) return;
+  try {
+    // Read also when compiled out, so the viewer can name any directive.
+    std::string_view text = aToken->FullText();
+    if (aToken->TType == tt::Directive) {
+      if (text.substr(0, 2) == "{$") text.remove_prefix(2);
+      if (!text.empty()) text.remove_suffix(1);
+    } else if (aToken->TType == tt::Directive2) {
+      if (text.substr(0, 3) == "(*$") text.remove_prefix(3);
+      if (text.size() >= 2 && text.substr(text.size() - 2) == "*)") text.remove_suffix(2);
+    } else {
+      return;
+    }
+    FreeLine words(TrimView(text));
+    if (words.size() == 0) return;
+    aCommand = std::string(words.Text(0));
+    for (size_t i = 1; i < words.size(); ++i) aSymbol += words.Text(i);
+    aSymbol = Trim(aSymbol);
+  } catch (const std::exception& e) {
+    Log(aToken, std::string("GetDirective: ") + e.what(), DISPLAY_TYPE::dsWarning);
+  }
+}
+
+TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
+  if (IsHalted()) return nullptr;
+  Log(nullptr, "ParseDirectives", DISPLAY_TYPE::dsDebug);
+  LoadDefs();
+  if (!StartToken) return nullptr;
+  TkvPasToken* token = StartToken;
+  try {
+    int level = 0;
+    TkvPasToken* current = nullptr;
+    TkvPasToken* const end = StartToken->EndToken();
+    FOpenIncludes.clear();
+    FSplicedIncludes.clear();
+    const TkvPasLine* walkedLine = nullptr;
+    auto levelMessage = [&](const std::string& command) {
+      if (LogPasses(DISPLAY_TYPE::dsDebug))
+        Log(nullptr, "ParseDirectives: " + command + " Level=" + std::to_string(level),
+            DISPLAY_TYPE::dsDebug);
+    };
+    FInDirectivePass = true;
+    while (true) {
+      if (IsHalted()) {
+        FInDirectivePass = false;
+        CommitSplicedLines();
+        return token;
+      }
+      if (token->Index() % 1000 == 0 && LogPasses(DISPLAY_TYPE::dsDebug))
+        Log(nullptr,
+            "ParseDirectives: [Line=" + std::to_string(token->Line->LineNum) +
+                "] [TokenIndex =" + std::to_string(token->Index()) + "] ",
+            DISPLAY_TYPE::dsDebug);
+      TkvPasToken* next = NextAnyToken(token);
+      if (!next || next == end) break;
+      token = next;
+      if (token->Line != walkedLine) {
+        walkedLine = token->Line;
+        TrackIncludes(walkedLine);
+      }
+      if (level > 0) token->SetOwner(current);
+      if (!token->IsCompilerDirective()) continue;
+
+      std::string command, arg;
+      GetDirective(token, command, arg);
+      if (SameText(command, "I") || SameText(command, "Include")) {
+        if (!IsSwitchArgument(arg) && FFile.FLoadInclude) LoadIncludeFile(token, arg);
+      } else if (SameText(command, "R")) {
+        if (IsSwitchArgument(arg)) continue;
+        if (SameText(arg, "*.DFM")) {
+          FFile.DFMFile = ChangeFileExt(FFile.FileName, ".DFM");
+          if (FFile.FLoadDFM) TkvUnitLoader(FFile).LoadDFMFile();
+        } else if (SameText(arg, "*.RES")) {
+          FFile.RESFile = ChangeFileExt(FFile.FileName, ".RES");
+        } else if (SameText(arg, "*.RC")) {
+          FFile.RESFile = ChangeFileExt(FFile.FileName, ".RC");
+        } else {
+          FFile.RESFile = arg;
+        }
+      } else if (SameText(command, "IFOPT") || SameText(command, "IFDEF") ||
+                 SameText(command, "IFNDEF") || SameText(command, "IF")) {
+        if (level >= kMaxDirectiveNesting) throw KvError("Directive Nesting Too Deep");
+        token->isParent = true;
+        current = token;
+        ++level;
+        levelMessage(UpperCase(command));
+      } else if (SameText(command, "ELSE") || SameText(command, "ELSEIF")) {
+        if (level == 0) throw KvError("Unbalanced Directive " + command);
+        token->isParent = true;
+        token->SetOwner(current->Owner());
+        current->SetEndToken(token);
+        current = token;
+        levelMessage(UpperCase(command));
+      } else if (SameText(command, "ENDIF") || SameText(command, "IFEND")) {
+        if (level == 0) throw KvError("Unbalanced Directive " + command);
+        --level;
+        current->SetEndToken(token);
+        current = current->Owner();
+        levelMessage(UpperCase(command));
+      }
+    }
+    FOpenIncludes.clear();
+    FSplicedIncludes.clear();
+    FInDirectivePass = false;
+    CommitSplicedLines();
+    ValidateDirectives(StartToken, true);
+    return token;
+  } catch (const std::exception& e) {
+    FInDirectivePass = false;
+    CommitSplicedLines();
+    Log(token, std::string("ParseDirectives: ") + e.what(), DISPLAY_TYPE::dsWarning);
+    return token;
+  }
+}
+
+TkvPasToken* TkvDirectivePass::ValidateDirectives(TkvPasToken* drToken, bool IsValid) {
+  if (IsHalted() || !drToken) return nullptr;
+  if (LogPasses(DISPLAY_TYPE::dsDebug) && drToken->Line)
+    Log(nullptr,
+        "ValidateDirectives: [Line=" + std::to_string(drToken->Line->LineNum) +
+            "] [TokenIndex =" + std::to_string(drToken->Index()) + "] ",
+        DISPLAY_TYPE::dsDebug);
+  TkvPasToken* const end = drToken->EndToken();
+  TkvPasToken* token = drToken;
+  try {
+    bool taken = false;
+    TkvPasToken* next = NextAnyToken(token);
+    while (next && next != end) {
+      if (IsHalted()) return next;
+      token = next;
+      if (!IsValid) {
+        token->FIgnore = true;
+        next = NextAnyToken(token);
+        continue;
+      }
+      if (token->IsCompilerDirective()) {
+        std::string command, arg;
+        GetDirective(token, command, arg);
+        bool opensBlock = true;
+        if (SameText(command, "DEFINE")) {
+          if (!IsDefined(arg)) FFile.DefList.push_back(arg);
+          opensBlock = false;
+        } else if (SameText(command, "UNDEF")) {
+          std::erase_if(FFile.DefList, [&](const std::string& d) { return SameText(d, arg); });
+          opensBlock = false;
+        } else if (SameText(command, "IFDEF") || SameText(command, "IFOPT")) {
+          taken = IsDefined(arg);
+        } else if (SameText(command, "IFNDEF")) {
+          taken = !IsDefined(arg);
+        } else if (SameText(command, "IF")) {
+          taken = Solve_Directive_If_Condition(arg);
+        } else if (SameText(command, "ELSEIF")) {
+          if (taken) {
+            next = ValidateDirectives(token, false);
+            continue;
+          }
+          taken = Solve_Directive_If_Condition(arg);
+        } else if (SameText(command, "ELSE")) {
+          next = ValidateDirectives(token, !taken);
+          continue;
+        } else {
+          opensBlock = false;
+        }
+        if (opensBlock) {
+          // Continue with the directive that ended the block.
+          next = ValidateDirectives(token, taken);
+          continue;
+        }
+      }
+      next = NextAnyToken(token);
+    }
+    return next;
+  } catch (const std::exception& e) {
+    Log(token, std::string("ValidateDirectives: ") + e.what(), DISPLAY_TYPE::dsWarning);
+    return token;
+  }
+}
+
+TkvPasToken* TkvDirectivePass::RemoveDirectives(TkvPasToken* token) {
+  try {
+    while (token && !IsHalted()) {
+      if (token->Index() % 1000 == 0 && LogPasses(DISPLAY_TYPE::dsDebug) && token->Line)
+        Log(nullptr,
+            "RemoveDirectives: [Line=" + std::to_string(token->Line->LineNum) +
+                "] [TokenIndex =" + std::to_string(token->Index()) + "] ",
+            DISPLAY_TYPE::dsDebug);
+      if (token->IsCompilerDirective()) token->FIgnore = true;
+      token = NextAnyToken(token);
+    }
+    return token;
+  } catch (const std::exception& e) {
+    Log(token, std::string("RemoveDirectives: ") + e.what(), DISPLAY_TYPE::dsWarning);
+    return nullptr;
+  }
+}
+
+bool TkvDirectivePass::Solve_If_Defined(std::string_view aText) {
+  if (IsHalted() || aText.empty()) return false;
+  try {
+    FreeLine words(aText);
+    if (words.size() == 0 || !SameText(words.Text(0), "defined"))
+      throw KvError("Expacting \"defined\"");
+    size_t open = words.SkipBlanks(1);
+    if (open >= words.size() || words.Text(open) != "(") throw KvError("Expacting \"(\"");
+    size_t symbol = words.SkipBlanks(open + 1);
+    return symbol < words.size() && IsDefined(words.Text(symbol));
+  } catch (const std::exception& e) {
+    Log(nullptr, std::string("Solve_If_Defined: ") + e.what(), DISPLAY_TYPE::dsWarning);
+    return false;
+  }
+}
+
+bool TkvDirectivePass::Solve_Directive_If_Condition(std::string_view aText) {
+  return SolveCondition(aText, 0);
+}
+
+bool TkvDirectivePass::SolveCondition(std::string_view aText, int depth) {
+  bool result = false;
+  bool negate = false, orPending = false, andPending = false;
+  // Operators apply strictly left to right.
+  auto combine = [&](bool v) {
+    if (negate) {
+      negate = false;
+      v = !v;
+    }
+    if (orPending) {
+      orPending = false;
+      result = result || v;
+    } else if (andPending) {
+      andPending = false;
+      result = result && v;
+    } else {
+      result = v;
+    }
+  };
+  try {
+    if (depth > kMaxExpressionDepth) throw KvError("Expression Too Deep");
+    FreeLine words(aText);
+    const size_t n = words.size();
+    auto closingParen = [&](size_t from) {
+      for (size_t k = from; k < n; ++k)
+        if (words.Text(k) == ")") return k;
+      return n;
+    };
+    for (size_t i = words.SkipBlanks(0); i < n; i = words.SkipBlanks(i + 1)) {
+      std::string_view word = words.Text(i);
+      if (SameText(word, "not")) {
+        negate = true;
+      } else if (SameText(word, "or")) {
+        orPending = true;
+      } else if (SameText(word, "and")) {
+        andPending = true;
+      } else if (word == "(") {
+        std::string inner;
+        int open = 1;
+        size_t k = words.SkipBlanks(i + 1);
+        for (; k < n; ++k) {
+          std::string_view t = words.Text(k);
+          if (t == "(") ++open;
+          if (t == ")" && --open == 0) break;
+          inner += t;
+        }
+        if (k >= n) throw KvError("Unexpected End of Line!");
+        combine(SolveCondition(inner, depth + 1));
+        i = k;
+      } else if (SameText(word, "defined")) {
+        size_t close = closingParen(i);
+        if (close >= n) throw KvError("Unexpected End of Line!");
+        std::string term;
+        for (size_t k = i; k <= close; ++k) term += words.Text(k);
+        combine(Solve_If_Defined(term));
+        i = close;
+      } else if (SameText(word, "DECLARED") || SameText(word, "SizeOf")) {
+        i = std::min(closingParen(i), n - 1);
+      } else if (SameText(word, "CompilerVersion") || SameText(word, "RTLVersion")) {
+        size_t op = words.SkipBlanks(i + 1);
+        int32_t opType = op < n ? words.Type(op) : 0;
+        if (opType != tt::Equal && opType != tt::Smaller && opType != tt::SmallerEqual &&
+            opType != tt::Bigger && opType != tt::BiggerEqual)
+          throw KvError("Expecting <, >, <=, >= or =");
+        size_t num = words.SkipBlanks(op + 1);
+        if (num < n && words.Type(num) == tt::Number) {
+          std::string text(words.Text(num));
+          char* stop = nullptr;
+          double value = std::strtod(text.c_str(), &stop);
+          if (stop == text.c_str() || *stop != '\0' || !std::isfinite(value))
+            throw KvError("Invalid Number in Expression");
+          combine(Compare(kAssumedVersion, opType, value));
+          i = num;
+        } else {
+          // Compared with something that is not a number: not known to hold.
+          combine(false);
+          i = op;
+        }
+      } else if (LogPasses(DISPLAY_TYPE::dsDebug)) {
+        Log(nullptr, "Solve_Directive_If_Condition: Unhandled Directive :" + std::string(word),
+            DISPLAY_TYPE::dsDebug);
+      }
+    }
+  } catch (const std::exception& e) {
+    Log(nullptr, std::string("Solve_Directive_If_Condition: ") + e.what(), DISPLAY_TYPE::dsWarning);
+  }
+  return result;
+}
+
+std::string TkvDirectivePass::LocateIncludeFile(const std::string& name) {
+  TkvFileLookup& lookup = FRun.Lookup;
+  if (std::string beside = lookup.ResolveExisting(FFile.BaseFolder + name); !beside.empty())
+    return beside;
+  // A name with folders in it is looked up below each search folder; a
+  // bare name anywhere in the folder (and its sub-folders, when asked).
+  auto search = [&](const std::vector<std::string>& folders, bool subFolders,
+                    const char* pathKind) -> std::string {
+    for (const std::string& folder : folders) {
+      std::string dir = ToSlashes(folder);
+      if (!dir.empty() && dir.back() != '/') dir += '/';
+      std::string hit = name.find('/') == std::string::npos ? lookup.FindFile(name, dir, subFolders)
+                                                            : lookup.ResolveExisting(dir + name);
+      if (hit.empty()) continue;
+      if (LogPasses(DISPLAY_TYPE::dsDebug))
+        Log(nullptr,
+            std::string("FindUnitLocation: ") + pathKind + " Search Path [" + name +
+                "] Location=" + hit,
+            DISPLAY_TYPE::dsDebug);
+      return hit;
+    }
+    return {};
+  };
+  if (std::string hit = search(FFile.FSearchPath, FFile.FSearchInSubDir, "Library"); !hit.empty())
+    return hit;
+  return search(FFile.FSystemSearchPath, FFile.FSystemSearchInSubDir, "System");
+}
+
+void TkvDirectivePass::LoadIncludeFile(TkvPasToken* token, const std::string& aFileName) {
+  if (IsHalted()) return;
+  try {
+    Log(nullptr, "LoadIncludeFile: " + aFileName, DISPLAY_TYPE::dsDebug);
+    if (!token || !token->Line || token->Line->FFile != &FFile) throw KvError("Invalid Token");
+    std::string name;
+    for (char c : aFileName)
+      if (c != '\'' && c != '"') name += c;
+    name = ToSlashes(Trim(name));
+    if (!HasExtension(name)) name += ".PAS";
+
+    std::string path;
+    bool absolute = name.find(':') != std::string::npos || (!name.empty() && name[0] == '/');
+    if (absolute) {
+      path = FRun.Lookup.ResolveExisting(name);
+      if (path.empty()) throw KvError("File Not Found! " + name);
+    } else {
+      path = LocateIncludeFile(name);
+    }
+    if (path.empty()) {
+      Log(nullptr, "File Not Found! " + aFileName, DISPLAY_TYPE::dsWarning);
+      return;
+    }
+    // A file that includes itself, directly or through others, would be
+    // spliced in without end.
+    for (const SplicedInclude& open : FOpenIncludes)
+      if (open.path == path) throw KvError("Recursive Include [" + path + "]");
+    if (FOpenIncludes.size() >= kMaxIncludeNesting)
+      throw KvError("Include Nesting Too Deep [" + path + "]");
+
+    Log(nullptr, "LoadIncludeFile: " + path, DISPLAY_TYPE::dsDebug);
+    std::string text = ReadTextFile(path);
+    const char* kept = FFile.FStore.text.Store(text);
+    SpliceInclude(token->Line, path, SplitLines({kept, text.size()}));
+  } catch (const std::exception& e) {
+    Log(token, std::string("LoadIncludeFile: ") + e.what(), DISPLAY_TYPE::dsWarning);
+  }
+}
+
+void TkvDirectivePass::SpliceInclude(TkvPasLine* after, const std::string& path,
+                                     const std::vector<std::string_view>& texts) {
+  std::string startMarker = kStartMarker + path + kMarkerTail;
+  std::string endMarker = kEndMarker + path + kMarkerTail;
+  // Each part starts outside any comment, so a comment left open in the
+  // included text cannot swallow the end marker.
+  std::vector<TkvPasLine*> added = FFile.MakeLines({startMarker}, false, 0);
+  std::vector<TkvPasLine*> body = FFile.MakeLines(texts, true, 0);
+  std::vector<TkvPasLine*> closing = FFile.MakeLines({endMarker}, false, 0);
+  if (added.empty() || closing.empty()) return;  // halted
+  added.insert(added.end(), body.begin(), body.end());
+  added.push_back(closing.back());
+  for (TkvPasLine* line : added) FFile.FTokenCounter += int32_t(line->TokenCount());
+
+  // Linked in at once, so the walk goes on into them; FFile.Lines and the numbers
+  // follow when the pass ends, as renumbering a large file after every one
+  // of hundreds of includes would cost the square of its size.
+  TkvPasLine* next = after->NextLine;
+  TkvPasLine* prev = after;
+  for (TkvPasLine* line : added) {
+    prev->NextLine = line;
+    line->PrevLine = prev;
+    prev = line;
+  }
+  prev->NextLine = next;
+  if (next) next->PrevLine = prev;
+  FSplicedIncludes[added.front()] = {path, closing.back()};
+  FLinesSpliced = true;
+  if (!FInDirectivePass) CommitSplicedLines();
+}
+
+void TkvDirectivePass::CommitSplicedLines() {
+  if (!FLinesSpliced || FFile.Lines.empty()) return;
+  FLinesSpliced = false;
+  std::vector<TkvPasLine*> chained;
+  chained.reserve(FFile.Lines.size());
+  for (TkvPasLine* line = FFile.Lines.front(); line; line = line->NextLine) chained.push_back(line);
+  FFile.Lines = std::move(chained);
+  FFile.ReIndex();
+}
+
+void TkvDirectivePass::TrackIncludes(const TkvPasLine* line) {
+  if (auto it = FSplicedIncludes.find(line); it != FSplicedIncludes.end()) {
+    FOpenIncludes.push_back(it->second);
+    return;
+  }
+  if (!FOpenIncludes.empty() && FOpenIncludes.back().endMarker == line) FOpenIncludes.pop_back();
+}
+
+}  // namespace korvane

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "pascal/source/FileStage.h"
+
+namespace korvane {
+
+// Conditional compilation and include files: reads the definitions, splices
+// include files in, builds the directive tree and marks the code that is
+// compiled out.
+class TkvDirectivePass : public TkvFileStage {
+ public:
+  explicit TkvDirectivePass(TkvPasFile& aFile) : TkvFileStage(aFile) {}
+
+  void LoadDefs();
+  void GetDirective(TkvPasToken* aToken, std::string& aCommand, std::string& aSymbol);
+  TkvPasToken* ParseDirectives(TkvPasToken* StartToken);
+  TkvPasToken* ValidateDirectives(TkvPasToken* drToken, bool IsValid);
+  TkvPasToken* RemoveDirectives(TkvPasToken* token);
+  void LoadIncludeFile(TkvPasToken* token, const std::string& aFileName);
+  bool Solve_If_Defined(std::string_view aText);
+  bool Solve_Directive_If_Condition(std::string_view aText);
+
+ private:
+  bool IsDefined(std::string_view symbol) const;
+  bool SolveCondition(std::string_view aText, int depth);
+  // Finds an include file the way the directive names it; "" when none.
+  std::string LocateIncludeFile(const std::string& name);
+  // Splices `texts`, framed by the include marker lines, after `after`.
+  void SpliceInclude(TkvPasLine* after, const std::string& path,
+                     const std::vector<std::string_view>& texts);
+
+  // Include files spliced in by the pass, by their start marker line, and
+  // those the walk is inside of, innermost last.
+  struct SplicedInclude {
+    std::string path;
+    TkvPasLine* endMarker;
+  };
+  std::unordered_map<const TkvPasLine*, SplicedInclude> FSplicedIncludes;
+  std::vector<SplicedInclude> FOpenIncludes;
+  // Keeps FOpenIncludes in step with the walk entering `line`.
+  void TrackIncludes(const TkvPasLine* line);
+  // Brings Lines and the numbering in line with the lines spliced in.
+  void CommitSplicedLines();
+  bool FInDirectivePass = false;
+  bool FLinesSpliced = false;
+};
+
+}  // namespace korvane

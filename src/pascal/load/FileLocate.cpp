@@ -1,0 +1,122 @@
+#include <filesystem>
+
+#include "log/KvDisplay.h"
+#include "log/KvError.h"
+#include "log/ProgramInfo.h"
+#include "log/SharedRoutines.h"
+#include "pascal/load/UnitLoader.h"
+#include "pascal/run/Run.h"
+
+namespace korvane {
+
+namespace {
+
+std::string WithSlash(const std::string& folder) {
+  return IncludeTrailingDelimiter(ToSlashes(folder));
+}
+
+// One argument for /bin/sh, taken literally whatever it holds: names of
+// files on disk must never change what the command does.
+std::string ShellQuote(const std::string& arg) {
+  std::string out = "'";
+  for (char c : arg) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
+}  // namespace
+
+std::string TkvUnitLoader::FindFile(const std::string& aFileName, const std::string& aFolder,
+                                    bool aSubFolders) {
+  if (IsHalted()) return {};
+  if (LogPasses(DISPLAY_TYPE::dsDebug))
+    Log(nullptr, "FindFile: [File=" + aFileName + "] [Dir=" + aFolder + "]", DISPLAY_TYPE::dsDebug);
+  std::string problem;
+  std::string found = FRun.Lookup.FindFile(aFileName, WithSlash(aFolder), aSubFolders, &problem);
+  if (!problem.empty())
+    Log(nullptr, "FindFile: [File=" + aFileName + "] [Dir=" + aFolder + "] " + problem,
+        DISPLAY_TYPE::dsWarning);
+  return found;
+}
+
+std::string TkvUnitLoader::FindOnPath(const std::vector<std::string>& folders, bool subFolders,
+                                      const std::string& aFileName, const char* caller) {
+  try {
+    for (const std::string& folder : folders) {
+      if (IsHalted()) return {};
+      std::string found = FindFile(aFileName, WithSlash(folder), subFolders);
+      if (FileExists(found)) return found;
+    }
+  } catch (const std::exception& e) {
+    Log(nullptr, std::string(caller) + ": [File=" + aFileName + "] " + e.what(),
+        DISPLAY_TYPE::dsWarning);
+  }
+  return {};
+}
+
+std::string TkvUnitLoader::FindLibraryFileLocation(const std::string& aFileName) {
+  return FindOnPath(FFile.FSearchPath, FFile.FSearchInSubDir, aFileName, "FindLibraryFileLocation");
+}
+
+std::string TkvUnitLoader::FindSystemFileLocation(const std::string& aFileName) {
+  return FindOnPath(FFile.FSystemSearchPath, FFile.FSystemSearchInSubDir, aFileName,
+                    "FindSystemFileLocation");
+}
+
+std::string TkvUnitLoader::DecompileDCU(const std::string& aDCUFile) {
+  if (aDCUFile.empty()) return {};
+  try {
+    Log(nullptr, "DecompileDCU: " + aDCUFile, DISPLAY_TYPE::dsInfo);
+    std::string name = ExtractFileName(aDCUFile);
+    size_t dot = name.find_last_of('.');
+    std::string target = WithSlash(FFile.FTempDir) +
+                         (dot == std::string::npos ? name : name.substr(0, dot)) + ".pas";
+    Log(nullptr, "DecompileDCU Source = [" + aDCUFile + "] Target = [" + target + "] ",
+        DISPLAY_TYPE::dsInfo);
+    std::string folder = ProgramFolder();
+    std::string command = ShellQuote(folder + "dcu32int") + " " + ShellQuote(aDCUFile) + " " +
+                          ShellQuote(target) + " -I";
+    std::string output = GetCommandOutput(command, folder);
+    Log(nullptr, "DecompileDCU Output: " + output, DISPLAY_TYPE::dsInfo);
+    return FileExists(target) ? target : std::string();
+  } catch (const std::exception& e) {
+    Log(nullptr, std::string("DecompileDCU: ") + e.what(), DISPLAY_TYPE::dsWarning);
+    return {};
+  }
+}
+
+std::string TkvUnitLoader::ConvertDFMFile(const std::string& aDFMFile) {
+  // These messages go to the display itself, not through the file's log.
+  auto show = [this](const std::string& text, DISPLAY_TYPE level) {
+    if (FFile.kvDisplay && FFile.kvDisplay->Passes(level)) FFile.kvDisplay->Display(text, level);
+  };
+  try {
+    show("ConvertFile: " + aDFMFile, DISPLAY_TYPE::dsDebug);
+    std::string copy = WithSlash(FFile.FTempDir) + ExtractFileName(ToSlashes(aDFMFile));
+    std::error_code ec;
+    std::filesystem::copy_file(aDFMFile, copy, std::filesystem::copy_options::overwrite_existing,
+                               ec);
+    if (ec)
+      show("Failed To Copy File To Temp Dir: DFMSource=[" + aDFMFile + "] Target=[" + copy + "]",
+           DISPLAY_TYPE::dsWarning);
+    std::string folder = ProgramFolder();
+    std::string converter = folder + "convert";
+    if (!FileExists(converter)) {
+      show("Convert Application Not Found!", DISPLAY_TYPE::dsWarning);
+      throw KvError("Convert Application Not Found!");
+    }
+    std::string output =
+        GetCommandOutput(ShellQuote(converter) + " " + ShellQuote(copy) + " -i -t ", folder);
+    show("Result>" + output, DISPLAY_TYPE::dsInfo);
+    return copy;
+  } catch (const std::exception& e) {
+    show(std::string("Error ConvertFile: ") + e.what(), DISPLAY_TYPE::dsWarning);
+    return {};
+  }
+}
+
+}  // namespace korvane

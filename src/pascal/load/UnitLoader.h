@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pascal/source/FileStage.h"
+
+namespace korvane {
+
+class TkvPasUses;
+
+// The unit-scope prefixes tried, in order, for a unit found by no other means.
+extern const std::array<std::string_view, 27> UnitScopePrefixes;
+
+// Finds the files a unit's uses entries name (beside the unit, among the
+// loaded files, below the base folder, on the library and system paths,
+// as compiled units) and loads them into the run; also the form file.
+class TkvUnitLoader : public TkvFileStage {
+ public:
+  explicit TkvUnitLoader(TkvPasFile& aFile) : TkvFileStage(aFile) {}
+
+  bool FindUnitLocation(TkvPasUses* aUses);
+  TkvPasFile* LoadUsesUnit(TkvPasUses* aUses);
+  TkvPasFile* LoadSystemFile();
+  // Loads the form file that DFMFile names.
+  void LoadDFMFile();
+
+  std::string FindFile(const std::string& aFileName, const std::string& aFolder, bool aSubFolders);
+  std::string FindLibraryFileLocation(const std::string& aFileName);
+  std::string FindSystemFileLocation(const std::string& aFileName);
+  // Runs the compiled-unit dumper; the path of the Pascal text it made, or "".
+  std::string DecompileDCU(const std::string& aDCUFile);
+  // Copies a form file to the temporary folder and has the converter turn
+  // the copy into text; the copy's path, or "" when there is no converter.
+  std::string ConvertDFMFile(const std::string& aDFMFile);
+
+ private:
+  std::string FindOnPath(const std::vector<std::string>& folders, bool subFolders,
+                         const std::string& aFileName, const char* caller);
+  // The existing file a path names, matched blind to case; "" when none.
+  std::string Existing(const std::string& path);
+  // Gives a file this one loads the search folders and the analysis options
+  // every loaded file shares.
+  void PassOnSearchAndOptions(TkvPasFile* loaded) const;
+};
+
+}  // namespace korvane

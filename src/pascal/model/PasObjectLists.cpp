@@ -1,0 +1,192 @@
+#include "pascal/model/PasObjectLists.h"
+
+#include <typeinfo>
+
+#include "pascal/lex/Keywords.h"
+#include "pascal/model/PasObjects.h"
+
+namespace korvane {
+
+namespace {
+
+// Below this length a walk over the items beats hashing the name.
+constexpr size_t kIndexFrom = 32;
+
+// FNV-1a over the upper-cased bytes, so names differing in case collide.
+size_t CaseBlindHash(std::string_view aText) {
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : aText) {
+    hash ^= static_cast<unsigned char>(AsciiUpper(c));
+    hash *= 1099511628211ull;
+  }
+  return static_cast<size_t>(hash);
+}
+
+template <class T>
+bool StopAtFirst(const T*) {
+  return true;
+}
+
+// A generic type is named with its parameter list ("TPair<K, V>"); searches
+// compare the part before it.
+std::string_view GenericBaseName(std::string_view aName) {
+  return aName.substr(0, aName.find('<'));
+}
+
+// A forward declaration of a class or interface lets the search go on in
+// the hope of the full declaration; any other type ends it.
+bool IsFullDeclaration(const TkvPasType* aType) {
+  const TkvPasBaseObject* object = aType->FObject.get();
+  if (!object) return true;
+  if (typeid(*object) == typeid(TkvPasClass))
+    return !static_cast<const TkvPasClass*>(object)->FHeaderOnly;
+  if (typeid(*object) == typeid(TkvPasTypeInterface))
+    return !static_cast<const TkvPasTypeInterface*>(object)->FHeaderOnly;
+  return true;
+}
+
+// "C:\src\Unit1.pas" -> "Unit1"; "System.SysUtils" -> "System". The name is
+// cut at the first occurrence of its extension text.
+std::string_view UnitFileBaseName(std::string_view aName) {
+  const size_t folder = aName.find_last_of("/\\:");
+  const std::string_view name = folder == std::string_view::npos ? aName : aName.substr(folder + 1);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return name;
+  return name.substr(0, name.find(name.substr(dot)));
+}
+
+}  // namespace
+
+// --- TkvNameIndex ---
+
+size_t TkvNameIndex::TkvCaseBlindHash::operator()(std::string_view aKey) const {
+  return CaseBlindHash(aKey);
+}
+
+bool TkvNameIndex::TkvCaseBlindEqual::operator()(std::string_view a, std::string_view b) const {
+  return SameText(a, b);
+}
+
+void TkvNameIndex::Append(std::string_view aKey) {
+  const auto position = static_cast<uint32_t>(FNext.size());
+  FNext.push_back(kNone);
+  auto found = FChains.find(aKey);
+  if (found == FChains.end()) {
+    FChains.emplace(std::string(aKey), TkvChain{position, position});
+    return;
+  }
+  FNext[found->second.Last] = position;
+  found->second.Last = position;
+}
+
+uint32_t TkvNameIndex::First(std::string_view aKey) const {
+  auto found = FChains.find(aKey);
+  return found == FChains.end() ? kNone : found->second.First;
+}
+
+// --- TkvPasList ---
+
+template <class T, bool Owning>
+TkvPasList<T, Owning>::TkvPasList(TkvPasBaseObject* aParent, KeyOf aKeyOf)
+    : FParent(aParent), FKeyOf(aKeyOf) {}
+
+template <class T, bool Owning>
+TkvPasList<T, Owning>::~TkvPasList() = default;
+
+template <class T, bool Owning>
+T* TkvPasList<T, Owning>::Add(Slot aItem) {
+  FList.push_back(std::move(aItem));
+  return Raw(FList.back());
+}
+
+template <class T, bool Owning>
+void TkvPasList<T, Owning>::Clear() {
+  FIndex.reset();
+  FList.clear();
+}
+
+template <class T, bool Owning>
+T* TkvPasList<T, Owning>::ItemByName(std::string_view aName) const {
+  return Find(aName, &StopAtFirst<T>);
+}
+
+template <class T, bool Owning>
+std::string_view TkvPasList<T, Owning>::KeyOfItem(const T* aItem) const {
+  const std::string& name = aItem->Name();
+  return FKeyOf ? FKeyOf(name) : std::string_view(name);
+}
+
+template <class T, bool Owning>
+T* TkvPasList<T, Owning>::Find(std::string_view aKey, StopAt aStop) const {
+  if (FList.size() < kIndexFrom) return FindLinear(aKey, aStop);
+  SyncIndex();
+  T* candidate = nullptr;
+  for (uint32_t pos = FIndex->First(aKey); pos != TkvNameIndex::kNone; pos = FIndex->Next(pos)) {
+    T* item = Raw(FList[pos]);
+    if (!SameText(KeyOfItem(item), aKey)) {
+      // Renamed since it was indexed: answer exactly now, re-index next time.
+      FIndex.reset();
+      return FindLinear(aKey, aStop);
+    }
+    candidate = item;
+    if (aStop(item)) break;
+  }
+  return candidate;
+}
+
+template <class T, bool Owning>
+T* TkvPasList<T, Owning>::FindLinear(std::string_view aKey, StopAt aStop) const {
+  T* candidate = nullptr;
+  for (const Slot& slot : FList) {
+    T* item = Raw(slot);
+    if (!SameText(KeyOfItem(item), aKey)) continue;
+    candidate = item;
+    if (aStop(item)) break;
+  }
+  return candidate;
+}
+
+template <class T, bool Owning>
+void TkvPasList<T, Owning>::SyncIndex() const {
+  if (!FIndex) FIndex = std::make_unique<TkvNameIndex>();
+  for (size_t i = FIndex->Size(); i < FList.size(); ++i) FIndex->Append(KeyOfItem(Raw(FList[i])));
+}
+
+template class TkvPasList<TkvPasBaseObject>;
+template class TkvPasList<TkvPasBaseObject, false>;
+template class TkvPasList<TkvPasType>;
+template class TkvPasList<TkvPasVar>;
+template class TkvPasList<TkvPasUses>;
+template class TkvPasList<TkvPasDirective>;
+template class TkvPasList<TkvPasParam>;
+template class TkvPasList<TkvPasGeneric>;
+template class TkvPasList<TkvPasFunction>;
+template class TkvPasList<TkvPasProcedure>;
+template class TkvPasList<TkvPasConst>;
+template class TkvPasList<TkvPasResource>;
+template class TkvPasList<TkvPasConstructor>;
+template class TkvPasList<TkvPasDestructor>;
+template class TkvPasList<TkvPasOperator>;
+template class TkvPasList<TkvPasMember>;
+template class TkvPasList<TkvPasProperty>;
+template class TkvPasList<TkvPasEnumType>;
+
+// --- Lists with their own search ---
+
+TkvPasTypeList::TkvPasTypeList(TkvPasBaseObject* aParent) : TkvPasList(aParent, &GenericBaseName) {}
+
+TkvPasType* TkvPasTypeList::ItemByName(std::string_view aName) const {
+  return Find(aName, &IsFullDeclaration);
+}
+
+TkvPasUses* TkvPasUsesList::ItemByName(std::string_view aName) const {
+  return TkvPasList::ItemByName(UnitFileBaseName(aName));
+}
+
+TkvPasUses* TkvPasUsesList::ItemByFile(const TkvPasFile* aFile) const {
+  for (const auto& entry : List())
+    if (entry->ObjectFile == aFile) return entry.get();
+  return nullptr;
+}
+
+}  // namespace korvane

@@ -1,0 +1,129 @@
+#include "pascal/run/Run.h"
+
+#include "log/CaseText.h"
+#include "log/FilePaths.h"
+#include "log/KvError.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/source/PasFile.h"
+
+namespace korvane {
+
+TkvRun::TkvRun() = default;
+
+TkvRun::~TkvRun() {
+  // Files refer to the run while they are freed.
+  ClearUnitList();
+}
+
+void TkvRun::CreateRunLists() {
+  if (UnitListCreated) return;
+  UnitListCreated = true;
+  GlobalHalt = false;
+  GlobalSystemFilePath.clear();
+  GlobalSystemFile = nullptr;
+  FInternalType = std::make_unique<TkvPasType>(nullptr, nullptr);
+  FInternalType->FName = "System.Internal";
+  FWordType = std::make_unique<TkvPasType>(nullptr, nullptr);
+  FWordType->FName = "System.Word";
+  SystemInternalType = FInternalType.get();
+  SystemWordType = FWordType.get();
+  GlobalUndefList = std::make_unique<TkvPasBaseObjectList>(nullptr);
+}
+
+void TkvRun::InitGlobals() {
+  try {
+    GlobalHalt = false;
+    if (GlobalUndefList) GlobalUndefList->Clear();
+    GlobalMissUnitList.clear();
+    FMissing.clear();
+    GlobalSystemFilePath.clear();
+    GlobalSystemFile = nullptr;
+    SystemInternalType = nullptr;
+    SystemWordType = nullptr;
+    GlobalProjectFile = nullptr;
+  } catch (const std::exception& e) {
+    throw KvError(std::string("InitGlobals: ") + e.what());
+  }
+}
+
+void TkvRun::ClearUnitList() {
+  try {
+    // Moved out first so a file's destructor never sees a half-emptied list.
+    auto files = std::move(GlobalUnitList);
+    GlobalUnitList.clear();
+    FByPath.clear();
+    FByName.clear();
+    files.clear();
+    Lookup.Clear();
+    UnitListCreated = false;
+  } catch (const std::exception& e) {
+    throw KvError(std::string("ClearUnitList: ") + e.what());
+  }
+}
+
+void TkvRun::NoteFileName(TkvPasFile* file) {
+  if (file->FileName.empty()) return;
+  TkvPasFile*& byPath = FByPath[FoldCase(file->FileName)];
+  if (!byPath || file->UnitOrder() < byPath->UnitOrder()) byPath = file;
+  TkvPasFile*& byName = FByName[FoldCase(ExtractFileName(file->FileName))];
+  if (!byName || file->UnitOrder() > byName->UnitOrder()) byName = file;
+}
+
+TkvPasFile* TkvRun::FirstFileWithPath(const std::string& path) const {
+  auto it = FByPath.find(FoldCase(path));
+  if (it == FByPath.end()) return nullptr;  // every named file is noted
+  if (FoldCase(it->second->FileName) == FoldCase(path)) return it->second;
+  // A file renamed since it was noted: walk the list as the rule says.
+  for (const auto& f : GlobalUnitList)
+    if (FoldCase(f->FileName) == FoldCase(path)) return f.get();
+  return nullptr;
+}
+
+TkvPasFile* TkvRun::LastFileNamed(const std::string& fileName) const {
+  std::string key = FoldCase(fileName);
+  auto it = FByName.find(key);
+  if (it == FByName.end()) return nullptr;  // every named file is noted
+  if (FoldCase(ExtractFileName(it->second->FileName)) == key) return it->second;
+  for (auto f = GlobalUnitList.rbegin(); f != GlobalUnitList.rend(); ++f)
+    if (FoldCase(ExtractFileName((*f)->FileName)) == key) return f->get();
+  return nullptr;
+}
+
+TkvMissFile* TkvRun::MissingUnit(const std::string& name) const {
+  auto it = FMissing.find(FoldCase(name));
+  return it == FMissing.end() ? nullptr : it->second;
+}
+
+TkvMissFile* TkvRun::AddMissingUnit(const std::string& name) {
+  GlobalMissUnitList.push_back(std::make_unique<TkvMissFile>(name));
+  TkvMissFile* record = GlobalMissUnitList.back().get();
+  FMissing.emplace(FoldCase(name), record);
+  return record;
+}
+
+namespace {
+
+int64_t CountLines(const TkvRun& run, bool systemOrLibrary, const char* caller) {
+  try {
+    int64_t total = 0;
+    for (const auto& f : run.GlobalUnitList) {
+      if ((f->IsSystemFile || f->IsLibraryFile) != systemOrLibrary) continue;
+      total += int64_t(f->Lines.size());
+    }
+    return total;
+  } catch (const std::exception& e) {
+    throw KvError(std::string(caller) + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+int64_t TkvRun::GetTotalBaseLoc() const {
+  return CountLines(*this, false, "GetTotalBaseLoc");
+}
+
+int64_t TkvRun::GetTotalSysLoc() const {
+  return CountLines(*this, true, "GetTotalSysLoc");
+}
+
+}  // namespace korvane

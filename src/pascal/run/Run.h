@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "pascal/source/FileLookup.h"
+
+namespace korvane {
+
+class TkvPasFile;
+class TkvPasType;
+class TkvPasBaseObjectList;
+class TkvMissFile;
+
+// The state one analysis run shares between all its files. The analysis
+// driver owns it and every file of the run points to it, so two runs never
+// see each other's files, records or folder listings.
+class TkvRun {
+ public:
+  TkvRun();
+  ~TkvRun();
+  TkvRun(const TkvRun&) = delete;
+  TkvRun& operator=(const TkvRun&) = delete;
+
+  bool IsHalted() const { return GlobalHalt; }
+
+  // Makes the shared lists and placeholders on the first file of a run.
+  void CreateRunLists();
+  // Starts a new analysis: clears the halt flag, the missing and undefined
+  // records, the System unit and the project; the loaded files stay.
+  void InitGlobals();
+  // Frees every file of the run and forgets the folder listings; the next
+  // file made starts a new run with fresh placeholders.
+  void ClearUnitList();
+  // Lines of the project's own files, and of the system and library files.
+  int64_t GetTotalBaseLoc() const;
+  int64_t GetTotalSysLoc() const;
+
+  // Set once the first file of a run created the shared lists.
+  bool UnitListCreated = false;
+  // Owns every source file of the run, in order of construction.
+  std::vector<std::unique_ptr<TkvPasFile>> GlobalUnitList;
+  // Unit names that could not be located, in order of first failure.
+  std::vector<std::unique_ptr<TkvMissFile>> GlobalMissUnitList;
+  TkvPasFile* GlobalProjectFile = nullptr;
+  TkvPasFile* GlobalSystemFile = nullptr;
+  std::string GlobalSystemFilePath;
+  bool GlobalHalt = false;
+  // Placeholders that resolution hands out for compiler-internal names.
+  TkvPasType* SystemInternalType = nullptr;
+  TkvPasType* SystemWordType = nullptr;
+  // Identifiers that resolved nowhere.
+  std::unique_ptr<TkvPasBaseObjectList> GlobalUndefList;
+  // The definitions file; empty means kvdefs.ini in the program folder.
+  std::string DefinitionsFile;
+  // Folder listings, read once per run.
+  TkvFileLookup Lookup;
+
+  // Fast answers to the look-ups the loader makes for every uses entry;
+  // each gives the same file as a walk of GlobalUnitList would.
+  // The first file of the list with this full path (blind to case).
+  TkvPasFile* FirstFileWithPath(const std::string& path) const;
+  // The last file of the list whose name without folder is `fileName`.
+  TkvPasFile* LastFileNamed(const std::string& fileName) const;
+  // The first missing-unit record with this unit name.
+  TkvMissFile* MissingUnit(const std::string& name) const;
+  TkvMissFile* AddMissingUnit(const std::string& name);
+  // Called whenever a file of the list gets its name.
+  void NoteFileName(TkvPasFile* file);
+
+ private:
+  std::unique_ptr<TkvPasType> FInternalType;
+  std::unique_ptr<TkvPasType> FWordType;
+  std::unordered_map<std::string, TkvPasFile*> FByPath;
+  std::unordered_map<std::string, TkvPasFile*> FByName;
+  std::unordered_map<std::string, TkvMissFile*> FMissing;
+};
+
+}  // namespace korvane

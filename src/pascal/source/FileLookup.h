@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "log/CaseText.h"
+#include "log/FilePaths.h"
+
+namespace korvane {
+
+// Unit, include and form file names compare without regard to ASCII case,
+// while the file system does not. This finds files blind to case, reading
+// each folder's listing once per run.
+class TkvFileLookup {
+ public:
+  TkvFileLookup();
+  ~TkvFileLookup();
+  TkvFileLookup(const TkvFileLookup&) = delete;
+  TkvFileLookup& operator=(const TkvFileLookup&) = delete;
+
+  // The path of the existing file that `path` names, each part matched
+  // blind to case (an exact match is tried first); "" when there is none.
+  // Backslashes separate folders like slashes do.
+  std::string ResolveExisting(const std::string& path);
+
+  // The first file called `name` (blind to case) in `folder`, in the order
+  // the folder lists its entries; with `subFolders`, sub-folders are searched
+  // depth first at the place where they are listed. "" when none. Folders
+  // that cannot be read are passed over; `problem` gets the first reason.
+  std::string FindFile(const std::string& name, const std::string& folder, bool subFolders,
+                       std::string* problem = nullptr);
+
+  // Forgets every listing, so that the next run sees the disk anew.
+  void Clear();
+
+ private:
+  struct Listing;
+  struct TreeIndex;
+  const Listing& ListFolder(const std::string& folder);
+  const TreeIndex& IndexTree(const std::string& folder);
+
+  std::unordered_map<std::string, std::unique_ptr<Listing>> listings_;
+  std::unordered_map<std::string, std::unique_ptr<TreeIndex>> trees_;
+};
+
+}  // namespace korvane

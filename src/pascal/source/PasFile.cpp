@@ -1,0 +1,416 @@
+#include "pascal/source/PasFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "log/KvDisplay.h"
+#include "log/KvError.h"
+#include "log/UiHooks.h"
+#include "pascal/lex/Tokenizer.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/TextFile.h"
+#include "pascal/structure/UnitParser.h"
+
+namespace korvane {
+
+namespace {
+
+// Offsets and counts inside a file are 32-bit.
+constexpr uint64_t kMaxFileSize = uint64_t(1) << 30;
+
+class FdCloser {
+ public:
+  explicit FdCloser(int fd) : fd_(fd) {}
+  ~FdCloser() { ::close(fd_); }
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+
+ private:
+  int fd_;
+};
+
+// Reads `fd` into `buffer` until the end of the file or of the buffer;
+// returns the number of bytes read.
+size_t ReadFully(int fd, char* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t got = ::read(fd, buffer + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw KvError(std::string("Cannot Read File: ") + std::strerror(errno));
+    if (got == 0) break;
+    done += size_t(got);
+  }
+  return done;
+}
+
+// Reads the whole file into storage of `arena`.
+std::string_view ReadWholeFile(const std::string& path, TextArena& arena) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw KvError(std::string("Cannot Open File: ") + std::strerror(errno));
+  FdCloser closer(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw KvError("Not A Regular File");
+  if (uint64_t(st.st_size) > kMaxFileSize) throw KvError("File Too Large");
+  const size_t expected = size_t(st.st_size);
+  char* buffer = arena.Buffer(expected + 1);
+  size_t size = ReadFully(fd, buffer, expected + 1);
+  if (size <= expected) return {buffer, size};
+  // The file grew while we read it: take the rest as well.
+  std::string all(buffer, size);
+  char chunk[65536];
+  while (size_t got = ReadFully(fd, chunk, sizeof chunk)) all.append(chunk, got);
+  const char* stored = arena.Store(all);
+  return {stored, all.size()};
+}
+
+struct ScannedLine {
+  size_t firstRaw;
+  std::string_view text;
+};
+
+struct LoadScratch {
+  std::vector<RawToken> raw;
+  std::vector<ScannedLine> scanned;
+  bool inUse = false;
+};
+
+// The loader's scratch space, kept between files so that loading thousands
+// of files does not allocate it thousands of times. A load started from a
+// UI event while another one yields gets a scratch of its own.
+class ScratchLease {
+ public:
+  ScratchLease() {
+    static LoadScratch shared;
+    if (shared.inUse) {
+      own_ = std::make_unique<LoadScratch>();
+      s_ = own_.get();
+    } else {
+      s_ = &shared;
+    }
+    s_->inUse = true;
+    s_->raw.clear();
+    s_->scanned.clear();
+  }
+  ~ScratchLease() {
+    s_->inUse = false;
+    // A huge file should not pin its scratch space for the rest of the run.
+    if (s_->raw.capacity() > (size_t(1) << 22)) {
+      std::vector<RawToken>().swap(s_->raw);
+      std::vector<ScannedLine>().swap(s_->scanned);
+    }
+  }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  LoadScratch& get() { return *s_; }
+
+ private:
+  std::unique_ptr<LoadScratch> own_;
+  LoadScratch* s_;
+};
+
+}  // namespace
+
+TkvPasFile::TkvPasFile(TkvRun& aRun, TKVDisplay* aDisplay) : kvDisplay(aDisplay), FRun(&aRun) {}
+
+TkvPasFile::~TkvPasFile() {
+  // The display may be gone when the run's files are freed last of all.
+  kvDisplay = nullptr;
+  try {
+    Clear();
+  } catch (const std::exception&) {
+    // A destructor has no one to report to.
+  }
+}
+
+TkvPasFile* TkvPasFile::Create(TkvRun& run, const std::string& fname, TKVDisplay* aDisplay) {
+  (void)fname;
+  run.CreateRunLists();
+  std::unique_ptr<TkvPasFile> file(new TkvPasFile(run, aDisplay));
+  file->ProjectFile = run.GlobalProjectFile;
+  file->FUnitOrder = int32_t(run.GlobalUnitList.size());
+  run.GlobalUnitList.push_back(std::move(file));
+  return run.GlobalUnitList.back().get();
+}
+
+TkvPasFile* TkvPasFile::CreateFromFile(TkvRun& aRun, const std::string& fname,
+                                       TKVDisplay* aDisplay) {
+  // Checked first, so that a failed construction leaves nothing in the run.
+  if (!fname.empty() && !PathExists(fname)) throw KvError("TkvPasFile.Create: File Not Found!");
+  TkvPasFile* file = Create(aRun, fname, aDisplay);
+  if (fname.empty()) return file;
+  file->SetFileName(fname);
+  file->LoadFile(fname);
+  file->Parse();
+  return file;
+}
+
+TkvPasFile* TkvPasFile::CreateFromStringList(TkvRun& aRun, const std::string& fname,
+                                             const std::vector<std::string>* sl,
+                                             TKVDisplay* aDisplay) {
+  if (!sl) throw KvError("Create: Invalid String List!");
+  TkvPasFile* file = Create(aRun, fname, aDisplay);
+  file->SetFileName(fname);
+  file->LoadFileFromList(*sl);
+  file->Parse();
+  return file;
+}
+
+void TkvPasFile::Parse() {
+  TkvUnitParser(*this).Parse();
+}
+
+void TkvPasFile::SetFileName(const std::string& fname) {
+  FileName = fname;
+  BaseFolder = ExtractFilePath(fname);
+  FRun->NoteFileName(this);
+}
+
+TkvPasLine* TkvPasFile::NewLine() {
+  return FLineArena.Allocate(1, [this](TkvPasLine* where) {
+    TkvPasLine* line = new (where) TkvPasLine();
+    line->FFile = this;
+  });
+}
+
+void TkvPasFile::LoadFile(const std::string& fname) {
+  try {
+    Log(nullptr, "LoadFile: " + fname, DISPLAY_TYPE::dsInfo);
+    SetFileName(fname);
+    if (!PathExists(fname)) throw KvError("File Not Found!");
+    if (LogPasses(DISPLAY_TYPE::dsDebug))
+      Log(nullptr, "LoadFile: Start " + fname, DISPLAY_TYPE::dsDebug);
+    std::string_view text = ReadWholeFile(fname, FStore.text);
+    std::vector<std::string_view> lines = SplitLines(text);
+    if (LogPasses(DISPLAY_TYPE::dsDebug)) {
+      Log(nullptr, "LoadFile: End " + fname, DISPLAY_TYPE::dsDebug);
+      Log(nullptr, "LoadFile: [Name=" + fname + "] [Count=" + std::to_string(lines.size()) + "] ",
+          DISPLAY_TYPE::dsDebug);
+      Log(nullptr, "LoadFile: Tokenizer Start " + fname, DISPLAY_TYPE::dsDebug);
+    }
+    LoadLines(lines, true);
+    if (LogPasses(DISPLAY_TYPE::dsDebug))
+      Log(nullptr, "LoadFile: Tokenizer End " + fname, DISPLAY_TYPE::dsDebug);
+  } catch (const std::exception& e) {
+    throw KvError(std::string("LoadFile: ") + e.what());
+  }
+}
+
+void TkvPasFile::LoadFileFromList(const std::vector<std::string>& sl) {
+  std::vector<std::string_view> lines(sl.begin(), sl.end());
+  LoadLines(lines, false);
+}
+
+std::vector<TkvPasLine*> TkvPasFile::MakeLines(const std::vector<std::string_view>& texts,
+                                               bool stable, int32_t firstIndex) {
+  // First scan every line, so that the tokens and lines can be made in one
+  // array each, of exactly the size needed.
+  ScratchLease lease;
+  std::vector<RawToken>& raw = lease.get().raw;
+  std::vector<ScannedLine>& scanned = lease.get().scanned;
+  const int32_t count = int32_t(texts.size());
+  int32_t parseState = 0;
+  for (int32_t i = 0; i < count && !IsHalted(); ++i) {
+    std::string_view text = texts[size_t(i)];
+    size_t first = raw.size();
+    if (ScanLine(text, parseState, raw)) {
+      std::string rewritten =
+          TkvPasLine::RewriteControlChars(text, raw.data() + first, raw.size() - first);
+      text = {FStore.text.Store(rewritten), rewritten.size()};
+    } else if (!stable) {
+      text = {FStore.text.Store(text), text.size()};
+    }
+    scanned.push_back({first, text});
+    ReportLoadProgress(FileName, count, i);
+  }
+
+  const size_t n = scanned.size();
+  size_t li = 0;
+  TkvPasLine* made = FLineArena.Allocate(n, [&](TkvPasLine* where) {
+    TkvPasLine* line = new (where) TkvPasLine();
+    line->FFile = this;
+    line->LineNum = int32_t(li++);
+  });
+  size_t ti = 0;
+  TkvPasToken* tokens = FStore.tokens.Allocate(raw.size(), [&](TkvPasToken* where) {
+    TkvPasToken* tok = new (where) TkvPasToken();
+    tok->FTextOffset = raw[ti].offset;
+    tok->TType = raw[ti].type;
+    ++ti;
+  });
+  std::vector<TkvPasLine*> lines(n);
+  for (size_t i = 0; i < n; ++i) {
+    TkvPasLine* line = made + i;
+    size_t first = scanned[i].firstRaw;
+    size_t last = i + 1 < n ? scanned[i + 1].firstRaw : raw.size();
+    line->AttachTokens(tokens + first, uint32_t(last - first), scanned[i].text,
+                       firstIndex + int32_t(first));
+    for (TkvPasToken& t : *line) t.Line = line;
+    lines[i] = line;
+  }
+  return lines;
+}
+
+void TkvPasFile::LoadLines(const std::vector<std::string_view>& texts, bool stable) {
+  const int32_t count = int32_t(texts.size());
+  try {
+    if (LogPasses(DISPLAY_TYPE::dsDebug))
+      Log(nullptr, "LoadFileFromList: Start [Count=" + std::to_string(count) + "] ",
+          DISPLAY_TYPE::dsDebug);
+    FTokenCounter = 0;
+    FirstToken = nullptr;
+    std::vector<TkvPasLine*> made = MakeLines(texts, stable, 0);
+    Lines.reserve(Lines.size() + made.size());
+    for (TkvPasLine* line : made) {
+      if (!Lines.empty()) {
+        Lines.back()->NextLine = line;
+        line->PrevLine = Lines.back();
+      }
+      Lines.push_back(line);
+      if (!FirstToken) FirstToken = line->FirstTokenOfLine();
+      FTokenCounter += int32_t(line->TokenCount());
+    }
+    if (int32_t(made.size()) == count && LogPasses(DISPLAY_TYPE::dsDebug))
+      Log(nullptr,
+          "LoadFileFromList: Finish [Count=" + std::to_string(count) + "] TokenCounter " +
+              std::to_string(FTokenCounter),
+          DISPLAY_TYPE::dsDebug);
+  } catch (const std::exception& e) {
+    std::string msg = std::string("LoadFileFromList: ") + e.what();
+    Log(nullptr, msg, DISPLAY_TYPE::dsWarning);
+    throw KvError(msg);
+  }
+}
+
+void TkvPasFile::ReIndex() {
+  try {
+    Log(nullptr, "ReIndex", DISPLAY_TYPE::dsDebug);
+    FTokenCounter = -1;
+    FPublishedLine = nullptr;
+    FirstToken = !Lines.empty() ? Lines[0]->FirstTokenOfLine() : nullptr;
+    const size_t n = Lines.size();
+    for (size_t i = 0; i < n; ++i) {
+      TkvPasLine* line = Lines[i];
+      line->FFile = this;
+      line->LineNum = int32_t(i);
+      line->PrevLine = i > 0 ? Lines[i - 1] : nullptr;
+      line->NextLine = i + 1 < n ? Lines[i + 1] : nullptr;
+      // Tokens never move between lines, so only the lines need renumbering.
+      line->FFirstIndex = FTokenCounter + 1;
+      FTokenCounter += int32_t(line->TokenCount());
+      if (i % 1000 == 0 && LogPasses(DISPLAY_TYPE::dsDebug))
+        Log(nullptr, "ReIndex Line " + std::to_string(i), DISPLAY_TYPE::dsDebug);
+    }
+  } catch (const std::exception& e) {
+    throw KvError(std::string("ReIndex: ") + e.what());
+  }
+}
+
+void TkvPasFile::Clear() {
+  try {
+    if (LogPasses(DISPLAY_TYPE::dsDebug))
+      Log(nullptr, "TkvPasFile.Clear " + FileName, DISPLAY_TYPE::dsDebug);
+    // Declarations point at tokens, so they go before the lines.
+    FImplementation.reset();
+    FInterface.reset();
+    FUnit.reset();
+    FSearchPath.clear();
+    FSystemSearchPath.clear();
+    Lines.clear();
+    FirstToken = nullptr;
+    FPublishedLine = nullptr;
+    FLineArena.Release();
+    FStore.tokens.Release();
+    FStore.text.Release();
+    FStore.endTokens.clear();
+    DataList.clear();
+    FTokenCounter = 0;
+    FileName.clear();
+    DefList.clear();
+  } catch (const std::exception& e) {
+    throw KvError(std::string("TkvPasFile.Clear: ") + e.what());
+  }
+}
+
+bool TkvPasFile::LogPasses(DISPLAY_TYPE msgType) const {
+  return kvDisplay && kvDisplay->Passes(msgType);
+}
+
+void TkvPasFile::Log(TkvPasToken* token, std::string_view msgText, DISPLAY_TYPE msgType) {
+  if (!kvDisplay) return;
+  try {
+    if (token) {
+      if (!token->Line) return;
+      TkvPasLine* line = token->Line;
+      // Steps within the line already published only give the UI its turn.
+      if (line != FPublishedLine || kvDisplay->FProgressOwner != this) {
+        ProcessLine = line->LineNum;
+        SetLineInProcess(line->LineNum);
+        FPublishedLine = line;
+      } else {
+        YieldToUi();
+      }
+      if (msgText.empty() || !kvDisplay->Passes(msgType)) return;
+      std::string text(msgText);
+      text += " [" + std::string(token->Text()) + "] [Line " + std::to_string(line->LineNum) +
+              "] [Token " + std::to_string(token->Index()) + "] [";
+      if (token->FOwner && token->FOwner->FObject)
+        text += "Owner=" + token->FOwner->FObject->Name();
+      else
+        text += token->Text();
+      text += "] [File=" + (line->FFile ? line->FFile->FileName : std::string()) + "]";
+      kvDisplay->Display(text, msgType);
+      return;
+    }
+    if (!msgText.empty() && kvDisplay->Passes(msgType))
+      kvDisplay->Display(std::string(msgText), msgType);
+  } catch (const std::exception& e) {
+    kvDisplay->Display(std::string("Log Error: ") + e.what(), DISPLAY_TYPE::dsWarning);
+  }
+}
+
+void TkvPasFile::SetLineInProcess(int32_t value) {
+  FLineInProcess = value;
+  if (kvDisplay) {
+    kvDisplay->FUnitOrder = FUnitOrder;
+    kvDisplay->FLineCount = int32_t(Lines.size());
+    // Navigation publishes on every step; the name is copied only when
+    // another writer came in between or the name changed.
+    if (kvDisplay->FProgressOwner != this || kvDisplay->FFileInProcess.size() != FileName.size()) {
+      kvDisplay->FFileInProcess = FileName;
+      kvDisplay->FProgressOwner = this;
+    }
+    kvDisplay->FLineInProcess = value;
+  }
+  YieldToUi();
+}
+
+void TkvPasFile::ReportLoadProgress(const std::string& aFileName, int32_t aLineCount,
+                                    int32_t aLine) {
+  FLineInProcess = aLine;
+  if (kvDisplay) {
+    kvDisplay->FLineCount = aLineCount;
+    if (kvDisplay->FFileInProcess != aFileName) kvDisplay->FFileInProcess = aFileName;
+    kvDisplay->FProgressOwner = nullptr;
+    kvDisplay->FLineInProcess = aLine;
+  }
+  YieldToUi();
+}
+
+bool TkvPasFile::IsHalted() const {
+  return FRun->GlobalHalt;
+}
+
+void TkvPasFile::Halt() {
+  FRun->GlobalHalt = true;
+  Log(nullptr, " ", DISPLAY_TYPE::dsWarning);
+  Log(nullptr, "H" + std::string(60, 'A') + "LT!!!", DISPLAY_TYPE::dsWarning);
+  Log(nullptr, " ", DISPLAY_TYPE::dsWarning);
+}
+
+}  // namespace korvane

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "log/DisplayType.h"
+#include "log/FilePaths.h"
+#include "pascal/source/PasLine.h"
+#include "pascal/source/PasToken.h"
+#include "pascal/source/TokenStore.h"
+
+namespace korvane {
+
+class TKVDisplay;
+class TkvRun;
+class TkvPasBaseObject;
+class TkvPasData;
+class TkvPasImplementation;
+class TkvPasInterface;
+class TkvPasUnit;
+class TkvPasUses;
+class TkvPasUsesList;
+class TkvPasTypeList;
+class TkvPasConstList;
+class TkvPasVarList;
+class TkvPasResourceList;
+class TkvPasProcList;
+class TkvPasFuncList;
+class TkvPasOperatorsList;
+class TkvPasConstructorList;
+class TkvPasDestructorList;
+class TkvDFMFile;
+enum class TSegmentType : uint8_t;
+enum class TAccessType : uint8_t;
+enum class TUnitType : uint8_t;
+
+// What source files and form files have in common.
+class TkvBaseFile {
+ public:
+  virtual ~TkvBaseFile() = default;
+  std::string FileName;
+};
+
+// One Pascal source file: its lines of tokens, its options, and the token
+// navigation every parser routine is written with. Files are owned by the
+// run's unit list; make them with Create.
+class TkvPasFile : public TkvBaseFile {
+ public:
+  // Makes a file owned by the run's unit list. `fname` is not kept; load
+  // the file with LoadFile.
+  static TkvPasFile* Create(TkvRun& aRun, const std::string& fname, TKVDisplay* aDisplay);
+  // Makes a file, loads `fname` and parses it.
+  static TkvPasFile* CreateFromFile(TkvRun& aRun, const std::string& fname, TKVDisplay* aDisplay);
+  // Makes a file named `fname` from the lines of `sl` and parses it.
+  static TkvPasFile* CreateFromStringList(TkvRun& aRun, const std::string& fname,
+                                          const std::vector<std::string>* sl, TKVDisplay* aDisplay);
+  ~TkvPasFile() override;
+  TkvPasFile(const TkvPasFile&) = delete;
+  TkvPasFile& operator=(const TkvPasFile&) = delete;
+
+  void LoadFile(const std::string& fname);
+  void LoadFileFromList(const std::vector<std::string>& sl);
+  void ReIndex();
+  void Clear();
+
+  // Logging and progress.
+  void Log(TkvPasToken* token, std::string_view msgText, DISPLAY_TYPE msgType);
+  // Whether a message of this level would be written; check before formatting.
+  bool LogPasses(DISPLAY_TYPE msgType) const;
+  int32_t LineInProcess() const { return FLineInProcess; }
+  void SetLineInProcess(int32_t value);
+  void ReportLoadProgress(const std::string& aFileName, int32_t aLineCount, int32_t aLine);
+  void Halt();
+  TkvRun& Run() const { return *FRun; }
+  bool IsHalted() const;
+
+  // Navigation.
+  TkvPasToken* NextToken(TkvPasToken* aTokenStart, int32_t aTokenType, bool aIgnoreSpace,
+                         int32_t aStep);
+  TkvPasToken* NextAnyToken(TkvPasToken* aTokenStart);
+  TkvPasToken* NextWord(TkvPasToken* aTokenStart);
+  TkvPasToken* PrevAnyToken(TkvPasToken* aTokenStart);
+  TkvPasToken* PrevToken(TkvPasToken* aTokenStart, int32_t aTokenType, bool aIgnoreSpace,
+                         int32_t aStep);
+  TkvPasToken* FindToken(TkvPasToken* aTokenStart, std::string_view aText, int32_t aTokenType,
+                         int32_t aEndType);
+  TkvPasToken* TokenIndex(int32_t aIndex);
+
+  // Reads the file's structure, declarations and the units it uses.
+  void Parse();
+
+  // Text export.
+  void FileToStringList(std::vector<std::string>& slFile);
+  std::string FileToText();
+  void SaveLineToFile(const std::string& aFile);
+
+  int32_t TokenCounter() const { return FTokenCounter; }
+  int32_t RefCount() const { return FRefCount; }
+  TKVDisplay* Display() const { return kvDisplay; }
+  // Where the lines keep their tokens and texts.
+  TkvLineStore& Store() { return FStore; }
+  // Position in the run's unit list.
+  int32_t UnitOrder() const { return FUnitOrder; }
+  // A new empty line owned by this file; the caller places it in Lines.
+  TkvPasLine* NewLine();
+
+  std::vector<std::string> DefList;
+  int32_t FRefCount = 0;
+  int32_t FTokenCounter = 0;
+  std::string UserBaseFolder;
+  std::string BaseFolder;
+  std::string ProjectBaseFolder;
+  bool IsMainFile = false;
+  bool IsProjectFile = false;
+  bool IsBaseCodeFile = false;
+  bool IsSystemFile = false;
+  bool IsLibraryFile = false;
+  bool IsDecompiledDCU = false;
+  std::string FileDCU;
+  bool IsDFMFile = false;
+  // In file order; the lines themselves live in this file's store.
+  std::vector<TkvPasLine*> Lines;
+  TkvPasToken* FirstToken = nullptr;
+  std::unique_ptr<TkvPasUnit> FUnit;
+  std::unique_ptr<TkvPasInterface> FInterface;
+  std::unique_ptr<TkvPasImplementation> FImplementation;
+  TkvPasToken* FInitialization = nullptr;
+  TkvPasToken* FFinalization = nullptr;
+  int32_t FLineInProcess = 0;
+  bool FFullScan = false;
+  bool FLinkRef = false;
+  bool FRefAll = false;
+  bool FOwnRef = false;
+  bool FLoadUses = false;
+  bool FLoadDFM = false;
+  bool FLoadInclude = false;
+  std::string FTempDir;
+  std::vector<TkvPasBaseObject*> RefList;
+  std::vector<TkvPasFile*> RefUnits;
+  std::vector<std::unique_ptr<TkvPasData>> DataList;
+  TkvPasFile* ProjectFile = nullptr;
+  std::string DFMFile;
+  TkvDFMFile* DFMObject = nullptr;
+  TkvPasFile* PASObject = nullptr;
+  std::string RESFile;
+  bool FSearchInSubDir = true;
+  bool FSystemSearchInSubDir = true;
+  bool FUserBaseSearchInSubDir = true;
+  std::vector<std::string> FSearchPath;
+  std::vector<std::string> FSystemSearchPath;
+  std::vector<TkvPasFile*> FUnitList;
+  int32_t ProcessLine = 0;
+  TkvPasFile* ProcessSender = nullptr;
+  TKVDisplay* kvDisplay = nullptr;
+
+ private:
+  // The stages splice include lines in and make new lines.
+  friend class TkvDirectivePass;
+
+  TkvPasFile(TkvRun& aRun, TKVDisplay* aDisplay);
+  void SetFileName(const std::string& fname);
+  // Tokenizes `texts` into new lines of this file, not yet placed in Lines:
+  // line i gets LineNum i, token indexes count from `firstIndex`. `stable`
+  // says the texts outlive the file (they point into a buffer the store
+  // keeps). Stops early when the run is halted.
+  std::vector<TkvPasLine*> MakeLines(const std::vector<std::string_view>& texts, bool stable,
+                                     int32_t firstIndex);
+  // Tokenizes `texts` into new lines appended to Lines.
+  void LoadLines(const std::vector<std::string_view>& texts, bool stable);
+
+  TkvRun* FRun;
+  TkvLineStore FStore;
+  ChunkedArena<TkvPasLine, 32> FLineArena;
+  int32_t FUnitOrder = -1;
+  // The line whose number Log published last.
+  const TkvPasLine* FPublishedLine = nullptr;
+};
+
+}  // namespace korvane

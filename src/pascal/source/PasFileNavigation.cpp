@@ -1,0 +1,148 @@
+#include "log/KvError.h"
+#include "pascal/source/PasFile.h"
+
+namespace korvane {
+
+namespace {
+
+// The token after `cur` in file order, ignored or not; none at the end.
+TkvPasToken* Successor(TkvPasToken* cur) {
+  TkvPasLine* line = cur->Line;
+  TkvPasToken* next = cur + 1;
+  if (next != line->end()) return next;
+  TkvPasLine* nextLine = line->NextLine;
+  if (!nextLine) return nullptr;
+  if (nextLine->TokenCount() == 0) throw KvError("Invalid Line - Tokens List is Empty");
+  return nextLine->begin();
+}
+
+bool Qualifies(const TkvPasToken* t, int32_t aTokenType, bool aIgnoreSpace) {
+  if (!t->Valid()) return false;
+  if (aIgnoreSpace && (t->IsWhiteSpace() || t->IsComment())) return false;
+  return aTokenType == 0 || t->TType == aTokenType;
+}
+
+}  // namespace
+
+TkvPasToken* TkvPasFile::NextToken(TkvPasToken* aTokenStart, int32_t aTokenType, bool aIgnoreSpace,
+                                   int32_t aStep) {
+  // Publishes the line in process and lets the UI breathe.
+  Log(aTokenStart, {}, DISPLAY_TYPE::dsDebug);
+  try {
+    int32_t count = 0;
+    TkvPasToken* cur = aTokenStart;
+    while (cur && cur->Line) {
+      TkvPasToken* next = Successor(cur);
+      if (!next) return nullptr;
+      if (Qualifies(next, aTokenType, aIgnoreSpace)) {
+        if (++count == aStep) return next;
+      } else if (cur->Index() >= next->Index()) {
+        throw KvError("Infinit Seach");
+      }
+      cur = next;
+    }
+    return nullptr;
+  } catch (const std::exception& e) {
+    Log(aTokenStart, std::string("NextToken: ") + e.what(), DISPLAY_TYPE::dsWarning);
+    return nullptr;
+  }
+}
+
+TkvPasToken* TkvPasFile::NextAnyToken(TkvPasToken* aTokenStart) {
+  if (!aTokenStart) {
+    Log(nullptr, "Invalid Token", DISPLAY_TYPE::dsDebug);
+    return nullptr;
+  }
+  try {
+    return NextToken(aTokenStart, 0, false, 1);
+  } catch (const std::exception& e) {
+    Log(nullptr, std::string("NextAnyToken: ") + e.what(), DISPLAY_TYPE::dsWarning);
+    return nullptr;
+  }
+}
+
+TkvPasToken* TkvPasFile::NextWord(TkvPasToken* aTokenStart) {
+  try {
+    return NextToken(aTokenStart, tt::Word, true, 1);
+  } catch (const std::exception& e) {
+    std::string msg = std::string("NextWord: ") + e.what();
+    Log(aTokenStart, msg, DISPLAY_TYPE::dsWarning);
+    throw KvError(msg);
+  }
+}
+
+TkvPasToken* TkvPasFile::PrevAnyToken(TkvPasToken* aTokenStart) {
+  try {
+    if (!aTokenStart || !aTokenStart->Line) return nullptr;
+    TkvPasLine* line = aTokenStart->Line;
+    TkvPasToken* t = aTokenStart;
+    while (true) {
+      while (t != line->begin()) {
+        --t;
+        if (t->Valid()) return t;
+      }
+      line = line->PrevLine;
+      if (!line) return nullptr;
+      t = line->end();
+    }
+  } catch (const std::exception& e) {
+    std::string msg = std::string("PrevAnyToken: ") + e.what();
+    Log(aTokenStart, msg, DISPLAY_TYPE::dsWarning);
+    throw KvError(msg);
+  }
+}
+
+TkvPasToken* TkvPasFile::PrevToken(TkvPasToken* aTokenStart, int32_t aTokenType, bool aIgnoreSpace,
+                                   int32_t aStep) {
+  try {
+    int32_t count = 0;
+    TkvPasToken* t = aTokenStart;
+    while ((t = PrevAnyToken(t)) != nullptr) {
+      if (!Qualifies(t, aTokenType, aIgnoreSpace)) continue;
+      if (++count == aStep) return t;
+    }
+    return nullptr;
+  } catch (const std::exception& e) {
+    std::string msg = std::string("PrevToken: ") + e.what();
+    Log(aTokenStart, msg, DISPLAY_TYPE::dsWarning);
+    throw KvError(msg);
+  }
+}
+
+TkvPasToken* TkvPasFile::FindToken(TkvPasToken* aTokenStart, std::string_view aText,
+                                   int32_t aTokenType, int32_t aEndType) {
+  (void)aEndType;  // callers pass it; the search always runs to the end of the file
+  try {
+    TkvPasToken* t = aTokenStart;
+    while (t) {
+      if (t->IsWord(aText) && t->TType == aTokenType) return t;
+      t = NextToken(t, aTokenType, true, 1);
+    }
+    return nullptr;
+  } catch (const std::exception& e) {
+    std::string msg = std::string("FindToken: ") + e.what();
+    Log(aTokenStart, msg, DISPLAY_TYPE::dsWarning);
+    throw KvError(msg);
+  }
+}
+
+TkvPasToken* TkvPasFile::TokenIndex(int32_t aIndex) {
+  try {
+    // Same answer as walking token by token from FirstToken, but lines whose
+    // tokens all lie before the index are passed over whole.
+    for (TkvPasLine* line = FirstToken ? FirstToken->Line : nullptr; line; line = line->NextLine) {
+      TkvPasToken* last = line->LastTokenOfLine();
+      if (!last) throw KvError("Invalid Line - Tokens List is Empty");
+      if (last->Index() < aIndex) continue;
+      for (TkvPasToken& t : *line)
+        if (t.Valid() && t.Index() == aIndex) return &t;
+    }
+    return nullptr;
+  } catch (const std::exception& e) {
+    std::string msg = std::string("TokenIndex: ") + e.what();
+    Log(nullptr, msg, DISPLAY_TYPE::dsWarning);
+    throw KvError(msg);
+  }
+}
+
+}  // namespace korvane

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "pascal/source/PasToken.h"
+#include "pascal/source/TokenStore.h"
+
+namespace korvane {
+
+class TkvPasFile;
+
+struct RawToken;
+
+// Where the lines of a file keep their tokens and texts.
+struct TkvLineStore {
+  ChunkedArena<TkvPasToken, 256> tokens;
+  TextArena text;
+  std::unordered_map<const TkvPasToken*, TkvPasToken*> endTokens;
+};
+
+// What a free-standing line (one outside any file) owns itself.
+struct TkvOwnLineStorage {
+  std::string text;
+  std::unique_ptr<TkvPasToken[]> tokens;
+  std::unordered_map<const TkvPasToken*, TkvPasToken*> endTokens;
+};
+
+// One source line: its text as read (control characters in their "{#%d}"
+// form) and its tokens, which are slices of that text.
+class TkvPasLine {
+ public:
+  TkvPasLine() = default;
+  explicit TkvPasLine(std::string_view ignored) { (void)ignored; }
+  ~TkvPasLine();
+  TkvPasLine(const TkvPasLine&) = delete;
+  TkvPasLine& operator=(const TkvPasLine&) = delete;
+
+  // Tokenizes `sText` into this line, carrying `parseState` across lines.
+  void ParseLine(std::string_view sText, int32_t& parseState);
+  // Makes `count` constructed tokens at `tokens` this line's tokens, slices
+  // of `text`, indexed from `firstIndex`; both live in the file's store.
+  void AttachTokens(TkvPasToken* tokens, uint32_t count, std::string_view text, int32_t firstIndex);
+
+  static int32_t GetTokenType(std::string_view s);
+  static void Tokenize(std::string_view aText, std::vector<std::pair<std::string, int32_t>>& aList,
+                       int32_t& parseState);
+
+  // Concatenated texts; ignored tokens give nothing to Text().
+  std::string Text() const;
+  std::string FullText() const { return std::string(FullTextView()); }
+  std::string_view FullTextView() const { return {FText, FTextLength}; }
+
+  // The line text the tokens of `raw` read, scanned from `source`: a control
+  // character outside strings and comments becomes its "{#%d}" text. Offsets
+  // in `raw` are moved to the rewritten text.
+  static std::string RewriteControlChars(std::string_view source, RawToken* raw, size_t count);
+
+  void Clear();
+
+  uint32_t TokenCount() const { return FTokenCount; }
+  TkvPasToken* Token(uint32_t i) const { return FTokens + i; }
+  TkvPasToken* FirstTokenOfLine() const { return FTokenCount ? FTokens : nullptr; }
+  TkvPasToken* LastTokenOfLine() const { return FTokenCount ? FTokens + FTokenCount - 1 : nullptr; }
+  TkvPasToken* begin() const { return FTokens; }
+  TkvPasToken* end() const { return FTokens + FTokenCount; }
+
+  // Rewrites the line's text with one token's text replaced.
+  void ReplaceTokenText(TkvPasToken* token, std::string_view text);
+  // Where the end tokens of this line's parent tokens are kept.
+  std::unordered_map<const TkvPasToken*, TkvPasToken*>& EndTokens();
+
+  int32_t LineNum = -1;
+  // Index of the line's first token in its file.
+  int32_t FFirstIndex = 0;
+  TkvPasFile* FFile = nullptr;
+  TkvPasLine* NextLine = nullptr;
+  TkvPasLine* PrevLine = nullptr;
+
+ private:
+  // Stores `text` where this line keeps its texts.
+  const char* StoreText(std::string_view text);
+
+  TkvPasToken* FTokens = nullptr;
+  const char* FText = "";
+  uint32_t FTokenCount = 0;
+  uint32_t FTextLength = 0;
+  std::unique_ptr<TkvOwnLineStorage> FOwn;  // free-standing lines only
+};
+
+}  // namespace korvane
+
+namespace korvane {
+
+std::string_view OwnTokenText(const TkvPasToken* token);
+
+inline std::string_view TkvPasToken::FullText() const {
+  if (FOwnText) return OwnTokenText(this);
+  if (!Line) return {};
+  std::string_view line = Line->FullTextView();
+  uint32_t end = this + 1 != Line->end() ? this[1].FTextOffset : uint32_t(line.size());
+  return line.substr(FTextOffset, end - FTextOffset);
+}
+
+inline uint32_t TkvPasToken::PosInLine() const {
+  return uint32_t(this - Line->begin());
+}
+
+inline int32_t TkvPasToken::Index() const {
+  return Line ? Line->FFirstIndex + int32_t(PosInLine()) : -1;
+}
+
+}  // namespace korvane

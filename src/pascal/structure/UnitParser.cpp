@@ -1,0 +1,310 @@
+#include "pascal/structure/UnitParser.h"
+
+#include "log/KvError.h"
+#include "pascal/declarations/DeclarationWalker.h"
+#include "pascal/directives/DirectivePass.h"
+#include "pascal/load/UnitLoader.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/run/Run.h"
+
+namespace korvane {
+
+namespace {
+
+bool IsSignificant(const TkvPasToken* t) {
+  return t->Valid() && !t->IsWhiteSpace() && !t->IsComment();
+}
+
+}  // namespace
+
+void TkvUnitParser::Parse() {
+  if (IsHalted()) return;
+  TkvPasToken* token = FFile.FirstToken;
+  try {
+    if (LogPasses(DISPLAY_TYPE::dsDebug))
+      Log(nullptr, "Parse " + FFile.FileName, DISPLAY_TYPE::dsDebug);
+    TkvDirectivePass directives(FFile);
+    directives.ParseDirectives(FFile.FirstToken);
+    directives.RemoveDirectives(FFile.FirstToken);
+    if (!FFile.FirstToken || !NextToken(FFile.FirstToken, 0, true, 1)) {
+      Log(nullptr, "Unknown Text File", DISPLAY_TYPE::dsWarning);
+      return;
+    }
+    if (FFile.IsProjectFile) BecomeProject();
+    if (!IsSignificant(token)) token = NextToken(token, 0, true, 1);
+    TkvPasToken* reached = nullptr;
+    for (; token && !IsHalted(); token = NextToken(token, 0, true, 1)) {
+      if (token->Is_Program()) {
+        reached = Parse_Program(token);
+        break;
+      }
+      if (token->Is_Unit()) {
+        reached = Parse_Unit(token);
+        break;
+      }
+      if (token->Is_Library()) {
+        reached = Parse_Library(token);
+        break;
+      }
+      if (token->Is_Package()) {
+        reached = Parse_Package(token);
+        break;
+      }
+    }
+    FFile.ProcessLine =
+        reached && reached->Line ? reached->Line->LineNum + 1 : int32_t(FFile.Lines.size()) + 1;
+  } catch (const std::exception& e) {
+    Log(token, std::string("Parse: ") + e.what(), DISPLAY_TYPE::dsWarning);
+  }
+}
+
+void TkvUnitParser::BecomeProject() {
+  FRun.GlobalProjectFile = &FFile;
+  FFile.ProjectFile = &FFile;
+}
+
+TkvPasToken* TkvUnitParser::InitUnit(TkvPasToken* token, TUnitType aUnitType) {
+  try {
+    Log(nullptr, "InitUnit: ", DISPLAY_TYPE::dsDebug);
+    if (!token || !(token->Is_Program() || token->Is_Unit() || token->Is_object() ||
+                    token->Is_inherited() || token->Is_Library() || token->Is_Package()))
+      throw KvError("Syntax Error! Invalid Unit Token");
+    if (FFile.FUnit) throw KvError("Unit Already Assigned!");
+    token->isParent = true;
+    token->FAccess = false;
+    TkvPasToken* name = NextToken(token, tt::Ident, true, 1);
+    if (!name) return nullptr;
+    FFile.FUnit = std::make_unique<TkvPasUnit>(&FFile);
+    FFile.FUnit->token = token;
+    std::string unitName(name->Text());
+    for (TkvPasToken* t = NextToken(name, 0, true, 1); t && t->TType != tt::Semicolon;
+         t = NextToken(t, 0, true, 1)) {
+      unitName += t->Text();
+      t->SetOwner(token);
+      t->FObject = FFile.FUnit.get();
+    }
+    FFile.FUnit->FName = unitName;
+    FFile.FUnit->FType = std::string(UnitTypeName(aUnitType));
+    FFile.FUnit->UnitType = aUnitType;
+    if (aUnitType == TUnitType::utDFM) return NextToken(name, 0, true, 1);
+    return OwnToken(name, token, tt::Semicolon, true);
+  } catch (const std::exception& e) {
+    std::string msg = std::string("InitUnit Error: ") + e.what();
+    Log(token, msg, DISPLAY_TYPE::dsWarning);
+    throw KvError(msg);
+  }
+}
+
+namespace {
+
+// Shared by the two section constructors, which differ in names only.
+template <class Section>
+void InitSection(TkvPasFile* file, std::unique_ptr<Section>& section, TkvPasToken* token,
+                 const char* kind) {
+  std::string prefix = std::string("Init") + kind + ": ";
+  try {
+    file->Log(nullptr, prefix, DISPLAY_TYPE::dsDebug);
+    if (section) throw KvError(std::string(kind) + " Already Assigned!");
+    if (!token) throw KvError("Invalid Token");
+    section = std::make_unique<Section>(file->FUnit.get(), file);
+    section->FName = kind;
+    section->FType = kind;
+    section->token = token;
+    token->FObject = section.get();
+    token->isParent = true;
+    token->SetOwner(file->FUnit ? file->FUnit->token : nullptr);
+    token->FAccess = false;
+  } catch (const std::exception& e) {
+    if (token) token->FAccess = false;
+    file->Log(token, prefix + e.what(), DISPLAY_TYPE::dsWarning);
+    throw KvError(std::string("Init") + kind + " Error: " + e.what());
+  }
+}
+
+}  // namespace
+
+void TkvUnitParser::InitInterface(TkvPasToken* token) {
+  InitSection(&FFile, FFile.FInterface, token, "Interface");
+}
+
+void TkvUnitParser::InitImplementation(TkvPasToken* token) {
+  InitSection(&FFile, FFile.FImplementation, token, "Implementation");
+}
+
+void TkvUnitParser::OwnSection(TkvPasToken* section) {
+  if (!section || IsHalted()) return;
+  TkvPasToken* end = section->EndToken();
+  for (TkvPasToken* t = NextAnyToken(section); t && t != end && !IsHalted(); t = NextAnyToken(t))
+    t->SetOwner(section);
+}
+
+void TkvUnitParser::Own_Interface() {
+  OwnSection(FFile.FInterface ? FFile.FInterface->token : nullptr);
+}
+
+void TkvUnitParser::Own_Implementation() {
+  OwnSection(FFile.FImplementation ? FFile.FImplementation->token : nullptr);
+}
+
+void TkvUnitParser::Own_Initialization() {
+  OwnSection(FFile.FInitialization);
+}
+
+void TkvUnitParser::Own_Finalization() {
+  OwnSection(FFile.FFinalization);
+}
+
+TkvPasToken* TkvUnitParser::OwnUnitBody(TkvPasToken* headerEnd) {
+  TkvPasToken* unitToken = FFile.FUnit ? FFile.FUnit->token : nullptr;
+  TkvPasToken* last = headerEnd;
+  for (TkvPasToken* t = headerEnd ? NextAnyToken(headerEnd) : nullptr; t && !IsHalted();
+       t = NextAnyToken(t)) {
+    t->SetOwner(unitToken);
+    last = t;
+    if (t->Is_End_Unit()) break;
+  }
+  if (unitToken) unitToken->SetEndToken(last);
+  return last;
+}
+
+TkvPasToken* TkvUnitParser::Parse_Unit(TkvPasToken* token) {
+  TkvPasToken* current = token;
+  try {
+    Log(nullptr, "Parse_Unit", DISPLAY_TYPE::dsDebug);
+    TkvPasToken* headerEnd = InitUnit(token, TUnitType::utPasUnit);
+    if (!headerEnd) throw KvError("Unit Name Not Found");
+    TkvPasToken* unitEnd = OwnUnitBody(headerEnd);
+    current = unitEnd;
+    TkvPasToken* intf = FindToken(token, "interface", tt::Word, 0);
+    if (!intf) throw KvError("Interface Section Not Found");
+    TkvPasToken* impl = FindToken(intf, "implementation", tt::Word, 0);
+    FFile.FInitialization = FindToken(token, "initialization", tt::Word, 0);
+    FFile.FFinalization = FindToken(token, "finalization", tt::Word, 0);
+
+    InitInterface(intf);
+    if (impl) {
+      InitImplementation(impl);
+      intf->SetEndToken(PrevAnyToken(impl));
+      impl->SetEndToken(FFile.FInitialization ? PrevAnyToken(FFile.FInitialization) : unitEnd);
+    } else {
+      intf->SetEndToken(unitEnd);
+    }
+    if (FFile.FInitialization) {
+      FFile.FInitialization->isParent = true;
+      if (FFile.FFinalization) {
+        FFile.FInitialization->SetEndToken(PrevAnyToken(FFile.FFinalization));
+        FFile.FFinalization->isParent = true;
+        FFile.FFinalization->SetEndToken(unitEnd);
+      } else {
+        FFile.FInitialization->SetEndToken(unitEnd);
+      }
+    }
+    Own_Interface();
+    Own_Implementation();
+    Own_Initialization();
+    Own_Finalization();
+
+    ParseInterface();
+    if (FFile.FLinkRef) LinkInterface();
+    if (FFile.FImplementation) ParseImplementation();
+    if (FFile.FInitialization) Parse_Initialization();
+    if (FFile.FFinalization) Parse_Finalization();
+    return unitEnd;
+  } catch (const std::exception& e) {
+    Log(current, std::string("Parse_Unit: ") + e.what(), DISPLAY_TYPE::dsWarning);
+    return current ? NextAnyToken(current) : nullptr;
+  }
+}
+
+void TkvUnitParser::LoadUsedUnits(bool onlyWhenLoadUses) {
+  if (!FFile.FInterface || (onlyWhenLoadUses && !FFile.FLoadUses)) return;
+  for (size_t i = 0; i < FFile.FInterface->UsesList.Count() && !IsHalted(); ++i) {
+    TkvPasUses* entry = FFile.FInterface->UsesList[i];
+    if (!entry->ObjectFile) TkvUnitLoader(FFile).LoadUsesUnit(entry);
+  }
+}
+
+TkvPasToken* TkvUnitParser::Parse_Program(TkvPasToken* token) {
+  try {
+    Log(nullptr, "Parse_Program", DISPLAY_TYPE::dsDebug);
+    TkvPasToken* headerEnd = InitUnit(token, TUnitType::utProgram);
+    if (!headerEnd) throw KvError("Program Name Not Found");
+    FFile.IsMainFile = true;
+    FFile.IsProjectFile = true;
+    BecomeProject();
+    TkvPasToken* unitEnd = OwnUnitBody(headerEnd);
+    InitInterface(headerEnd);
+    if (TkvPasToken* begin = FindToken(headerEnd, "begin", tt::Word, 0)) {
+      InitImplementation(begin);
+      headerEnd->SetEndToken(PrevAnyToken(begin));
+      begin->SetEndToken(unitEnd);
+    } else {
+      headerEnd->SetEndToken(unitEnd);
+    }
+    Own_Interface();
+    Own_Implementation();
+    ParseInterface();
+    if (FFile.FImplementation) ParseImplementation();
+    LoadUsedUnits(true);
+    return unitEnd;
+  } catch (const std::exception& e) {
+    Log(token, std::string("Parse_Program: ") + e.what(), DISPLAY_TYPE::dsWarning);
+    return nullptr;
+  }
+}
+
+TkvPasToken* TkvUnitParser::Parse_Library(TkvPasToken* token) {
+  bool library = token && token->Is_Library();
+  const char* prefix = library ? "Parse_Library: " : "Parse_Package: ";
+  try {
+    Log(nullptr, library ? "Parse_Library" : "Parse_Package", DISPLAY_TYPE::dsDebug);
+    TkvPasToken* headerEnd = InitUnit(token, library ? TUnitType::utLibrary : TUnitType::utPackage);
+    if (!headerEnd) throw KvError("Name Not Found");
+    FFile.IsMainFile = true;
+    FFile.IsProjectFile = true;
+    BecomeProject();
+    TkvPasToken* unitEnd = OwnUnitBody(headerEnd);
+    InitInterface(headerEnd);
+    headerEnd->SetEndToken(unitEnd);
+    for (TkvPasToken* t = NextToken(headerEnd, 0, true, 1); t && !IsHalted();
+         t = NextToken(t, 0, true, 1)) {
+      if (library && t->Is_Uses()) {
+        t = ParseUses(t, unitEnd, &FFile.FInterface->UsesList);
+      } else if (library && t->Is_exports()) {
+        t->isParent = true;
+        TkvPasToken* end = OwnTokens_InBrakets_Until_LineBrk(NextAnyToken(t), t);
+        t->SetEndToken(end);
+        t = end;
+      } else if (!library && (t->Is_requires() || t->Is_contains())) {
+        t = ParseUses(t, unitEnd, &FFile.FInterface->UsesList);
+      }
+      if (!t) break;
+    }
+    LoadUsedUnits(false);
+    return nullptr;
+  } catch (const std::exception& e) {
+    Log(token, prefix + std::string(e.what()), DISPLAY_TYPE::dsWarning);
+    return nullptr;
+  }
+}
+
+TkvPasToken* TkvUnitParser::Parse_Package(TkvPasToken* token) {
+  return Parse_Library(token);
+}
+
+TkvPasToken* TkvUnitParser::Parse_Initialization() {
+  Log(nullptr, "Parse_Initialization", DISPLAY_TYPE::dsDebug);
+  return FFile.FInitialization ? NextToken(FFile.FInitialization, 0, true, 1) : nullptr;
+}
+
+TkvPasToken* TkvUnitParser::Parse_Finalization() {
+  Log(nullptr, "Parse_Finalization", DISPLAY_TYPE::dsDebug);
+  return FFile.FFinalization ? NextToken(FFile.FFinalization, 0, true, 1) : nullptr;
+}
+
+void TkvUnitParser::LinkInterface() {
+  // Resolution of the interface's names comes with the reference linker.
+  Log(nullptr, "LinkInterface", DISPLAY_TYPE::dsDebug);
+}
+
+}  // namespace korvane

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "pascal/source/FileStage.h"
+
+namespace korvane {
+
+class TkvPasUsesList;
+enum class TUnitType : uint8_t;
+
+// The unit structure: the kind of file, its sections, their token
+// ownership and uses clauses, and the walk of each section that hands
+// every declaration to its parser.
+class TkvUnitParser : public TkvFileStage {
+ public:
+  explicit TkvUnitParser(TkvPasFile& aFile) : TkvFileStage(aFile) {}
+
+  void Parse();
+  TkvPasToken* Parse_Unit(TkvPasToken* token);
+  TkvPasToken* Parse_Program(TkvPasToken* token);
+  TkvPasToken* Parse_Library(TkvPasToken* token);
+  TkvPasToken* Parse_Package(TkvPasToken* token);
+  TkvPasToken* InitUnit(TkvPasToken* token, TUnitType aUnitType);
+  void InitInterface(TkvPasToken* token);
+  void InitImplementation(TkvPasToken* token);
+  void Own_Interface();
+  void Own_Implementation();
+  void Own_Initialization();
+  void Own_Finalization();
+  void ParseInterface();
+  void ParseImplementation();
+  TkvPasToken* Parse_Initialization();
+  TkvPasToken* Parse_Finalization();
+  TkvPasToken* ParseUses(TkvPasToken* token, TkvPasToken* aEndToken, TkvPasUsesList* aUsesList);
+  // Links the interface declarations to what they name; resolution fills it.
+  void LinkInterface();
+
+ private:
+  // Walks from the section token to its end token (or the end of the
+  // file), giving each token the section as owner.
+  void OwnSection(TkvPasToken* section);
+  // Walks from the header's `;` owning every token to the unit token, to
+  // the final "end."; returns that end (or the last token walked).
+  TkvPasToken* OwnUnitBody(TkvPasToken* headerEnd);
+  // Makes this file the project of the run.
+  void BecomeProject();
+  void LoadUsedUnits(bool onlyWhenLoadUses);
+};
+
+}  // namespace korvane
