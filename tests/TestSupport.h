@@ -24,6 +24,8 @@ class TempDir {
   const std::filesystem::path& path() const { return path_; }
   // Writes `bytes` to `name` inside the folder; returns the full path.
   std::string Write(const std::string& name, const std::string& bytes) const;
+  // Writes a script that may be run to `path`.
+  static void WriteExecutable(const std::string& path, const std::string& text);
 
  private:
   std::filesystem::path path_;

@@ -1,6 +1,10 @@
 #include "log/FilePaths.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
 
 namespace korvane {
 
@@ -49,6 +53,29 @@ bool FileExists(const std::string& path) {
 bool DirectoryExists(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FindProgram(const std::string& name, const std::string& programFolder) {
+  auto runnable = [](const std::string& path) {
+    return FileExists(path) && ::access(path.c_str(), X_OK) == 0;
+  };
+  if (name.empty()) return {};
+  if (std::string beside = IncludeTrailingDelimiter(programFolder) + name;
+      !programFolder.empty() && runnable(beside))
+    return beside;
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "";
+  while (!rest.empty()) {
+    const size_t colon = rest.find(':');
+    const std::string_view folder = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    // An empty entry would mean the current folder, which is no search folder.
+    if (folder.empty() || folder[0] != '/') continue;
+    if (std::string candidate = IncludeTrailingDelimiter(std::string(folder)) + name;
+        runnable(candidate))
+      return candidate;
+  }
+  return {};
 }
 
 }  // namespace korvane

@@ -24,4 +24,8 @@ bool PathExists(const std::string& path);
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 
+// The program called `name`: in `programFolder` when it is there, else the
+// first along PATH; "" when there is none. Only files that may be run count.
+std::string FindProgram(const std::string& name, const std::string& programFolder);
+
 }  // namespace korvane

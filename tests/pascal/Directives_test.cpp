@@ -57,7 +57,6 @@ struct KeptCase {
   std::string kept;
 };
 
-// Each source starts with a blank line: the very first token is never examined.
 TEST_F(DirectivesTest, ConditionalBlocksKeepWhatACompilerWouldSee) {
   const std::vector<KeptCase> cases = {
       {"\n{$IFDEF DEBUG} a {$ELSE} b {$ENDIF}", "a"},
@@ -75,7 +74,14 @@ TEST_F(DirectivesTest, ConditionalBlocksKeepWhatACompilerWouldSee) {
       {"\n{$DEFINE X} {$IFDEF X} a {$ENDIF} {$UNDEF X} {$IFDEF X} b {$ENDIF}", "a"},
       {"\n{$IFDEF X} {$DEFINE Y} {$ENDIF} {$IFDEF Y} a {$ENDIF}", ""},
       {"\n{$IFDEF X} a\nb\nc", ""},
-      {"{$DEFINE X}\n{$IFDEF X} a {$ENDIF}", ""},
+      // A directive that is the first token of the file counts like any other.
+      {"{$DEFINE X}\n{$IFDEF X} a {$ENDIF}", "a"},
+      {"{$IFDEF FPC}{$MODE DELPHI}{$ENDIF} a {$IFDEF X} b {$ENDIF}", "a"},
+      {"{$IFDEF DEBUG} a {$ELSE} b {$ENDIF}", "a"},
+      // A directive written over several lines is read as one.
+      {"\n{$IFDEF\n  X} a {$ENDIF} c", "c"},
+      {"\n(*$IFNDEF\n X *) a (*$ENDIF*) c", "a c"},
+      {"\n{$IF DEFINED(DEBUG)\n and\n DEFINED(X)} a {$ELSE} b {$IFEND}", "b"},
       {"\n{$IFDEF DEBUG}\n a\n{$ELSE}\n b\n{$ENDIF}\n", "a"},
   };
   for (const KeptCase& c : cases) {
@@ -150,6 +156,13 @@ TEST_F(DirectivesTest, GetDirectiveSplitsCommandAndArgument) {
   std::string c = "x", a = "y";
   TkvDirectivePass(*f).GetDirective(f->FirstToken, c, a);
   EXPECT_EQ(c + a, "");
+
+  // The lines after the first of a directive are no directive of their own.
+  f = Pass("\n{$IFDEF\n  DEBUG\n}");
+  TkvDirectivePass(*f).GetDirective(Find(f, "{$IFDEF"), c, a);
+  EXPECT_EQ(c + "|" + a, "IFDEF|DEBUG");
+  TkvDirectivePass(*f).GetDirective(Find(f, "  DEBUG"), c, a);
+  EXPECT_EQ(c + a, "");
 }
 
 TEST_F(DirectivesTest, BlockDirectivesOwnTheirBlocks) {
@@ -220,6 +233,31 @@ TEST_F(DirectivesTest, SelfIncludingFilesStop) {
   // Two includes on one line are spliced in turn right after that line.
   EXPECT_EQ(Kept(f), "x a b end t t");
   EXPECT_NE(Log().find("LoadIncludeFile: Recursive Include ["), std::string::npos);
+}
+
+TEST_F(DirectivesTest, AnIncludeAtTheVeryStartIsSpliced) {
+  dir().Write("src/settings.inc", "{$DEFINE FROM_INC}");
+  TkvPasFile* f = Pass("{$I settings.inc}\n{$IFDEF FROM_INC} a {$ENDIF} b");
+  EXPECT_EQ(Kept(f), "a b") << Log();
+}
+
+TEST_F(DirectivesTest, IncludesThatFanOutStopAtTheLimit) {
+  // Each file includes the next twice: 2^18 includes if nothing stopped it.
+  const int depth = 18;
+  for (int i = 0; i < depth; ++i) {
+    const std::string next = "f" + std::to_string(i + 1) + ".inc";
+    dir().Write("src/f" + std::to_string(i) + ".inc",
+                i + 1 < depth ? "{$I " + next + "}\n{$I " + next + "}\n" : "leaf\n");
+  }
+  TkvPasFile* f = Pass("\n{$I f0.inc}\nend");
+  EXPECT_LT(f->Lines.size(), 50000u);
+  EXPECT_EQ(Kept(f).substr(0, 4), "leaf");
+  EXPECT_EQ(Kept(f).substr(Kept(f).size() - 3), "end");
+  const std::string log = Log();
+  const size_t first = log.find("LoadIncludeFile: Include Limit Reached [");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(log.find("10000 files, 4000000 lines or 256 MB per file", first), std::string::npos);
+  EXPECT_EQ(log.find("Include Limit Reached", first + 30), std::string::npos);  // said once
 }
 
 TEST_F(DirectivesTest, SwitchesLoadNothingAndAMissingDefinitionsFileWarns) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -32,6 +33,21 @@ class OutsideToolsTest : public test::CoreTest {
   TkvPasFile* file = nullptr;
 };
 
+// Sets PATH for the length of a test.
+class PathSetting {
+ public:
+  explicit PathSetting(const std::string& value) {
+    if (const char* old = std::getenv("PATH")) saved_ = old;
+    ::setenv("PATH", value.c_str(), 1);
+  }
+  ~PathSetting() { ::setenv("PATH", saved_.c_str(), 1); }
+  PathSetting(const PathSetting&) = delete;
+  PathSetting& operator=(const PathSetting&) = delete;
+
+ private:
+  std::string saved_;
+};
+
 // Names with shell syntax in them must reach the tool unchanged and run nothing.
 const std::string kHostileName = "a'b $(touch PWNED) `touch PWNED2`; touch PWNED3 \"q\"";
 
@@ -48,6 +64,7 @@ TEST_F(OutsideToolsTest, DecompilerGetsTheUnitAndTheTargetLiterally) {
 }
 
 TEST_F(OutsideToolsTest, DecompilerThatMakesNothingGivesNothing) {
+  PathSetting path((dir().path() / "empty").string());
   EXPECT_EQ(TkvUnitLoader(*file).DecompileDCU(dir().Write("X.dcu", "")), "");  // no tool at all
   Tool("dcu32int", "exit 3\n");
   EXPECT_EQ(TkvUnitLoader(*file).DecompileDCU(dir().Write("Y.dcu", "")), "");
@@ -65,7 +82,26 @@ TEST_F(OutsideToolsTest, ConverterRewritesACopyInTheTemporaryFolder) {
   EXPECT_FALSE(fs::exists(dir().path() / "PWNED"));
 }
 
+TEST_F(OutsideToolsTest, ToolsAreFoundInTheProgramFolderFirstThenAlongPath) {
+  const std::string bin = (dir().path() / "bin").string();
+  const std::string marker = (dir().path() / "ran.txt").string();
+  auto script = [&](const std::string& path, const std::string& who) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    test::TempDir::WriteExecutable(path, "#!/bin/sh\necho " + who + " > \"" + marker + "\"\n");
+  };
+  script(bin + "/convert", "path");
+  PathSetting path("/nonexistent:" + bin);
+  const std::string dfm = dir().Write("Main.dfm", "object");
+  EXPECT_NE(TkvUnitLoader(*file).ConvertDFMFile(dfm), "");
+  EXPECT_EQ(test::ReadFileBytes(marker), "path\n");
+
+  script((dir().path() / "convert").string(), "program folder");
+  EXPECT_NE(TkvUnitLoader(*file).ConvertDFMFile(dfm), "");
+  EXPECT_EQ(test::ReadFileBytes(marker), "program folder\n");
+}
+
 TEST_F(OutsideToolsTest, MissingConverterIsReported) {
+  PathSetting path((dir().path() / "empty").string());
   std::string dfm = dir().Write("Main.dfm", "object");
   EXPECT_EQ(TkvUnitLoader(*file).ConvertDFMFile(dfm), "");
   std::string log = test::ReadFileBytes(display()->LogFile());

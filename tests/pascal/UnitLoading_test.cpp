@@ -190,6 +190,18 @@ TEST_F(UnitLoadingTest, VanishedFilesAndBrokenFoldersDoNotStopTheRun) {
   EXPECT_TRUE(Entry(p, "Other")->IsMiss);
 }
 
+TEST_F(UnitLoadingTest, AFolderThatCannotBeReadIsReportedOncePerRun) {
+  library = {Path("no/such/folder"), Path("gone")};
+  Project("app/P.dpr", "program P;\nuses A, B, C;\nbegin\nend.\n");
+  const std::string log = Log();
+  for (const char* folder : {"no/such/folder/", "gone/"}) {
+    const std::string text = "[Dir=" + Path(folder) + "] ";
+    const size_t first = log.find(text);
+    EXPECT_NE(first, std::string::npos) << folder;
+    EXPECT_EQ(log.find(text, first + 1), std::string::npos) << folder;
+  }
+}
+
 // Halts the run once the given file is being read.
 class HaltWhenReading : public UiHooks {
  public:

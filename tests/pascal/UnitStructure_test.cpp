@@ -108,6 +108,26 @@ TEST_F(UnitStructureTest, SectionsWithoutImplementationOrWithInitialization) {
   EXPECT_EQ(Find(f, "0")->Owner(), fin);
 }
 
+TEST_F(UnitStructureTest, EmptySectionsOwnNothing) {
+  struct Case {
+    std::string text;
+    const char* section;
+  };
+  const std::vector<Case> cases = {
+      {"unit E;\ninterface\nimplementation\nend.\n", "interface"},
+      {"program E;\nbegin\nend.\n", ";"},
+  };
+  for (const Case& c : cases) {
+    TkvPasFile* f = ParseText(c.text, "src/E.pas");
+    TkvPasToken* section = Find(f, c.section);
+    EXPECT_EQ(section->EndToken(), section) << c.text;
+    // The closing "end." stays with the section it is part of.
+    EXPECT_NE(Find(f, "end")->Owner(), section) << c.text;
+    EXPECT_EQ(Log().find("Access Denied For Token"), std::string::npos) << c.text << Log();
+    test::ResetRunState(run());
+  }
+}
+
 TEST_F(UnitStructureTest, UsesRunningPastTheSectionEndStopsThere) {
   // The section's last token (B) is where the clause stops.
   TkvPasFile* f = ParseText("unit U;\ninterface\nuses A, B\nimplementation\nuses C;\nend.\n");

@@ -19,6 +19,14 @@ namespace {
 constexpr int kMaxDirectiveNesting = 512;
 constexpr size_t kMaxIncludeNesting = 32;
 constexpr int kMaxExpressionDepth = 256;
+// A directive is read across at most this many line ends.
+constexpr int kMaxDirectiveLines = 16;
+// What one file may have spliced in, in all: real code stays far below;
+// include files that include each other several times would otherwise
+// grow without end.
+constexpr int32_t kMaxIncludesPerFile = 10000;
+constexpr int64_t kMaxIncludedLinesPerFile = 4000000;
+constexpr int64_t kMaxIncludedBytesPerFile = int64_t(256) << 20;
 
 const char kStartMarker[] = "//-------- Korvane: Start Include File [";
 const char kEndMarker[] = "//-------- Korvane: End of Include File [";
@@ -107,16 +115,24 @@ void TkvDirectivePass::GetDirective(TkvPasToken* aToken, std::string& aCommand,
   if (IsHalted() || !aToken) return;
   try {
     // Read also when compiled out, so the viewer can name any directive.
-    std::string_view text = aToken->FullText();
-    if (aToken->TType == tt::Directive) {
-      if (text.substr(0, 2) == "{$") text.remove_prefix(2);
-      if (!text.empty()) text.remove_suffix(1);
-    } else if (aToken->TType == tt::Directive2) {
-      if (text.substr(0, 3) == "(*$") text.remove_prefix(3);
-      if (text.size() >= 2 && text.substr(text.size() - 2) == "*)") text.remove_suffix(2);
-    } else {
-      return;
+    const bool brace = aToken->TType == tt::Directive;
+    if (!brace && aToken->TType != tt::Directive2) return;
+    const std::string_view opener = brace ? "{$" : "(*$";
+    const std::string_view closer = brace ? "}" : "*)";
+    std::string_view first = aToken->FullText();
+    // The later lines of a directive written over several lines are no
+    // directive of their own.
+    if (first.substr(0, opener.size()) != opener) return;
+    std::string text(first.substr(opener.size()));
+    TkvPasLine* line = aToken->Line;
+    for (int joined = 0; !text.ends_with(closer) && line && joined < kMaxDirectiveLines; ++joined) {
+      line = line->NextLine;
+      TkvPasToken* more = line ? line->FirstTokenOfLine() : nullptr;
+      if (!more || more->TType != aToken->TType) break;
+      text += ' ';
+      text += more->FullText();
     }
+    if (text.ends_with(closer)) text.resize(text.size() - closer.size());
     FreeLine words(TrimView(text));
     if (words.size() == 0) return;
     aCommand = std::string(words.Text(0));
@@ -146,6 +162,7 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
             DISPLAY_TYPE::dsDebug);
     };
     FInDirectivePass = true;
+    bool atStart = true;
     while (true) {
       if (IsHalted()) {
         FInDirectivePass = false;
@@ -157,7 +174,9 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
             "ParseDirectives: [Line=" + std::to_string(token->Line->LineNum) +
                 "] [TokenIndex =" + std::to_string(token->Index()) + "] ",
             DISPLAY_TYPE::dsDebug);
-      TkvPasToken* next = NextAnyToken(token);
+      // The first token of the file is examined like every other.
+      TkvPasToken* next = atStart ? token : NextAnyToken(token);
+      atStart = false;
       if (!next || next == end) break;
       token = next;
       if (token->Line != walkedLine) {
@@ -209,7 +228,12 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
     FSplicedIncludes.clear();
     FInDirectivePass = false;
     CommitSplicedLines();
-    ValidateDirectives(StartToken, true);
+    if (LogPasses(DISPLAY_TYPE::dsDebug) && StartToken->Line)
+      Log(nullptr,
+          "ValidateDirectives: [Line=" + std::to_string(StartToken->Line->LineNum) +
+              "] [TokenIndex =" + std::to_string(StartToken->Index()) + "] ",
+          DISPLAY_TYPE::dsDebug);
+    ValidateBlock(StartToken, nullptr, true);
     return token;
   } catch (const std::exception& e) {
     FInDirectivePass = false;
@@ -226,11 +250,13 @@ TkvPasToken* TkvDirectivePass::ValidateDirectives(TkvPasToken* drToken, bool IsV
         "ValidateDirectives: [Line=" + std::to_string(drToken->Line->LineNum) +
             "] [TokenIndex =" + std::to_string(drToken->Index()) + "] ",
         DISPLAY_TYPE::dsDebug);
-  TkvPasToken* const end = drToken->EndToken();
-  TkvPasToken* token = drToken;
+  return ValidateBlock(NextAnyToken(drToken), drToken->EndToken(), IsValid);
+}
+
+TkvPasToken* TkvDirectivePass::ValidateBlock(TkvPasToken* next, TkvPasToken* end, bool IsValid) {
+  TkvPasToken* token = next;
   try {
     bool taken = false;
-    TkvPasToken* next = NextAnyToken(token);
     while (next && next != end) {
       if (IsHalted()) return next;
       token = next;
@@ -468,12 +494,40 @@ void TkvDirectivePass::LoadIncludeFile(TkvPasToken* token, const std::string& aF
       throw KvError("Include Nesting Too Deep [" + path + "]");
 
     Log(nullptr, "LoadIncludeFile: " + path, DISPLAY_TYPE::dsDebug);
+    if (FFile.FIncluded.limitReached) {
+      if (LogPasses(DISPLAY_TYPE::dsDebug))
+        Log(nullptr, "LoadIncludeFile: Not Included [" + path + "]", DISPLAY_TYPE::dsDebug);
+      return;
+    }
     std::string text = ReadTextFile(path);
     const char* kept = FFile.FStore.text.Store(text);
-    SpliceInclude(token->Line, path, SplitLines({kept, text.size()}));
+    std::vector<std::string_view> lines = SplitLines({kept, text.size()});
+    if (!WithinIncludeLimits(path, lines.size(), text.size())) return;
+    SpliceInclude(token->Line, path, lines);
   } catch (const std::exception& e) {
     Log(token, std::string("LoadIncludeFile: ") + e.what(), DISPLAY_TYPE::dsWarning);
   }
+}
+
+bool TkvDirectivePass::WithinIncludeLimits(const std::string& path, size_t lines, size_t bytes) {
+  auto& totals = FFile.FIncluded;
+  if (totals.files < kMaxIncludesPerFile &&
+      totals.lines + int64_t(lines) <= kMaxIncludedLinesPerFile &&
+      totals.bytes + int64_t(bytes) <= kMaxIncludedBytesPerFile) {
+    ++totals.files;
+    totals.lines += int64_t(lines);
+    totals.bytes += int64_t(bytes);
+    return true;
+  }
+  Log(nullptr,
+      "LoadIncludeFile: Include Limit Reached [" + path + "] (" +
+          std::to_string(kMaxIncludesPerFile) + " files, " +
+          std::to_string(kMaxIncludedLinesPerFile) + " lines or " +
+          std::to_string(kMaxIncludedBytesPerFile >> 20) +
+          " MB per file); nothing more is included",
+      DISPLAY_TYPE::dsWarning);
+  totals.limitReached = true;
+  return false;
 }
 
 void TkvDirectivePass::SpliceInclude(TkvPasLine* after, const std::string& path,

@@ -26,10 +26,16 @@ class TkvDirectivePass : public TkvFileStage {
   bool Solve_Directive_If_Condition(std::string_view aText);
 
  private:
+  // Evaluates the directives from `next` (examined too) up to `end` (or
+  // the end of the file); returns the token it stopped at.
+  TkvPasToken* ValidateBlock(TkvPasToken* next, TkvPasToken* end, bool IsValid);
   bool IsDefined(std::string_view symbol) const;
   bool SolveCondition(std::string_view aText, int depth);
   // Finds an include file the way the directive names it; "" when none.
   std::string LocateIncludeFile(const std::string& name);
+  // Counts an include of `lines` lines and `bytes` bytes against what one
+  // file may splice in; false (and a warning, once) past the limit.
+  bool WithinIncludeLimits(const std::string& path, size_t lines, size_t bytes);
   // Splices `texts`, framed by the include marker lines, after `after`.
   void SpliceInclude(TkvPasLine* after, const std::string& path,
                      const std::vector<std::string_view>& texts);

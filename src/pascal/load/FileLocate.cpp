@@ -37,7 +37,8 @@ std::string TkvUnitLoader::FindFile(const std::string& aFileName, const std::str
     Log(nullptr, "FindFile: [File=" + aFileName + "] [Dir=" + aFolder + "]", DISPLAY_TYPE::dsDebug);
   std::string problem;
   std::string found = FRun.Lookup.FindFile(aFileName, WithSlash(aFolder), aSubFolders, &problem);
-  if (!problem.empty())
+  // A folder that cannot be read is told once per run, not on every look-up.
+  if (!problem.empty() && FRun.FirstProblemWithFolder(WithSlash(aFolder)))
     Log(nullptr, "FindFile: [File=" + aFileName + "] [Dir=" + aFolder + "] " + problem,
         DISPLAY_TYPE::dsWarning);
   return found;
@@ -78,8 +79,13 @@ std::string TkvUnitLoader::DecompileDCU(const std::string& aDCUFile) {
     Log(nullptr, "DecompileDCU Source = [" + aDCUFile + "] Target = [" + target + "] ",
         DISPLAY_TYPE::dsInfo);
     std::string folder = ProgramFolder();
-    std::string command = ShellQuote(folder + "dcu32int") + " " + ShellQuote(aDCUFile) + " " +
-                          ShellQuote(target) + " -I";
+    std::string tool = FindProgram("dcu32int", folder);
+    if (tool.empty()) {
+      Log(nullptr, "DecompileDCU: dcu32int Not Found", DISPLAY_TYPE::dsWarning);
+      return {};
+    }
+    std::string command =
+        ShellQuote(tool) + " " + ShellQuote(aDCUFile) + " " + ShellQuote(target) + " -I";
     std::string output = GetCommandOutput(command, folder);
     Log(nullptr, "DecompileDCU Output: " + output, DISPLAY_TYPE::dsInfo);
     return FileExists(target) ? target : std::string();
@@ -104,8 +110,8 @@ std::string TkvUnitLoader::ConvertDFMFile(const std::string& aDFMFile) {
       show("Failed To Copy File To Temp Dir: DFMSource=[" + aDFMFile + "] Target=[" + copy + "]",
            DISPLAY_TYPE::dsWarning);
     std::string folder = ProgramFolder();
-    std::string converter = folder + "convert";
-    if (!FileExists(converter)) {
+    std::string converter = FindProgram("convert", folder);
+    if (converter.empty()) {
       show("Convert Application Not Found!", DISPLAY_TYPE::dsWarning);
       throw KvError("Convert Application Not Found!");
     }

@@ -55,6 +55,7 @@ void TkvRun::ClearUnitList() {
     FByName.clear();
     files.clear();
     Lookup.Clear();
+    FReportedFolders.clear();
     UnitListCreated = false;
   } catch (const std::exception& e) {
     throw KvError(std::string("ClearUnitList: ") + e.what());
@@ -67,6 +68,10 @@ void TkvRun::NoteFileName(TkvPasFile* file) {
   if (!byPath || file->UnitOrder() < byPath->UnitOrder()) byPath = file;
   TkvPasFile*& byName = FByName[FoldCase(ExtractFileName(file->FileName))];
   if (!byName || file->UnitOrder() > byName->UnitOrder()) byName = file;
+}
+
+bool TkvRun::FirstProblemWithFolder(const std::string& folder) {
+  return FReportedFolders.insert(folder).second;
 }
 
 TkvPasFile* TkvRun::FirstFileWithPath(const std::string& path) const {

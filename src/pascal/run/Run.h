@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "pascal/source/FileLookup.h"
@@ -70,6 +71,8 @@ class TkvRun {
   TkvMissFile* AddMissingUnit(const std::string& name);
   // Called whenever a file of the list gets its name.
   void NoteFileName(TkvPasFile* file);
+  // True the first time a search folder that could not be read is reported.
+  bool FirstProblemWithFolder(const std::string& folder);
 
  private:
   std::unique_ptr<TkvPasType> FInternalType;
@@ -77,6 +80,7 @@ class TkvRun {
   std::unordered_map<std::string, TkvPasFile*> FByPath;
   std::unordered_map<std::string, TkvPasFile*> FByName;
   std::unordered_map<std::string, TkvMissFile*> FMissing;
+  std::unordered_set<std::string> FReportedFolders;
 };
 
 }  // namespace korvane

@@ -173,6 +173,13 @@ class TkvPasFile : public TkvBaseFile {
   void LoadLines(const std::vector<std::string_view>& texts, bool stable);
 
   TkvRun* FRun;
+  // What the directive pass has spliced into this file so far, in all.
+  struct IncludedTotals {
+    int32_t files = 0;
+    int64_t lines = 0;
+    int64_t bytes = 0;
+    bool limitReached = false;
+  } FIncluded;
   TkvLineStore FStore;
   ChunkedArena<TkvPasLine, 32> FLineArena;
   int32_t FUnitOrder = -1;

@@ -40,16 +40,16 @@ class TkvPasBaseObject;
   X(abstract, "ABSTRACT")                                                                         \
   X(assembler, "ASSEMBLER")                                                                       \
   X(automated, "AUTOMATED")                                                                       \
-  X(cdecl, "CDECL") X(contains, "CONTAINS") X(default, "DEFAULT") X(delayed, "DELAYED")           \
-      X(Dependency, "DEPENDENCY") X(deprecated, "DEPRECATED") X(dispid, "DISPID")                 \
-          X(dynamic, "DYNAMIC") X(experimental, "EXPERIMENTAL") X(export, "EXPORT") X(            \
-              external, "EXTERNAL") X(far, "FAR") X(final, "FINAL") X(forward, "FORWARD")         \
-              X(helper, "HELPER") X(implements, "IMPLEMENTS") X(index, "INDEX") X(local, "LOCAL") \
-                  X(message, "MESSAGE") X(name, "NAME") X(near, "NEAR") X(nodefault, "NODEFAULT") \
-                      X(operator, "OPERATOR") X(out, "OUT") X(overload, "OVERLOAD") X(            \
-                          override, "OVERRIDE") X(Package, "PACKAGE") X(pascal, "PASCAL")         \
-                          X(platform, "PLATFORM") X(Pointer, "POINTER") X(private, "PRIVATE") X(  \
-                              protected, "PROTECTED") X(public, "PUBLIC")                         \
+  X(cdecl, "CDECL")                                                                               \
+  X(contains, "CONTAINS") X(default, "DEFAULT") X(delayed, "DELAYED") X(Dependency, "DEPENDENCY") \
+      X(deprecated, "DEPRECATED") X(dispid, "DISPID") X(dynamic, "DYNAMIC") X(                    \
+          experimental, "EXPERIMENTAL") X(export, "EXPORT") X(external, "EXTERNAL") X(far, "FAR") \
+          X(final, "FINAL") X(forward, "FORWARD") X(helper, "HELPER") X(implements, "IMPLEMENTS") \
+              X(index, "INDEX") X(local, "LOCAL") X(message, "MESSAGE") X(name, "NAME")           \
+                  X(near, "NEAR") X(nodefault, "NODEFAULT") X(operator, "OPERATOR") X(out, "OUT") \
+                      X(overload, "OVERLOAD") X(override, "OVERRIDE") X(Package, "PACKAGE")       \
+                          X(pascal, "PASCAL") X(platform, "PLATFORM") X(Pointer, "POINTER") X(    \
+                              private, "PRIVATE") X(protected, "PROTECTED") X(public, "PUBLIC")   \
                               X(published, "PUBLISHED") X(read, "READ") X(readonly, "READONLY")   \
                                   X(reference, "REFERENCE") X(register, "REGISTER")               \
                                       X(reintroduce, "REINTRODUCE") X(requires, "REQUIRES")       \

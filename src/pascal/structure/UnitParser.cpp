@@ -134,6 +134,9 @@ void TkvUnitParser::InitImplementation(TkvPasToken* token) {
 void TkvUnitParser::OwnSection(TkvPasToken* section) {
   if (!section || IsHalted()) return;
   TkvPasToken* end = section->EndToken();
+  // A section that ends where it starts (the next section's keyword follows
+  // at once) owns nothing.
+  if (end && end->Index() <= section->Index()) return;
   for (TkvPasToken* t = NextAnyToken(section); t && t != end && !IsHalted(); t = NextAnyToken(t))
     t->SetOwner(section);
 }
