@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTabWidget>
 #include <cstdio>
 
 #include "analysis/Settings.h"
@@ -41,6 +42,7 @@ int TakeScreenshots(TfrmParser& aWindow, const QString& aFolder, const QString& 
   s.lbxSearchPath = {(aExamples + "/Library").toStdString()};
   s.lbxSysPath = {(aExamples + "/System").toStdString()};
   s.cbxSaveSet = false;
+  aWindow.ShowSettings();
 
   using P = TfrmParser::TPage;
   const std::pair<P, const char*> pages[] = {
@@ -56,6 +58,14 @@ int TakeScreenshots(TfrmParser& aWindow, const QString& aFolder, const QString& 
   ok = Save(aWindow, aFolder, "7-analysis-start") && ok;
   aWindow.StartProcess();
   ok = Save(aWindow, aFolder, "8-analysis-done") && ok;
+  // The project unit tree, with the "[n]" counts of its headings.
+  auto* reports = aWindow.findChild<QTabWidget*>(QStringLiteral("pgReports"));
+  auto* files = aWindow.findChild<QTabWidget*>(QStringLiteral("pgFiles"));
+  if (reports && files) {
+    reports->setCurrentIndex(1);
+    files->setCurrentIndex(0);
+    ok = Save(aWindow, aFolder, "9-analysis-units") && ok;
+  }
   SetUiHooks(nullptr);
   return ok ? 0 : 1;
 }

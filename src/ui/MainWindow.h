@@ -62,6 +62,13 @@ class TfrmParser : public QMainWindow {
   void StartProcess();
   void StopProcess();
   void UpdateReports();
+  // "New Analysis": after a run has ended, asks to discard its results,
+  // closes the viewers, frees the run and returns to the Source page with
+  // the settings unlocked.
+  void NewAnalysis();
+  // Shows the settings in the wizard's controls (after they were changed
+  // other than through the controls).
+  void ShowSettings();
 
   // Viewer windows (file viewers arrive later; any window can be listed).
   const std::vector<QWidget*>& ViewerList() const { return FViewerList; }
@@ -83,7 +90,7 @@ class TfrmParser : public QMainWindow {
   TkvAnalysisDriver& Driver() const { return *FDriver; }
   TkvFileReports& Reports() const { return *FReports; }
   TkvSummaryTree& Summary() const { return *FSummary; }
-  TkvFrmDebug* DebugWindow() const { return FDebug; }
+  TkvFrmDebug* DebugWindow() const { return FDebug.get(); }
 
   std::string FDateTimeStrStamp;
 
@@ -125,7 +132,6 @@ class TfrmParser : public QMainWindow {
   void BindControls();
 
   // Settings and controls.
-  void ShowSettings();
   void ShowList(QListWidget* lbx, const std::vector<std::string>& aList);
   void UpdateSourceControls();
   void UpdateBaseControls();
@@ -154,6 +160,9 @@ class TfrmParser : public QMainWindow {
 
   // Analysis.
   void SetRunningState();
+  // The set-up state of start-up: settings pages unlocked, no reports.
+  void SetSetupState();
+  void CloseViewers();
   void DriverChanged();
   void TimerTick();
   void InteractiveUpdates();
@@ -165,7 +174,8 @@ class TfrmParser : public QMainWindow {
   std::unique_ptr<TkvSettings> FSettings;
   std::unique_ptr<TkvFileReports> FReports;
   std::unique_ptr<TkvAnalysisDriver> FDriver;
-  TkvFrmDebug* FDebug = nullptr;
+  // A window of its own, without an owner (its own taskbar entry).
+  std::unique_ptr<TkvFrmDebug> FDebug;
   std::vector<QWidget*> FViewerList;
   bool FInStart = false;
 
@@ -241,6 +251,7 @@ class TfrmParser : public QMainWindow {
   QMenu* mnuAnalysis = nullptr;
   QMenu* mnuWindow = nullptr;
   QAction* actInteractive = nullptr;
+  QAction* actNewAnalysis = nullptr;
   QAction* actArrange = nullptr;
 };
 

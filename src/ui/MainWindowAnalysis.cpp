@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "analysis/AnalysisDriver.h"
 #include "analysis/FileReports.h"
@@ -214,6 +215,29 @@ void TfrmParser::SetRunningState() {
   ShowAnalysisTab(kTabProcess);
 }
 
+void TfrmParser::SetSetupState() {
+  for (QWidget* page : FPages) page->setEnabled(true);
+  for (QWidget* bar : FWizardBars) bar->show();
+  pnlLeft->hide();
+  mnuAnalysis->setEnabled(false);
+  pnlAnaTop->show();
+  pnlAnaClient->hide();
+  pnlAnaBar->show();
+  btnAnaStop->hide();
+  pgReports->setCurrentIndex(kTabProcess);
+  ShowPage(TPage::Source);
+}
+
+void TfrmParser::CloseViewers() {
+  // A viewer may take itself out of the list when it closes.
+  const std::vector<QWidget*> viewers = FViewerList;
+  for (QWidget* frm : viewers) {
+    frm->close();
+    if (std::find(FViewerList.begin(), FViewerList.end(), frm) != FViewerList.end())
+      RemoveViewer(frm);
+  }
+}
+
 void TfrmParser::DriverChanged() {
   const TkvAnalysisDriver& d = *FDriver;
   lblFileInProc->setText(QString::fromStdString(d.ProgressText));
@@ -226,6 +250,7 @@ void TfrmParser::DriverChanged() {
   btnAnaStart->setText(QString::fromStdString(d.StartCaption));
   lblSetLock->setVisible(d.FInProcess && CurrentPage() != TPage::Welcome &&
                          CurrentPage() != TPage::Analysis);
+  actNewAnalysis->setEnabled(d.RunEnded());
 }
 
 void TfrmParser::TimerTick() {

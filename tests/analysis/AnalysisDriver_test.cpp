@@ -168,17 +168,25 @@ TEST_F(AnalysisDriverTest, TicksShowProgressAndGrowTheProcessTree) {
   s_->settings.cbxAutoUpdate = true;
   SetYieldRate(std::chrono::milliseconds(0), 1);
   int ticks = 0;
+  size_t rows = 0;
+  std::string countdown;
   ui.onEvents = [&] {
     if (s_->driver.TimerEnabled && ticks < 50) {
       ++ticks;
       s_->driver.tmParseTimer();
+      rows = s_->reports.vstProcess.RowCount();
+      countdown = s_->driver.UpdateCountdown;
+      EXPECT_EQ(s_->driver.iTimer, ticks);
     }
   };
   s_->driver.StartProcess();
   EXPECT_GT(ticks, 0);
-  EXPECT_GT(s_->reports.vstProcess.RowCount(), 0u) << display()->FFileInProcess;
-  EXPECT_EQ(s_->driver.iTimer, ticks);
-  EXPECT_EQ(s_->driver.UpdateCountdown, std::to_string(60 - ticks));
+  EXPECT_GT(rows, 0u) << display()->FFileInProcess;
+  EXPECT_EQ(countdown, std::to_string(60 - ticks));
+  // The end of the run puts the small gauge and its countdown back.
+  EXPECT_EQ(s_->driver.iTimer, 0);
+  EXPECT_EQ(s_->driver.UpdateGauge, -1);
+  EXPECT_EQ(s_->driver.UpdateCountdown, "");
 }
 
 TEST_F(AnalysisDriverTest, SummaryCountsMatchTheLoadedFiles) {
