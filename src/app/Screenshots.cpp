@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScreen>
 #include <QTabWidget>
 #include <cstdio>
 
@@ -22,6 +23,8 @@ class UnattendedUi : public UiHooks {
 };
 
 bool Save(TfrmParser& aWindow, const QString& aFolder, const QString& aName) {
+  // Twice: views fit their columns on the turn after they were filled or shown.
+  QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   const QString path = QDir(aFolder).filePath(aName + ".png");
   const bool saved = aWindow.grab().save(path);
@@ -57,6 +60,8 @@ int TakeScreenshots(TfrmParser& aWindow, const QString& aFolder, const QString& 
   aWindow.Next();
   ok = Save(aWindow, aFolder, "7-analysis-start") && ok;
   aWindow.StartProcess();
+  // Without a window manager nothing maximises the window: size it as one would.
+  if (const QScreen* screen = aWindow.screen()) aWindow.setGeometry(screen->availableGeometry());
   ok = Save(aWindow, aFolder, "8-analysis-done") && ok;
   // The project unit tree, with the "[n]" counts of its headings.
   auto* reports = aWindow.findChild<QTabWidget*>(QStringLiteral("pgReports"));

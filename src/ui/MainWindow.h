@@ -18,6 +18,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
@@ -126,7 +127,10 @@ class TfrmParser : public QMainWindow {
   QWidget* BuildAnalysisReports();
   QWidget* BuildProgressPanel();
   QWidget* WizardBar(TPage aPage);
-  QTreeView* ReportView(TkvReportTree& aTree, const char* aDblClickName);
+  QTreeView* ReportView(TkvReportTree& aTree, const char* aDblClickName, bool aFitColumns = true);
+  // Widens the summary panel to its columns, so that no header is clipped
+  // and no horizontal scroll bar is needed.
+  void FitSummaryPanel();
   void BuildMenus();
   void BuildWindowMenu();
   void BindControls();
@@ -180,6 +184,7 @@ class TfrmParser : public QMainWindow {
   bool FInStart = false;
 
   QTimer* tmParse = nullptr;
+  QSplitter* FSplitter = nullptr;
   QWidget* pnlLeft = nullptr;
   QTreeView* vstMain = nullptr;
   QLabel* lblSetLock = nullptr;

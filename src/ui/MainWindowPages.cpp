@@ -77,11 +77,11 @@ QWidget* ListWithButtons(QListWidget* lbx, std::initializer_list<QPushButton*> b
 }  // namespace
 
 void TfrmParser::BuildLayout() {
-  auto* splitter = new QSplitter(Qt::Horizontal, this);
-  splitter->addWidget(BuildLeftPanel());
-  splitter->addWidget(BuildRightPanel());
-  splitter->setStretchFactor(1, 1);
-  setCentralWidget(splitter);
+  FSplitter = new QSplitter(Qt::Horizontal, this);
+  FSplitter->addWidget(BuildLeftPanel());
+  FSplitter->addWidget(BuildRightPanel());
+  FSplitter->setStretchFactor(1, 1);
+  setCentralWidget(FSplitter);
 }
 
 QWidget* TfrmParser::BuildRightPanel() {

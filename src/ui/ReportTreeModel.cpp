@@ -405,7 +405,7 @@ void SetRowExpanded(TkvReportTreeModel* aModel, const QModelIndex& aIndex, bool 
 
 }  // namespace
 
-void AttachReportTree(QTreeView* aView, TkvReportTreeModel* aModel) {
+void AttachReportTree(QTreeView* aView, TkvReportTreeModel* aModel, bool aFitColumns) {
   aView->setModel(aModel);
   aView->setItemDelegate(new TkvReportTreeDelegate(aView));
   aView->setUniformRowHeights(true);
@@ -422,21 +422,24 @@ void AttachReportTree(QTreeView* aView, TkvReportTreeModel* aModel) {
       LogError(aModel->Tree(), "HeaderClick: " + std::string(e.what()));
     }
   });
-  auto* fitter = new TkvColumnFitter(aView);
+  auto* fitter = aFitColumns ? new TkvColumnFitter(aView) : nullptr;
   QObject::connect(aModel, &QAbstractItemModel::modelReset, aView, [aView, aModel, fitter] {
     try {
       ApplyTreeState(aView, aModel);
-      fitter->Request();
+      if (fitter) fitter->Request();
     } catch (const std::exception& e) {
       LogError(aModel->Tree(), "ApplyTreeState: " + std::string(e.what()));
     }
   });
   QObject::connect(aView, &QTreeView::expanded, aModel,
-                   [aModel](const QModelIndex& aIndex) { SetRowExpanded(aModel, aIndex, true); });
+                   [aModel, fitter](const QModelIndex& aIndex) {
+                     SetRowExpanded(aModel, aIndex, true);
+                     if (fitter) fitter->Request();  // rows that were hidden may be wider
+                   });
   QObject::connect(aView, &QTreeView::collapsed, aModel,
                    [aModel](const QModelIndex& aIndex) { SetRowExpanded(aModel, aIndex, false); });
   ApplyTreeState(aView, aModel);
-  fitter->Request();
+  if (fitter) fitter->Request();
 }
 
 }  // namespace korvane

@@ -109,10 +109,10 @@ class TkvReportTreeDelegate : public QStyledItemDelegate {
 // tree's expansion and focused row applied after every reset. Expanding and
 // collapsing in the view is written back to the tree. Columns are sized to
 // their content (static text included, bar columns at least kBarColumnWidth
-// wide) after each reset until the user resizes one by hand; a hidden view
-// is sized when it is shown. The view must use no other model while this
-// connection lives.
-void AttachReportTree(QTreeView* aView, TkvReportTreeModel* aModel);
+// wide) after each reset and expansion until the user resizes one by hand; a
+// hidden view is sized when it is shown. Without `aFitColumns` the widths are
+// the caller's. The view must use no other model while this connection lives.
+void AttachReportTree(QTreeView* aView, TkvReportTreeModel* aModel, bool aFitColumns = true);
 inline constexpr int kBarColumnWidth = 100;
 
 // Core text (UTF-8, or 8-bit text as read from a source file, taken as
