@@ -341,7 +341,12 @@ void ApplyTreeState(QTreeView* aView, const TkvReportTreeModel* aModel) {
 // views on tabs nobody looks at cost nothing.
 class TkvColumnFitter : public QObject {
  public:
+  // Rows measured around the visible ones: enough for what the user sees
+  // and scrolls to next, cheap enough to run on every progress tick.
+  static constexpr int kFitRows = 200;
+
   explicit TkvColumnFitter(QTreeView* aView) : QObject(aView), FView(aView) {
+    aView->header()->setResizeContentsPrecision(kFitRows);
     aView->installEventFilter(this);
     aView->header()->viewport()->installEventFilter(this);
     connect(aView->header(), &QHeaderView::sectionResized, this, [this] {
