@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTreeView>
 #include <cstdio>
 
 #include "analysis/Settings.h"
@@ -62,6 +63,11 @@ int TakeScreenshots(TfrmParser& aWindow, const QString& aFolder, const QString& 
   aWindow.StartProcess();
   // Without a window manager nothing maximises the window: size it as one would.
   if (const QScreen* screen = aWindow.screen()) aWindow.setGeometry(screen->availableGeometry());
+  // One process row selected, to show its bar in the selected colours.
+  if (auto* process = aWindow.findChild<QTreeView*>(QStringLiteral("vstProcess"))) {
+    const QModelIndex top = process->model()->index(0, 0);
+    process->setCurrentIndex(process->model()->index(0, 0, top));
+  }
   ok = Save(aWindow, aFolder, "8-analysis-done") && ok;
   // The project unit tree, with the "[n]" counts of its headings.
   auto* reports = aWindow.findChild<QTabWidget*>(QStringLiteral("pgReports"));
