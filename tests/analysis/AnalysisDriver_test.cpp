@@ -162,6 +162,40 @@ TEST_F(AnalysisDriverTest, StopDuringTheRunHaltsAndAsksAboutTheReports) {
   EXPECT_FALSE(s_->driver.StopEnabled);
 }
 
+TEST_F(AnalysisDriverTest, NewAnalysisAfterAStopRunsTheWholeProjectAgain) {
+  for (int i = 1; i <= 5; ++i) {
+    const std::string n = std::to_string(i), next = std::to_string(i + 1);
+    dir().Write("app/p" + n + ".dpr", Program("P" + n, "P" + next + " in 'p" + next + ".dpr'"));
+  }
+  s_->settings.edProjFile = dir().Write("app/p0.dpr", Program("P0", "P1 in 'p1.dpr'"));
+  s_->driver.NewAnalysis();  // nothing has run yet
+  EXPECT_FALSE(s_->driver.FStarted);
+  SetYieldRate(std::chrono::milliseconds(0), 1);
+  ui.answer = TMsgAnswer::Yes;
+  ui.onEvents = [&] {
+    if (s_->driver.FInProcess && RunState().GlobalUnitList.size() >= 2) s_->driver.StopProcess();
+  };
+  s_->driver.StartProcess();
+  ui.onEvents = nullptr;
+  ASSERT_TRUE(IsHalted());
+  const size_t stoppedAt = RunState().GlobalUnitList.size();
+
+  s_->driver.NewAnalysis();
+  EXPECT_FALSE(s_->driver.FStarted);
+  EXPECT_FALSE(IsHalted());
+  EXPECT_TRUE(RunState().GlobalUnitList.empty());
+  EXPECT_EQ(s_->reports.vstProcess.RowCount(), 0u);
+  EXPECT_EQ(s_->summary.rBuild->Count, 0);
+  EXPECT_EQ(s_->driver.StartCaption, "START");
+  EXPECT_TRUE(s_->driver.StopEnabled);
+
+  s_->driver.StartProcess();
+  EXPECT_EQ(s_->driver.ProgressText, "Code Analysis Completed");
+  EXPECT_GT(RunState().GlobalUnitList.size(), stoppedAt);
+  EXPECT_EQ(s_->reports.vstProcess.RowCount(), RunState().GlobalUnitList.size());
+  EXPECT_EQ(size_t(s_->summary.rBuild->Count), RunState().GlobalUnitList.size());
+}
+
 TEST_F(AnalysisDriverTest, TicksShowProgressAndGrowTheProcessTree) {
   dir().Write("app/Shared.pas", Unit("Shared"));
   s_->settings.edProjFile = dir().Write("app/P.dpr", Program("P", "Shared"));
