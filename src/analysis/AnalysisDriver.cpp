@@ -70,6 +70,7 @@ void TkvAnalysisDriver::SetUpProject(TkvPasFile* file) {
 }
 
 void TkvAnalysisDriver::AnalyzeProject() {
+  FInAnalyze = true;
   try {
     if (FDisplay) FDisplay->Display("AnalyzeProject Start", DISPLAY_TYPE::dsInfo);
     LastUnitCount = LastUsesCount = LastMissCount = 0;
@@ -128,7 +129,15 @@ void TkvAnalysisDriver::AnalyzeProject() {
   TimerEnabled = false;
   StartCaption = "CLOSE";
   ParseGaugeVisible = false;
+  ResetUpdateGauge();
+  FInAnalyze = false;
   Changed();
+}
+
+void TkvAnalysisDriver::ResetUpdateGauge() {
+  iTimer = 0;
+  UpdateGauge = -1;
+  UpdateCountdown.clear();
 }
 
 void TkvAnalysisDriver::StopProcess() {
@@ -152,8 +161,31 @@ void TkvAnalysisDriver::ClearProcess() {
         &FReports.vstLib, &FReports.vstSystem, &FReports.vstMiss})
     tree->Clear();
   kvFileTest = tmParseObj = nullptr;
+  // The display's progress fields name a file about to be freed.
+  if (FDisplay) {
+    FDisplay->FProgressOwner = nullptr;
+    FDisplay->FFileInProcess.clear();
+    FDisplay->FLineInProcess = FDisplay->FLineCount = FDisplay->FUnitOrder = 0;
+  }
   FRun->InitGlobals();
   FRun->ClearUnitList();
+}
+
+void TkvAnalysisDriver::NewAnalysis() {
+  if (!RunEnded()) return;
+  ClearProcess();
+  FSummary.ResetCounts();
+  FStarted = FInProcess = false;
+  TimerEnabled = false;
+  StopEnabled = true;
+  StartCaption = "START";
+  ParseGaugeVisible = true;
+  ProgressText.clear();
+  ProgressVisible = false;
+  ResetUpdateGauge();
+  LastUsesCount = LastUnitCount = LastMissCount = 0;
+  FailureMessage.clear();
+  Changed();
 }
 
 void TkvAnalysisDriver::tmParseTimer() {
@@ -224,6 +256,9 @@ void TkvAnalysisDriver::BuildAllProjectsTree() {
 
 void TkvAnalysisDriver::BuildAllLists(bool IntervalTimer) {
   (void)IntervalTimer;  // callers pass it; every list is built either way
+  // Ticks grow the process tree only while they run, and a short analysis
+  // may end before the first one: the end shows every file's final line.
+  FReports.BuildProcessTree(std::string(), 0, 0, 0);
   BuildAllProjectsTree();
   FReports.BuildLibraryTreeList();
   FReports.BuildMissUnitsList();

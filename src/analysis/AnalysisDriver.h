@@ -37,6 +37,13 @@ class TkvAnalysisDriver {
   void StopProcess();
   // Empties the reports and frees every file of the run.
   void ClearProcess();
+  // Frees the ended run (ClearProcess) and returns to the state before the
+  // first START, so that the settings can change and another analysis can
+  // run in this program run. Nothing happens until a run has ended.
+  void NewAnalysis();
+  // An analysis was started and its project loop has returned (finished,
+  // stopped or failed).
+  bool RunEnded() const { return FStarted && !FInAnalyze; }
   // One progress tick.
   void tmParseTimer();
   void BuildAllLists(bool IntervalTimer);
@@ -68,6 +75,8 @@ class TkvAnalysisDriver {
 
  private:
   void Changed();
+  // The small gauge and its countdown as before a run.
+  void ResetUpdateGauge();
   void SetUpProject(TkvPasFile* file);
   void BuildAllProjectsTree();
 
@@ -76,6 +85,8 @@ class TkvAnalysisDriver {
   TkvFileReports& FReports;
   TkvSummaryTree& FSummary;
   TKVDisplay* FDisplay;
+  // AnalyzeProject is on the stack.
+  bool FInAnalyze = false;
 };
 
 }  // namespace korvane

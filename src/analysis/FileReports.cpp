@@ -147,6 +147,8 @@ void TkvFileReports::BuildProcessTree(const std::string& aFileName, int32_t, int
               FindUnitNodeByFileName(vstProcess, nullptr, file->ProcessSender->FileName, false);
         row = AddUnitToTreeList(vstProcess, parent, file, 2);
         if (!row) continue;
+        // Who loaded whom shows open; a parent opens with its first child only.
+        if (parent && parent->ChildCount() == 1) vstProcess.SetExpanded(parent, true);
       }
       TFileNodeRec& rec = FileRec(*row);
       rec.Loc = file->ProcessLine;
@@ -205,8 +207,15 @@ void TkvFileReports::BuildUnitTreeList(TkvPasFile* kvPasFile) {
     if (!own) return;
     FileRec(*own).Loc = LineCount(kvPasFile);
 
+    // A project shows its units open when it is first built; later builds
+    // keep what the user opened or closed.
+    const bool firstBuild = !FindUnitNodeByName(vstUnits, project, "Uses Units");
     TkvReportRow* uses = Heading(vstUnits, project, "Uses Units", 0);
     if (!uses) return;
+    if (firstBuild) {
+      vstUnits.SetExpanded(project, true);
+      vstUnits.SetExpanded(uses, true);
+    }
 
     int32_t formLines = 0;
     if (!kvPasFile->DFMFile.empty()) {

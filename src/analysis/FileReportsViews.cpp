@@ -118,6 +118,22 @@ int CompareMissing(const TkvReportRow& a, const TkvReportRow& b) {
   return CompareText(R(a).Name, R(b).Name);
 }
 
+// The share of the file parsed, as a bar with its percentage; all rows sort equal.
+TkvReportColumn ProgressColumn() {
+  TkvReportColumn column{"Progress",
+                         3,
+                         true,
+                         TkvAlign::Left,
+                         [](const TkvReportRow& r) { return ProcessProgressText(R(r)); },
+                         [](const TkvReportRow&, const TkvReportRow&) { return 0; }};
+  column.BarOf = [](const TkvReportRow& r) {
+    return R(r).Count > 0 ? ProcessProgressFraction(R(r)) : -1.0;
+  };
+  column.BarOuter = kProgressOuter;
+  column.BarInner = kProgressInner;
+  return column;
+}
+
 }  // namespace
 
 std::string ProcessProgressText(const TFileNodeRec& aRec) {
@@ -149,9 +165,7 @@ void SetUpProcessView(TkvReportTree& vst) {
                  lineNum,
                  TextColumn("Location", 6, ProcessFolder, ProcessFolder),
                  TextColumn("Type", 2, type, type),
-                 {"Progress", 3, true, TkvAlign::Left,
-                  [](const TkvReportRow& r) { return ProcessProgressText(R(r)); },
-                  [](const TkvReportRow&, const TkvReportRow&) { return 0; }}};
+                 ProgressColumn()};
   vst.Palette = kPaletteU;
   vst.LevelOf = LevelField;
   vst.SetSort(1, TkvSortDirection::Ascending);
@@ -174,6 +188,8 @@ void SetUpCategoryView(TkvReportTree& vst, bool aSorted) {
   vst.Palette = kPaletteF;
   vst.LevelOf = LevelField;
   vst.StaticTextOf = CountSuffix;
+  // The four category trees share one set of handlers.
+  vst.SetHandlerName("vstLocal");
   if (aSorted) vst.SetSort(0, TkvSortDirection::Ascending);
 }
 

@@ -1,8 +1,10 @@
 #include "analysis/ReportTree.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "log/CaseText.h"
+#include "log/KvDisplay.h"
 
 namespace korvane {
 
@@ -40,13 +42,18 @@ size_t TkvReportTree::ChildKeyHash::operator()(const ChildKey& aKey) const {
   return std::hash<std::string>()(aKey.Name) ^ (std::hash<const void*>()(aKey.Parent) << 1);
 }
 
-TkvReportTree::TkvReportTree(std::string aName) : FName(std::move(aName)) {}
+TkvReportTree::TkvReportTree(std::string aName) : FName(std::move(aName)), FHandlerName(FName) {}
 
 TkvReportTree::~TkvReportTree() = default;
 
 std::string TkvReportTree::CellText(const TkvReportRow& aRow, size_t aColumn) const {
   if (aColumn >= Columns.size() || !Columns[aColumn].Text) return {};
   return Columns[aColumn].Text(aRow);
+}
+
+double TkvReportTree::CellBar(const TkvReportRow& aRow, size_t aColumn) const {
+  if (aColumn >= Columns.size() || !Columns[aColumn].BarOf) return -1.0;
+  return Columns[aColumn].BarOf(aRow);
 }
 
 std::string TkvReportTree::StaticText(const TkvReportRow& aRow) const {
@@ -185,18 +192,25 @@ void TkvReportTree::HeaderClick(int32_t aColumn) {
   SetSort(aColumn, direction);
 }
 
-void TkvReportTree::SortAll() {
-  if (FSortColumn < 0 || static_cast<size_t>(FSortColumn) >= Columns.size()) return;
+std::string TkvReportTree::SortAll() {
+  if (FSortColumn < 0 || static_cast<size_t>(FSortColumn) >= Columns.size()) return {};
   const auto& compare = Columns[static_cast<size_t>(FSortColumn)].Compare;
-  if (!compare) return;
+  if (!compare) return {};
   const bool ascending = FSortDirection == TkvSortDirection::Ascending;
-  auto less = [&compare, ascending](const TkvReportRow* a, const TkvReportRow* b) {
-    const int c = compare(*a, *b);
-    return ascending ? c < 0 : c > 0;
+  std::string failure;
+  auto less = [&compare, ascending, &failure](const TkvReportRow* a, const TkvReportRow* b) {
+    try {
+      const int c = compare(*a, *b);
+      return ascending ? c < 0 : c > 0;
+    } catch (const std::exception& e) {
+      if (failure.empty()) failure = e.what();
+      return false;
+    }
   };
   SortChildren(&FRoot, less);
   for (auto& row : FRows)
     if (row->FChildren.size() > 1) SortChildren(row.get(), less);
+  return failure;
 }
 
 void TkvReportTree::SortChildren(
@@ -213,8 +227,11 @@ void TkvReportTree::BeginUpdate() {
 
 void TkvReportTree::EndUpdate() {
   if (FUpdateCount == 0 || --FUpdateCount > 0) return;
-  SortAll();
+  const std::string failure = SortAll();
   Notify(false);
+  // Logged once the tree is whole again: logging lets the event loop run.
+  if (!failure.empty() && FDisplay && FDisplay->Passes(DISPLAY_TYPE::dsWarning))
+    FDisplay->Display(FHandlerName + "CompareNodes: " + failure, DISPLAY_TYPE::dsWarning);
 }
 
 void TkvReportTree::Notify(bool aBefore) {
@@ -232,6 +249,10 @@ void WriteRows(const TkvReportTree& aTree, const TkvReportRow& aParent,
   for (const TkvReportRow* row : aParent.Children()) {
     aOut.append(static_cast<size_t>(row->Depth()) * 4, ' ');
     aOut += aTree.CellText(*row, 0);
+    if (const std::string suffix = aTree.StaticText(*row); !suffix.empty()) {
+      aOut += ' ';
+      aOut += suffix;
+    }
     for (size_t column : aFurther) {
       aOut += '\t';
       aOut += aTree.CellText(*row, column);

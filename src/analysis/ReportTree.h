@@ -104,6 +104,11 @@ struct TkvReportColumn {
   // Below, at or above 0 as the first row sorts before, with or after the
   // second in ascending order; empty for a column that does not sort.
   std::function<int(const TkvReportRow&, const TkvReportRow&)> Compare;
+  // A bar drawn under the cell's text across this share of the cell's width
+  // (0..1), in BarOuter with a BarInner core; empty, or below 0, for none.
+  std::function<double(const TkvReportRow&)> BarOf = {};
+  TkvRgb BarOuter = kBlack;
+  TkvRgb BarInner = kBlack;
 };
 
 // Told around every change of a tree, so that a view redraws once per build.
@@ -128,6 +133,10 @@ class TkvReportTree {
   TkvReportTree& operator=(const TkvReportTree&) = delete;
 
   const std::string& Name() const { return FName; }
+  // The name its handlers log their failures under ("vstLocalGetText: "):
+  // the tree's name unless several trees share one set of handlers.
+  const std::string& HandlerName() const { return FHandlerName; }
+  void SetHandlerName(std::string aName) { FHandlerName = std::move(aName); }
   // Where row helpers and handlers report their failures; may be nullptr.
   TKVDisplay* Display() const { return FDisplay; }
   void SetDisplay(TKVDisplay* aDisplay) { FDisplay = aDisplay; }
@@ -142,6 +151,8 @@ class TkvReportTree {
   std::function<std::string(const TkvReportRow&)> StaticTextOf;
   TkvRgb StaticColor = kRed;
   std::string CellText(const TkvReportRow& aRow, size_t aColumn) const;
+  // The share of the cell its bar covers, below 0 for no bar.
+  double CellBar(const TkvReportRow& aRow, size_t aColumn) const;
   std::string StaticText(const TkvReportRow& aRow) const;
   TkvRowStyle StyleOf(const TkvReportRow& aRow) const;
   // Visible column indexes in display order.
@@ -204,7 +215,9 @@ class TkvReportTree {
   };
 
   void Attach(TkvReportRow* aParent, std::unique_ptr<TkvReportRow> aRow);
-  void SortAll();
+  // Sorts every row's children; returns why a comparison failed ("" when
+  // none did). A failing comparison counts as equal.
+  std::string SortAll();
   void SortChildren(TkvReportRow* aRow,
                     const std::function<bool(const TkvReportRow*, const TkvReportRow*)>& aLess);
   void Notify(bool aBefore);
@@ -213,6 +226,7 @@ class TkvReportTree {
   static bool IsWithin(const TkvReportRow* aRow, const TkvReportRow* aStart);
 
   std::string FName;
+  std::string FHandlerName;
   TKVDisplay* FDisplay = nullptr;
   TkvReportTreeListener* FListener = nullptr;
   TkvReportRow FRoot;
@@ -226,8 +240,10 @@ class TkvReportTree {
 };
 
 // Appends the rows of `aTree` to `aOut` in tree order, one line each ending
-// in "\n": four blanks per depth level, the first column's text, then a TAB
-// and the text of each further visible column in display order.
+// in "\n": four blanks per depth level, the first column's text followed by
+// a blank and the row's static text when it has one (the "[n]" a view shows
+// after the name), then a TAB and the text of each further visible column in
+// display order.
 void WriteReportText(const TkvReportTree& aTree, std::string& aOut);
 
 // Case-blind ASCII comparison, below, at or above 0.

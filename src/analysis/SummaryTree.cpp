@@ -1,6 +1,7 @@
 #include "analysis/SummaryTree.h"
 
 #include <exception>
+#include <vector>
 
 #include "log/KvDisplay.h"
 #include "log/SharedRoutines.h"
@@ -130,6 +131,20 @@ TkvReportRow* TkvSummaryTree::AddParentToMainTree(TkvReportRow* Node, const std:
 TkvReportRow* TkvSummaryTree::AddNodeToMainTree(TkvReportRow* Node, const std::string& aText,
                                                 int32_t aLevel) {
   return AddMainRow(Node, aText, aLevel, false, "AddNodeToMainTree");
+}
+
+void TkvSummaryTree::ResetCounts() {
+  vstMain.BeginUpdate();
+  std::vector<TkvReportRow*> pending(vstMain.Root()->Children());
+  while (!pending.empty()) {
+    TkvReportRow* row = pending.back();
+    pending.pop_back();
+    TNodeRec& rec = RecordOf<TNodeRec>(*row);
+    rec.Count = 0;
+    rec.Loc = 0;
+    pending.insert(pending.end(), row->Children().begin(), row->Children().end());
+  }
+  vstMain.EndUpdate();
 }
 
 void TkvSummaryTree::Repaint() {

@@ -33,6 +33,8 @@ class TkvSummaryTree {
   TkvReportRow* AddNodeToMainTree(TkvReportRow* Node, const std::string& aText, int32_t aLevel);
   // Tells the view that counts changed.
   void Repaint();
+  // Blanks every row's count and lines of code, as at start-up.
+  void ResetCounts();
 
   TkvReportRow *nSettings = nullptr, *nProj_Src = nullptr, *nProj_Base = nullptr,
                *nProj_Lib = nullptr, *nProj_Sys = nullptr, *nProj_Opt = nullptr;

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTreeView>
 #include <cstdio>
 
 #include "analysis/Settings.h"
@@ -21,6 +24,8 @@ class UnattendedUi : public UiHooks {
 };
 
 bool Save(TfrmParser& aWindow, const QString& aFolder, const QString& aName) {
+  // Twice: views fit their columns on the turn after they were filled or shown.
+  QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   const QString path = QDir(aFolder).filePath(aName + ".png");
   const bool saved = aWindow.grab().save(path);
@@ -41,6 +46,7 @@ int TakeScreenshots(TfrmParser& aWindow, const QString& aFolder, const QString& 
   s.lbxSearchPath = {(aExamples + "/Library").toStdString()};
   s.lbxSysPath = {(aExamples + "/System").toStdString()};
   s.cbxSaveSet = false;
+  aWindow.ShowSettings();
 
   using P = TfrmParser::TPage;
   const std::pair<P, const char*> pages[] = {
@@ -55,7 +61,22 @@ int TakeScreenshots(TfrmParser& aWindow, const QString& aFolder, const QString& 
   aWindow.Next();
   ok = Save(aWindow, aFolder, "7-analysis-start") && ok;
   aWindow.StartProcess();
+  // Without a window manager nothing maximises the window: size it as one would.
+  if (const QScreen* screen = aWindow.screen()) aWindow.setGeometry(screen->availableGeometry());
+  // One process row selected, to show its bar in the selected colours.
+  if (auto* process = aWindow.findChild<QTreeView*>(QStringLiteral("vstProcess"))) {
+    const QModelIndex top = process->model()->index(0, 0);
+    process->setCurrentIndex(process->model()->index(0, 0, top));
+  }
   ok = Save(aWindow, aFolder, "8-analysis-done") && ok;
+  // The project unit tree, with the "[n]" counts of its headings.
+  auto* reports = aWindow.findChild<QTabWidget*>(QStringLiteral("pgReports"));
+  auto* files = aWindow.findChild<QTabWidget*>(QStringLiteral("pgFiles"));
+  if (reports && files) {
+    reports->setCurrentIndex(1);
+    files->setCurrentIndex(0);
+    ok = Save(aWindow, aFolder, "9-analysis-units") && ok;
+  }
   SetUiHooks(nullptr);
   return ok ? 0 : 1;
 }

@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -54,7 +56,7 @@ TfrmParser::~TfrmParser() {
   // before the window's children would; and report rows point into the
   // run's files, so the trees are emptied before the files are freed.
   if (tmParse) tmParse->stop();
-  delete FDebug;
+  FDebug.reset();
   delete centralWidget();
   if (FDriver && FDriver->Run().UnitListCreated) FDriver->ClearProcess();
   if (gMainWindow == this) gMainWindow = nullptr;
@@ -93,13 +95,15 @@ void TfrmParser::FormCreate() {
     pnlLeft->hide();
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kMinWidth, kMinHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - rect().center());
 
     TKVDisplay* display = FKv ? FKv->KVDisplay() : nullptr;
     if (display) display->ShowErrors = true;
     FSettings->InitFolder();
     ShowSettings();
 
-    FDebug = new TkvFrmDebug(display, this);
+    FDebug = std::make_unique<TkvFrmDebug>(display);
     if (display) {
       display->DebugList = FDebug->Memo();
       display->FDebugShow = true;
@@ -154,8 +158,11 @@ void TfrmParser::PageShown(int aIndex) {
         SetWelcomePage();
         break;
       case TPage::Base:
-        if (!FDriver->FInProcess && FSettings->SetFolder())
+        // SetFolder may have scanned an empty project list: show what will be analysed.
+        if (!FDriver->FInProcess && FSettings->SetFolder()) {
           edDefBase->setText(QString::fromStdString(FSettings->edDefBase));
+          ShowList(lbxPrj, FSettings->lbxPrj);
+        }
         break;
       case TPage::Options:
         SetOptionsPage();
@@ -263,6 +270,18 @@ void TfrmParser::UpdateReports() {
       return;
     }
     FDriver->BuildAllLists(false);
+  });
+}
+
+void TfrmParser::NewAnalysis() {
+  Guard("mnuNewAnalysisClick", [&] {
+    if (FInStart || !FDriver->RunEnded()) return;
+    if (Ui().Ask("Discard Current Analysis Results?", false, TMsgAnswer::No) != TMsgAnswer::Yes)
+      return;
+    // Viewers and report rows point into the run's files, so they go first.
+    CloseViewers();
+    FDriver->NewAnalysis();
+    SetSetupState();
   });
 }
 

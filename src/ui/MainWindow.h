@@ -18,6 +18,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
@@ -62,6 +63,13 @@ class TfrmParser : public QMainWindow {
   void StartProcess();
   void StopProcess();
   void UpdateReports();
+  // "New Analysis": after a run has ended, asks to discard its results,
+  // closes the viewers, frees the run and returns to the Source page with
+  // the settings unlocked.
+  void NewAnalysis();
+  // Shows the settings in the wizard's controls (after they were changed
+  // other than through the controls).
+  void ShowSettings();
 
   // Viewer windows (file viewers arrive later; any window can be listed).
   const std::vector<QWidget*>& ViewerList() const { return FViewerList; }
@@ -83,7 +91,7 @@ class TfrmParser : public QMainWindow {
   TkvAnalysisDriver& Driver() const { return *FDriver; }
   TkvFileReports& Reports() const { return *FReports; }
   TkvSummaryTree& Summary() const { return *FSummary; }
-  TkvFrmDebug* DebugWindow() const { return FDebug; }
+  TkvFrmDebug* DebugWindow() const { return FDebug.get(); }
 
   std::string FDateTimeStrStamp;
 
@@ -119,13 +127,15 @@ class TfrmParser : public QMainWindow {
   QWidget* BuildAnalysisReports();
   QWidget* BuildProgressPanel();
   QWidget* WizardBar(TPage aPage);
-  QTreeView* ReportView(TkvReportTree& aTree, const char* aDblClickName);
+  QTreeView* ReportView(TkvReportTree& aTree, const char* aDblClickName, bool aFitColumns = true);
+  // Widens the summary panel to its columns, so that no header is clipped
+  // and no horizontal scroll bar is needed.
+  void FitSummaryPanel();
   void BuildMenus();
   void BuildWindowMenu();
   void BindControls();
 
   // Settings and controls.
-  void ShowSettings();
   void ShowList(QListWidget* lbx, const std::vector<std::string>& aList);
   void UpdateSourceControls();
   void UpdateBaseControls();
@@ -154,6 +164,9 @@ class TfrmParser : public QMainWindow {
 
   // Analysis.
   void SetRunningState();
+  // The set-up state of start-up: settings pages unlocked, no reports.
+  void SetSetupState();
+  void CloseViewers();
   void DriverChanged();
   void TimerTick();
   void InteractiveUpdates();
@@ -165,11 +178,13 @@ class TfrmParser : public QMainWindow {
   std::unique_ptr<TkvSettings> FSettings;
   std::unique_ptr<TkvFileReports> FReports;
   std::unique_ptr<TkvAnalysisDriver> FDriver;
-  TkvFrmDebug* FDebug = nullptr;
+  // A window of its own, without an owner (its own taskbar entry).
+  std::unique_ptr<TkvFrmDebug> FDebug;
   std::vector<QWidget*> FViewerList;
   bool FInStart = false;
 
   QTimer* tmParse = nullptr;
+  QSplitter* FSplitter = nullptr;
   QWidget* pnlLeft = nullptr;
   QTreeView* vstMain = nullptr;
   QLabel* lblSetLock = nullptr;
@@ -241,6 +256,7 @@ class TfrmParser : public QMainWindow {
   QMenu* mnuAnalysis = nullptr;
   QMenu* mnuWindow = nullptr;
   QAction* actInteractive = nullptr;
+  QAction* actNewAnalysis = nullptr;
   QAction* actArrange = nullptr;
 };
 

@@ -7,10 +7,13 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "analysis/AnalysisDriver.h"
 #include "analysis/FileReports.h"
@@ -27,6 +30,9 @@ namespace {
 
 enum TReportTab { kTabProcess, kTabFiles, kTabCode, kTabForms, kTabData };
 
+constexpr int kSummaryNameWidth = 180;
+constexpr int kSummaryNumberWidth = 80;
+
 QTabWidget* TabsOf(const char* aName, std::initializer_list<const char*> aTabs) {
   auto* tabs = new QTabWidget;
   tabs->setObjectName(QString::fromLatin1(aName));
@@ -42,11 +48,12 @@ void PutInTab(QTabWidget* aTabs, int aIndex, QWidget* aContent) {
 
 }  // namespace
 
-QTreeView* TfrmParser::ReportView(TkvReportTree& aTree, const char* aDblClickName) {
+QTreeView* TfrmParser::ReportView(TkvReportTree& aTree, const char* aDblClickName,
+                                  bool aFitColumns) {
   auto* view = new QTreeView;
   view->setObjectName(QString::fromStdString(aTree.Name()));
   auto* model = new TkvReportTreeModel(&aTree, view);
-  AttachReportTree(view, model);
+  AttachReportTree(view, model, aFitColumns);
   if (aDblClickName) {
     connect(view, &QTreeView::doubleClicked, this,
             [this, aDblClickName, &aTree, model](const QModelIndex& index) {
@@ -61,13 +68,12 @@ QWidget* TfrmParser::BuildLeftPanel() {
   pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
   auto* layout = new QVBoxLayout(pnlLeft);
   layout->setContentsMargins(0, 0, 0, 0);
-  vstMain = ReportView(FSummary->vstMain, nullptr);
+  vstMain = ReportView(FSummary->vstMain, nullptr, false);
   vstMain->header()->setSectionResizeMode(QHeaderView::Interactive);
-  vstMain->header()->setMinimumSectionSize(80);
-  vstMain->setColumnWidth(0, 180);
-  vstMain->setColumnWidth(1, 80);
-  vstMain->setColumnWidth(2, 80);
-  vstMain->setMinimumWidth(180 + 80 + 80);
+  vstMain->header()->setMinimumSectionSize(kSummaryNumberWidth);
+  vstMain->setColumnWidth(0, kSummaryNameWidth);
+  vstMain->setColumnWidth(1, kSummaryNumberWidth);
+  vstMain->setColumnWidth(2, kSummaryNumberWidth);
   auto* model = static_cast<TkvReportTreeModel*>(vstMain->model());
   connect(vstMain, &QTreeView::clicked, this,
           [this, model](const QModelIndex& index) { SummaryClicked(model->RowAt(index)); });
@@ -199,11 +205,26 @@ void TfrmParser::ShowAnalysisTab(int aTab, int aInner) {
   if (inner && aInner >= 0) inner->setCurrentIndex(aInner);
 }
 
+void TfrmParser::FitSummaryPanel() {
+  QHeaderView* header = vstMain->header();
+  // The row names at their depth and in their fonts, but never narrower than designed.
+  vstMain->resizeColumnToContents(0);
+  header->resizeSection(0, std::max(header->sectionSize(0), kSummaryNameWidth));
+  for (int column = 1; column < header->count(); ++column)
+    header->resizeSection(column, std::max(header->sectionSizeHint(column), kSummaryNumberWidth));
+  const int width = header->length() + 2 * vstMain->frameWidth() +
+                    vstMain->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vstMain);
+  pnlLeft->setMinimumWidth(width);
+  const int total = FSplitter->width();
+  FSplitter->setSizes({width, std::max(total - width, 0)});
+}
+
 void TfrmParser::SetRunningState() {
   for (TPage page : {TPage::Source, TPage::Base, TPage::SearchPath, TPage::SysPath, TPage::Options})
     FPages[static_cast<int>(page)]->setEnabled(false);
   for (QWidget* bar : FWizardBars) bar->hide();
   pnlLeft->show();
+  FitSummaryPanel();
   mnuAnalysis->setEnabled(true);
   showMaximized();
   pnlAnaTop->hide();
@@ -212,6 +233,29 @@ void TfrmParser::SetRunningState() {
   pnlAnaBar->hide();
   btnAnaStop->show();
   ShowAnalysisTab(kTabProcess);
+}
+
+void TfrmParser::SetSetupState() {
+  for (QWidget* page : FPages) page->setEnabled(true);
+  for (QWidget* bar : FWizardBars) bar->show();
+  pnlLeft->hide();
+  mnuAnalysis->setEnabled(false);
+  pnlAnaTop->show();
+  pnlAnaClient->hide();
+  pnlAnaBar->show();
+  btnAnaStop->hide();
+  pgReports->setCurrentIndex(kTabProcess);
+  ShowPage(TPage::Source);
+}
+
+void TfrmParser::CloseViewers() {
+  // A viewer may take itself out of the list when it closes.
+  const std::vector<QWidget*> viewers = FViewerList;
+  for (QWidget* frm : viewers) {
+    frm->close();
+    if (std::find(FViewerList.begin(), FViewerList.end(), frm) != FViewerList.end())
+      RemoveViewer(frm);
+  }
 }
 
 void TfrmParser::DriverChanged() {
@@ -226,6 +270,7 @@ void TfrmParser::DriverChanged() {
   btnAnaStart->setText(QString::fromStdString(d.StartCaption));
   lblSetLock->setVisible(d.FInProcess && CurrentPage() != TPage::Welcome &&
                          CurrentPage() != TPage::Analysis);
+  actNewAnalysis->setEnabled(d.RunEnded());
 }
 
 void TfrmParser::TimerTick() {

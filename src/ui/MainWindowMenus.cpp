@@ -44,6 +44,8 @@ void TfrmParser::BuildMenus() {
   QMenu* run = bar->addMenu(QStringLiteral("Run"));
   run->addAction(QStringLiteral("Start Process"), this, &TfrmParser::StartProcess);
   run->addAction(QStringLiteral("Stop Process"), this, &TfrmParser::StopProcess);
+  actNewAnalysis = run->addAction(QStringLiteral("New Analysis"), this, &TfrmParser::NewAnalysis);
+  actNewAnalysis->setEnabled(false);
   run->addSeparator();
   actInteractive = run->addAction(QStringLiteral("Interactive Updates"));
   actInteractive->setCheckable(true);

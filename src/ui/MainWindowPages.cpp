@@ -77,11 +77,11 @@ QWidget* ListWithButtons(QListWidget* lbx, std::initializer_list<QPushButton*> b
 }  // namespace
 
 void TfrmParser::BuildLayout() {
-  auto* splitter = new QSplitter(Qt::Horizontal, this);
-  splitter->addWidget(BuildLeftPanel());
-  splitter->addWidget(BuildRightPanel());
-  splitter->setStretchFactor(1, 1);
-  setCentralWidget(splitter);
+  FSplitter = new QSplitter(Qt::Horizontal, this);
+  FSplitter->addWidget(BuildLeftPanel());
+  FSplitter->addWidget(BuildRightPanel());
+  FSplitter->setStretchFactor(1, 1);
+  setCentralWidget(FSplitter);
 }
 
 QWidget* TfrmParser::BuildRightPanel() {
@@ -275,7 +275,8 @@ QWidget* TfrmParser::BuildPathPage(TPage aPage) {
   (lib ? cbxSubFolders : cbxSysSubFolders) = subFolders;
 
   connect(add, &QPushButton::clicked, this, [this, aPage] { PathAdd(aPage); });
-  connect(lbx, &QListWidget::itemDoubleClicked, this, [this, aPage] { PathAdd(aPage); });
+  // On the list's whole area, so that an empty list takes a double-click too.
+  lbx->viewport()->installEventFilter(this);
   connect(replace, &QPushButton::clicked, this, [this, aPage] { PathReplace(aPage); });
   connect(remove, &QPushButton::clicked, this, [this, aPage] { PathRemove(aPage); });
   lbx->installEventFilter(this);
@@ -297,9 +298,6 @@ QWidget* TfrmParser::BuildOptionsPage() {
       "Complete System Scan - Full Cross Reference of all used files, including System && "
       "Libraries.",
       "cbxRefAll");
-  // A check box shows "&&" as it is; the designer's captions mean one "&".
-  for (QCheckBox* cbx : {cbxOwnRef, cbxFullScan, cbxRefAll})
-    cbx->setText(cbx->text().replace(QStringLiteral("&&"), QStringLiteral("&")));
   edTempDir = Named(new QLineEdit, "edTempDir");
   btnTempDir = Button("Browse", "btnTempDir");
   cbxSaveSet = CheckBox("Save Configuration Setting ", "cbxSaveSet");
@@ -463,11 +461,17 @@ void TfrmParser::BrowseBase() {
 }
 
 bool TfrmParser::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-    for (TPage page : {TPage::SearchPath, TPage::SysPath}) {
-      if (watched != PathList(page)) continue;
+  for (TPage page : {TPage::SearchPath, TPage::SysPath}) {
+    QListWidget* lbx = PathList(page);
+    if (!lbx) continue;  // still being built
+    if (event->type() == QEvent::KeyPress && watched == lbx &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
       PathRemove(page);
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched == lbx->viewport() &&
+        lbx->isEnabled()) {
+      PathAdd(page);
       return true;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -35,8 +36,28 @@ Qt::Alignment ToAlignment(TkvAlign aAlign) {
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+void Log(const TkvReportTree* aTree, const std::string& aMessage, DISPLAY_TYPE aType) {
+  TKVDisplay* display = aTree ? aTree->Display() : nullptr;
+  if (display && display->Passes(aType)) display->Display(aMessage, aType);
+}
+
 void LogError(const TkvReportTree* aTree, const std::string& aMessage) {
-  if (aTree && aTree->Display()) aTree->Display()->Display(aMessage, DISPLAY_TYPE::dsError);
+  Log(aTree, aMessage, DISPLAY_TYPE::dsError);
+}
+
+// Roles that style a cell rather than give its text.
+bool IsPaintRole(int aRole) {
+  switch (aRole) {
+    case Qt::ForegroundRole:
+    case Qt::FontRole:
+    case TkvReportTreeModel::StaticColorRole:
+    case TkvReportTreeModel::BarRole:
+    case TkvReportTreeModel::BarOuterRole:
+    case TkvReportTreeModel::BarInnerRole:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -66,7 +87,7 @@ void TkvReportTreeModel::SetTree(TkvReportTree* aTree) {
   FColumns = FTree ? FTree->DisplayOrder() : std::vector<size_t>();
   if (FTree) FTree->SetListener(this);
   FResetting = false;
-  FFailureReported = false;
+  FTextFailureReported = FPaintFailureReported = false;
   endResetModel();
 }
 
@@ -81,7 +102,7 @@ void TkvReportTreeModel::TreeChanged(const TkvReportTree&) {
   if (!FResetting) beginResetModel();
   FColumns = FTree ? FTree->DisplayOrder() : std::vector<size_t>();
   FResetting = false;
-  FFailureReported = false;
+  FTextFailureReported = FPaintFailureReported = false;
   endResetModel();
 }
 
@@ -143,7 +164,7 @@ QVariant TkvReportTreeModel::data(const QModelIndex& aIndex, int aRole) const {
   try {
     return RowData(*row, aIndex.column(), aRole);
   } catch (const std::exception& e) {
-    ReportFailure("TkvReportTreeModel.data: " + std::string(e.what()));
+    ReportFailure(aRole, e.what());
   }
   return {};
 }
@@ -157,6 +178,14 @@ QVariant TkvReportTreeModel::RowData(const TkvReportRow& aRow, int aColumn, int 
       return column == 0 ? FromCoreText(FTree->StaticText(aRow)) : QString();
     case StaticColorRole:
       return ToColor(FTree->StaticColor);
+    case BarRole: {
+      const double share = FTree->CellBar(aRow, column);
+      return share < 0 ? QVariant() : QVariant(share);
+    }
+    case BarOuterRole:
+      return ToColor(FTree->Columns[column].BarOuter);
+    case BarInnerRole:
+      return ToColor(FTree->Columns[column].BarInner);
     case Qt::TextAlignmentRole:
       return static_cast<int>(ToAlignment(FTree->Columns[column].Alignment));
     case Qt::ForegroundRole:
@@ -181,18 +210,26 @@ QVariant TkvReportTreeModel::headerData(int aSection, Qt::Orientation aOrientati
   const TkvReportColumn& header = FTree->Columns[static_cast<size_t>(column)];
   if (aRole == Qt::DisplayRole) return FromCoreText(header.Header);
   if (aRole == Qt::TextAlignmentRole) return static_cast<int>(ToAlignment(header.Alignment));
+  if (aRole == BarRole) return static_cast<bool>(header.BarOf);
   return {};
 }
 
-void TkvReportTreeModel::ReportFailure(const std::string& aMessage) const {
-  if (FFailureReported) return;
-  FFailureReported = true;
+void TkvReportTreeModel::ReportFailure(int aRole, const std::string& aMessage) const {
+  const bool paint = IsPaintRole(aRole);
+  bool& reported = paint ? FPaintFailureReported : FTextFailureReported;
+  if (reported || !FTree) return;
+  reported = true;
+  const std::string text = FTree->HandlerName() + (paint ? "PaintText: " : "GetText: ") + aMessage;
   // Logging yields to the event loop, which must not happen inside a paint.
-  QTimer::singleShot(0, this, [this, aMessage] { LogError(FTree, aMessage); });
+  QTimer::singleShot(0, this, [this, text] { Log(FTree, text, DISPLAY_TYPE::dsWarning); });
 }
 
 void TkvReportTreeDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOption,
                                   const QModelIndex& aIndex) const {
+  if (const QVariant bar = aIndex.data(TkvReportTreeModel::BarRole); bar.isValid()) {
+    PaintBarCell(aPainter, aOption, aIndex, bar.toDouble());
+    return;
+  }
   QStyledItemDelegate::paint(aPainter, aOption, aIndex);
   const QString extra = aIndex.data(TkvReportTreeModel::StaticTextRole).toString();
   if (extra.isEmpty()) return;
@@ -210,6 +247,50 @@ void TkvReportTreeDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem
   aPainter->setPen(aIndex.data(TkvReportTreeModel::StaticColorRole).value<QColor>());
   aPainter->drawText(QRect(left, textRect.top(), textRect.right() - left, textRect.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, extra);
+  aPainter->restore();
+}
+
+void TkvReportTreeDelegate::PaintBarCell(QPainter* aPainter, const QStyleOptionViewItem& aOption,
+                                         const QModelIndex& aIndex, double aShare) const {
+  QStyleOptionViewItem option(aOption);
+  initStyleOption(&option, aIndex);
+  const QWidget* widget = option.widget;
+  const QStyle* style = widget ? widget->style() : QApplication::style();
+  const bool selected = option.state & QStyle::State_Selected;
+  QString text = option.text;
+  option.text.clear();
+  aPainter->save();
+  // The selected bar and its blue text stand on the plain background, where
+  // the selection colour would swallow them.
+  if (selected)
+    aPainter->fillRect(option.rect, option.palette.base());
+  else
+    style->drawControl(QStyle::CE_ItemViewItem, &option, aPainter, widget);
+
+  const QRect cell = option.rect.adjusted(0, 1, 0, -1);
+  const int width = static_cast<int>(cell.width() * std::clamp(aShare, 0.0, 1.0));
+  if (width > 0) {
+    const QColor sky = ToColor(kSkyBlue);
+    const QRect outer(cell.left(), cell.top(), width, cell.height());
+    aPainter->fillRect(
+        outer, selected ? sky : aIndex.data(TkvReportTreeModel::BarOuterRole).value<QColor>());
+    aPainter->fillRect(
+        outer.adjusted(1, 1, -1, -1),
+        selected ? sky : aIndex.data(TkvReportTreeModel::BarInnerRole).value<QColor>());
+  }
+
+  option.text = text;
+  const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget);
+  QFont font = option.font;
+  if (selected) {
+    font.setBold(true);
+    text.prepend(QLatin1Char(' '));
+    aPainter->setPen(ToColor(kBlue));
+  } else {
+    aPainter->setPen(option.palette.color(QPalette::Text));
+  }
+  aPainter->setFont(font);
+  aPainter->drawText(textRect, static_cast<int>(option.displayAlignment), text);
   aPainter->restore();
 }
 
@@ -255,13 +336,81 @@ void ApplyTreeState(QTreeView* aView, const TkvReportTreeModel* aModel) {
   }
 }
 
+// Sizes a view's columns to their content after each reset, until the user
+// drags a column edge; a hidden view is sized when it is shown, so that
+// views on tabs nobody looks at cost nothing.
+class TkvColumnFitter : public QObject {
+ public:
+  // Rows measured around the visible ones: enough for what the user sees
+  // and scrolls to next, cheap enough to run on every progress tick.
+  static constexpr int kFitRows = 200;
+
+  explicit TkvColumnFitter(QTreeView* aView) : QObject(aView), FView(aView) {
+    aView->header()->setResizeContentsPrecision(kFitRows);
+    aView->installEventFilter(this);
+    aView->header()->viewport()->installEventFilter(this);
+    connect(aView->header(), &QHeaderView::sectionResized, this, [this] {
+      if (FDragging) FUserSized = true;
+    });
+    // Resets come in bursts while the builders run: one fit per burst.
+    FTimer.setSingleShot(true);
+    FTimer.setInterval(0);
+    connect(&FTimer, &QTimer::timeout, this, [this] { Fit(); });
+  }
+
+  void Request() {
+    if (FUserSized) return;
+    if (FView->isVisible())
+      FTimer.start();
+    else
+      FPending = true;
+  }
+
+ protected:
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override {
+    switch (aEvent->type()) {
+      case QEvent::Show:
+        if (aWatched == FView && FPending) FTimer.start();
+        break;
+      case QEvent::MouseButtonPress:
+        FDragging = aWatched != FView;
+        break;
+      case QEvent::MouseButtonRelease:
+        FDragging = false;
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  void Fit() {
+    FPending = false;
+    QAbstractItemModel* model = FView->model();
+    if (FUserSized || !model || model->rowCount() == 0) return;
+    QHeaderView* header = FView->header();
+    for (int column = 0; column < model->columnCount(); ++column) {
+      FView->resizeColumnToContents(column);
+      if (model->headerData(column, Qt::Horizontal, TkvReportTreeModel::BarRole).toBool())
+        header->resizeSection(column, std::max(header->sectionSize(column), kBarColumnWidth));
+    }
+  }
+
+  QTreeView* FView;
+  QTimer FTimer;
+  bool FPending = false;
+  bool FDragging = false;
+  bool FUserSized = false;
+};
+
 void SetRowExpanded(TkvReportTreeModel* aModel, const QModelIndex& aIndex, bool aExpanded) {
   if (TkvReportRow* row = aModel->RowAt(aIndex)) aModel->Tree()->SetExpanded(row, aExpanded);
 }
 
 }  // namespace
 
-void AttachReportTree(QTreeView* aView, TkvReportTreeModel* aModel) {
+void AttachReportTree(QTreeView* aView, TkvReportTreeModel* aModel, bool aFitColumns) {
   aView->setModel(aModel);
   aView->setItemDelegate(new TkvReportTreeDelegate(aView));
   aView->setUniformRowHeights(true);
@@ -278,18 +427,24 @@ void AttachReportTree(QTreeView* aView, TkvReportTreeModel* aModel) {
       LogError(aModel->Tree(), "HeaderClick: " + std::string(e.what()));
     }
   });
-  QObject::connect(aModel, &QAbstractItemModel::modelReset, aView, [aView, aModel] {
+  auto* fitter = aFitColumns ? new TkvColumnFitter(aView) : nullptr;
+  QObject::connect(aModel, &QAbstractItemModel::modelReset, aView, [aView, aModel, fitter] {
     try {
       ApplyTreeState(aView, aModel);
+      if (fitter) fitter->Request();
     } catch (const std::exception& e) {
       LogError(aModel->Tree(), "ApplyTreeState: " + std::string(e.what()));
     }
   });
   QObject::connect(aView, &QTreeView::expanded, aModel,
-                   [aModel](const QModelIndex& aIndex) { SetRowExpanded(aModel, aIndex, true); });
+                   [aModel, fitter](const QModelIndex& aIndex) {
+                     SetRowExpanded(aModel, aIndex, true);
+                     if (fitter) fitter->Request();  // rows that were hidden may be wider
+                   });
   QObject::connect(aView, &QTreeView::collapsed, aModel,
                    [aModel](const QModelIndex& aIndex) { SetRowExpanded(aModel, aIndex, false); });
   ApplyTreeState(aView, aModel);
+  if (fitter) fitter->Request();
 }
 
 }  // namespace korvane

@@ -21,7 +21,12 @@ namespace korvane {
 // and FontRole the row's style (nothing for rows in the normal font),
 // TextAlignmentRole the column's alignment. The text drawn after the main
 // column's text (the tree's column 0) comes through StaticTextRole and
-// StaticColorRole; TkvReportTreeDelegate paints it.
+// StaticColorRole, a cell's bar through the Bar roles (BarRole in the header
+// tells a column that draws bars); TkvReportTreeDelegate paints both.
+//
+// A failing column function is logged at dsWarning under the tree's handler
+// name: "<name>GetText: " for texts, "<name>PaintText: " for styles and bars,
+// once per kind and reset, since every paint would meet it again.
 //
 // The model registers itself as the tree's listener and resets itself around
 // every change of the tree (a build, a sort, a clear), and reads the column
@@ -34,6 +39,9 @@ class TkvReportTreeModel : public QAbstractItemModel, private TkvReportTreeListe
   enum Role {
     StaticTextRole = Qt::UserRole + 1,  // QString, empty for none
     StaticColorRole,                    // QColor of the static text
+    BarRole,       // double: the share of the cell its bar covers; invalid for none
+    BarOuterRole,  // QColor of the bar's edge
+    BarInnerRole,  // QColor of the bar's core
   };
 
   explicit TkvReportTreeModel(TkvReportTree* aTree, QObject* aParent = nullptr);
@@ -65,18 +73,22 @@ class TkvReportTreeModel : public QAbstractItemModel, private TkvReportTreeListe
   void TreeChanged(const TkvReportTree& aTree) override;
   const TkvReportRow* ParentRow(const QModelIndex& aParent) const;
   QVariant RowData(const TkvReportRow& aRow, int aColumn, int aRole) const;
-  // Logs a failing column function once per reset, after the paint that met it.
-  void ReportFailure(const std::string& aMessage) const;
+  // Logs a failing column function once per kind and reset, after the
+  // paint that met it.
+  void ReportFailure(int aRole, const std::string& aMessage) const;
 
   TkvReportTree* FTree = nullptr;
   std::vector<size_t> FColumns;
   // Between the tree's two notifications rows may already be gone, so the
   // model answers as if it were empty.
   bool FResetting = false;
-  mutable bool FFailureReported = false;
+  mutable bool FTextFailureReported = false;
+  mutable bool FPaintFailureReported = false;
 };
 
-// Paints a report cell and, in the main column, the static text after it.
+// Paints a report cell and, in the main column, the static text after it. A
+// cell with a bar gets the bar under its text; on a selected row the bar is
+// sky blue and its text " " + text in bold blue, on the plain background.
 class TkvReportTreeDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -85,15 +97,23 @@ class TkvReportTreeDelegate : public QStyledItemDelegate {
   void paint(QPainter* aPainter, const QStyleOptionViewItem& aOption,
              const QModelIndex& aIndex) const override;
   QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override;
+
+ private:
+  void PaintBarCell(QPainter* aPainter, const QStyleOptionViewItem& aOption,
+                    const QModelIndex& aIndex, double aShare) const;
 };
 
 // Sets up a view for a report tree model: the delegate, uniform rows, the
 // main column as the tree column, clickable headers that sort through the
 // tree (TkvReportTree::HeaderClick) with the sort indicator shown, and the
 // tree's expansion and focused row applied after every reset. Expanding and
-// collapsing in the view is written back to the tree. The view must use no
-// other model while this connection lives.
-void AttachReportTree(QTreeView* aView, TkvReportTreeModel* aModel);
+// collapsing in the view is written back to the tree. Columns are sized to
+// their content (static text included, bar columns at least kBarColumnWidth
+// wide) after each reset and expansion until the user resizes one by hand; a
+// hidden view is sized when it is shown. Without `aFitColumns` the widths are
+// the caller's. The view must use no other model while this connection lives.
+void AttachReportTree(QTreeView* aView, TkvReportTreeModel* aModel, bool aFitColumns = true);
+inline constexpr int kBarColumnWidth = 100;
 
 // Core text (UTF-8, or 8-bit text as read from a source file, taken as
 // Latin-1) as a QString.

@@ -163,23 +163,65 @@ TEST_F(AnalysisDriverTest, StopDuringTheRunHaltsAndAsksAboutTheReports) {
   EXPECT_FALSE(s_->driver.StopEnabled);
 }
 
+TEST_F(AnalysisDriverTest, NewAnalysisAfterAStopRunsTheWholeProjectAgain) {
+  for (int i = 1; i <= 5; ++i) {
+    const std::string n = std::to_string(i), next = std::to_string(i + 1);
+    dir().Write("app/p" + n + ".dpr", Program("P" + n, "P" + next + " in 'p" + next + ".dpr'"));
+  }
+  s_->settings.edProjFile = dir().Write("app/p0.dpr", Program("P0", "P1 in 'p1.dpr'"));
+  s_->driver.NewAnalysis();  // nothing has run yet
+  EXPECT_FALSE(s_->driver.FStarted);
+  SetYieldRate(std::chrono::milliseconds(0), 1);
+  ui.answer = TMsgAnswer::Yes;
+  ui.onEvents = [&] {
+    if (s_->driver.FInProcess && s_->driver.Run().GlobalUnitList.size() >= 2) s_->driver.StopProcess();
+  };
+  s_->driver.StartProcess();
+  ui.onEvents = nullptr;
+  ASSERT_TRUE(s_->driver.Run().IsHalted());
+  const size_t stoppedAt = s_->driver.Run().GlobalUnitList.size();
+
+  s_->driver.NewAnalysis();
+  EXPECT_FALSE(s_->driver.FStarted);
+  EXPECT_FALSE(s_->driver.Run().IsHalted());
+  EXPECT_TRUE(s_->driver.Run().GlobalUnitList.empty());
+  EXPECT_EQ(s_->reports.vstProcess.RowCount(), 0u);
+  EXPECT_EQ(s_->summary.rBuild->Count, 0);
+  EXPECT_EQ(s_->driver.StartCaption, "START");
+  EXPECT_TRUE(s_->driver.StopEnabled);
+
+  s_->driver.StartProcess();
+  EXPECT_EQ(s_->driver.ProgressText, "Code Analysis Completed");
+  EXPECT_GT(s_->driver.Run().GlobalUnitList.size(), stoppedAt);
+  EXPECT_EQ(s_->reports.vstProcess.RowCount(), s_->driver.Run().GlobalUnitList.size());
+  EXPECT_EQ(size_t(s_->summary.rBuild->Count), s_->driver.Run().GlobalUnitList.size());
+}
+
 TEST_F(AnalysisDriverTest, TicksShowProgressAndGrowTheProcessTree) {
   dir().Write("app/Shared.pas", Unit("Shared"));
   s_->settings.edProjFile = dir().Write("app/P.dpr", Program("P", "Shared"));
   s_->settings.cbxAutoUpdate = true;
   SetYieldRate(std::chrono::milliseconds(0), 1);
   int ticks = 0;
+  size_t rows = 0;
+  std::string countdown;
   ui.onEvents = [&] {
     if (s_->driver.TimerEnabled && ticks < 50) {
       ++ticks;
       s_->driver.tmParseTimer();
+      rows = s_->reports.vstProcess.RowCount();
+      countdown = s_->driver.UpdateCountdown;
+      EXPECT_EQ(s_->driver.iTimer, ticks);
     }
   };
   s_->driver.StartProcess();
   EXPECT_GT(ticks, 0);
-  EXPECT_GT(s_->reports.vstProcess.RowCount(), 0u) << display()->FFileInProcess;
-  EXPECT_EQ(s_->driver.iTimer, ticks);
-  EXPECT_EQ(s_->driver.UpdateCountdown, std::to_string(60 - ticks));
+  EXPECT_GT(rows, 0u) << display()->FFileInProcess;
+  EXPECT_EQ(countdown, std::to_string(60 - ticks));
+  // The end of the run puts the small gauge and its countdown back.
+  EXPECT_EQ(s_->driver.iTimer, 0);
+  EXPECT_EQ(s_->driver.UpdateGauge, -1);
+  EXPECT_EQ(s_->driver.UpdateCountdown, "");
 }
 
 TEST_F(AnalysisDriverTest, SummaryCountsMatchTheLoadedFiles) {

@@ -84,10 +84,10 @@ class FileReportsTest : public test::CoreTest {
 TEST_F(FileReportsTest, ProjectUnitTreeListsInClauseUnitsAndSharesOtherLocalUnits) {
   TkvPasFile* p = AnalyzeP();
   BuildAll(p);
-  const std::string expected = "P\t14\t\t" + Folder("app") + "\n" + "    P.dpr\t6\t\t" +
+  const std::string expected = "P [3]\t14\t\t" + Folder("app") + "\n" + "    P.dpr\t6\t\t" +
                                Folder("app") + "\n" + "        P.DFM\t\t\t" + Folder("app") + "\n" +
-                               "    Uses Units\t4\t\t\n" + "        Unit1.pas\t4\t\t" +
-                               Folder("app/Sub") + "\n" + "    Shared\t4\t\t\n" +
+                               "    Uses Units [1]\t4\t\t\n" + "        Unit1.pas\t4\t\t" +
+                               Folder("app/Sub") + "\n" + "    Shared [1]\t4\t\t\n" +
                                "        Helper.pas\t4\t\t" + Folder("app") + "\n";
   EXPECT_EQ(Dump(reports.vstUnits), expected);
 
@@ -118,15 +118,16 @@ TEST_F(FileReportsTest, ProjectUnitTreeListsInClauseUnitsAndSharesOtherLocalUnit
 
 TEST_F(FileReportsTest, CategoryTreesAndSummaryCountFilesByWhereTheyCameFrom) {
   BuildAll(AnalyzeP());
-  EXPECT_EQ(Dump(reports.vstProjects), "Projects\t\t6\t\n    P.dpr\t" + Folder("app") + "\t6\t\n");
-  EXPECT_EQ(Dump(reports.vstLocal), "Local Files\t\t8\t\n" +
+  EXPECT_EQ(Dump(reports.vstProjects),
+            "Projects [1]\t\t6\t\n    P.dpr\t" + Folder("app") + "\t6\t\n");
+  EXPECT_EQ(Dump(reports.vstLocal), "Local Files [2]\t\t8\t\n" +
                                         ("    Helper.pas\t" + Folder("app") + "\t4\t\n") +
                                         "    Unit1.pas\t" + Folder("app/Sub") + "\t4\t\n");
   EXPECT_EQ(Dump(reports.vstLib),
-            "Libraries\t\t4\t\n    LibUnit.pas\t" + Folder("lib") + "\t4\t\n");
+            "Libraries [1]\t\t4\t\n    LibUnit.pas\t" + Folder("lib") + "\t4\t\n");
   EXPECT_EQ(Dump(reports.vstSystem),
-            "System\t\t4\t\n    SysUnit.pas\t" + Folder("sys") + "\t4\t\n");
-  EXPECT_EQ(Dump(reports.vstMiss), "Missing Units\t\n    Ghost\t1\n");
+            "System [1]\t\t4\t\n    SysUnit.pas\t" + Folder("sys") + "\t4\t\n");
+  EXPECT_EQ(Dump(reports.vstMiss), "Missing Units [1]\t\n    Ghost\t1\n");
 
   EXPECT_EQ(summary.rProj->Count, 1);
   EXPECT_EQ(summary.rLocal->Count, 2);
@@ -248,10 +249,12 @@ TEST_F(FileReportsTest, MissingUnitsSortByReferrersOnceAHeaderIsClicked) {
   run().AddMissingUnit("Common")->RefList = {nullptr, nullptr, nullptr};
   run().AddMissingUnit("Also")->RefList = {nullptr};
   reports.BuildMissUnitsList();
-  EXPECT_EQ(Dump(reports.vstMiss), "Missing Units\t\n    Rare\t1\n    Common\t3\n    Also\t1\n");
+  EXPECT_EQ(Dump(reports.vstMiss),
+            "Missing Units [3]\t\n    Rare\t1\n    Common\t3\n    Also\t1\n");
   EXPECT_EQ(reports.vstMiss.StaticText(*reports.vstMiss.Root()->Child(0)), "[3]");
   reports.vstMiss.HeaderClick(0);
-  EXPECT_EQ(Dump(reports.vstMiss), "Missing Units\t\n    Common\t3\n    Also\t1\n    Rare\t1\n");
+  EXPECT_EQ(Dump(reports.vstMiss),
+            "Missing Units [3]\t\n    Common\t3\n    Also\t1\n    Rare\t1\n");
   EXPECT_EQ(summary.rMainMiss->Count, 3);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,6 +45,25 @@ TEST_F(AnalyzeCommandTest, TheSampleProjectGivesEveryReport) {
   EXPECT_NE(c.out.find("System.SysUtils.pas"), std::string::npos);
   EXPECT_NE(c.out.find("    MissingUnit\t1"), std::string::npos);
   EXPECT_NE(c.out.find("        Missing\t1\t"), std::string::npos);
+  // The counts a view shows after a name.
+  EXPECT_NE(c.out.find("\nMissing Units [1]\t"), std::string::npos);
+  EXPECT_NE(c.out.find("\n    Uses Units [2]\t"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("\nGreetings [3]\t"), std::string::npos) << c.out;
+}
+
+TEST_F(AnalyzeCommandTest, TheProcessReportListsEveryFileAtItsEnd) {
+  // The sample ends before the first progress tick.
+  AnalyzeOptions o = SampleOptions();
+  o.reports = {"summary", "process"};
+  test::CapturedRun c = RunAnalyze(o, display());
+  ASSERT_EQ(c.status, 0) << c.err;
+  const std::string process = c.out.substr(c.out.find("== process ==\n"));
+  // One line per row after the report's own heading line.
+  const auto rows = std::count(process.begin(), process.end(), '\n') - 1;
+  for (const char* file :
+       {"Greetings.dpr", "Greeting.pas", "Helpers.pas", "LibStrings.pas", "System.SysUtils.pas"})
+    EXPECT_NE(process.find(std::string(file) + "\t"), std::string::npos) << file << "\n" << process;
+  EXPECT_NE(c.out.find("    Build\t" + std::to_string(rows) + "\t"), std::string::npos) << c.out;
 }
 
 TEST_F(AnalyzeCommandTest, AProjectThatDoesNotExistFails) {

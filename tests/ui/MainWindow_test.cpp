@@ -1,13 +1,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -25,6 +29,8 @@
 #include "log/ProgramInfo.h"
 #include "log/UiHooks.h"
 #include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
+#include "ui/DebugWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/ReportTreeModel.h"
 
@@ -97,6 +103,19 @@ QMenu* TopMenu(QMainWindow* window, const QString& title) {
   return nullptr;
 }
 
+// Every file report and the summary as text.
+std::string AllReports(TfrmParser& window) {
+  TkvFileReports& r = window.Reports();
+  std::string text;
+  for (const TkvReportTree* tree :
+       {&r.vstProcess, &r.vstUnits, &r.vstProjects, &r.vstLocal, &r.vstLib, &r.vstSystem,
+        &r.vstMiss, &window.Summary().vstMain}) {
+    text += "== " + tree->Name() + "\n";
+    WriteReportText(*tree, text);
+  }
+  return text;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -119,6 +138,13 @@ class MainWindowTest : public QObject {
   void updateNowBeforeAnalysisDoesNothing();
   void windowMenuNumbersViewers();
   void findFormByObjectComparesExactly();
+  void processReportIsCompleteAtTheEnd();
+  void optionCaptionsKeepTheirAmpersands();
+  void basePageShowsTheScannedProjectList();
+  void startUpPlacesTheWindows();
+  void doubleClickOnAnEmptyPathListAdds();
+  void gaugeAndCountdownResetWhenARunEnds();
+  void newAnalysisGivesTheReportsOfAFreshStart();
 
  private:
   // Fills the settings pages for the bundled sample and walks to the
@@ -512,6 +538,170 @@ void MainWindowTest::findFormByObjectComparesExactly() {
   QCOMPARE(window_->FindFormByObject("TForm1", "Class", "Var"), nullptr);
   window_->RemoveViewer(&plain);
   window_->RemoveViewer(&viewer);
+}
+
+void MainWindowTest::processReportIsCompleteAtTheEnd() {
+  // The sample ends long before the first 500 ms tick: only the end of the
+  // run can fill the process tree.
+  SetUpSample();
+  Click("btnAnaStart");
+  const TkvReportTree& process = window_->Reports().vstProcess;
+  size_t files = 0;
+  for (const auto& file : window_->Driver().Run().GlobalUnitList) {
+    if (!file->FInterface) continue;
+    ++files;
+    const TkvReportRow* row = process.FindByPath(nullptr, file->FileName);
+    QVERIFY2(row, file->FileName.c_str());
+    QCOMPARE(FileRec(*row).Loc, file->ProcessLine);
+    QCOMPARE(FileRec(*row).Count, int32_t(file->Lines.size()));
+  }
+  QVERIFY(files >= 5);
+  QCOMPARE(process.RowCount(), files);
+  QCOMPARE(window_->Summary().rBuild->Count, int32_t(files));
+  auto* view = Child<QTreeView>(window_.get(), "vstProcess");
+  QVERIFY(view->model()->rowCount() > 0);
+
+  // "Update Now" reaches the same rows.
+  const std::string before = AllReports(*window_);
+  MenuAction(TopMenu(window_.get(), "Run"), "Update Now")->trigger();
+  QCOMPARE(AllReports(*window_), before);
+}
+
+void MainWindowTest::optionCaptionsKeepTheirAmpersands() {
+  // "&&" is how a caption shows one ampersand; none of these has an accelerator.
+  const std::pair<const char*, const char*> boxes[] = {
+      {"cbxOwnRef", "Project Scan - Delphi Code Analysis  of Project's Objects && References "},
+      {"cbxFullScan",
+       "Full Library Scan - Full Scan && Analysis of Depended Files, including System && "
+       "Libraries Files."},
+      {"cbxRefAll",
+       "Complete System Scan - Full Cross Reference of all used files, including System && "
+       "Libraries."},
+  };
+  for (const auto& [name, caption] : boxes) {
+    const QString text = Child<QCheckBox>(window_.get(), name)->text();
+    QCOMPARE(text, QString::fromUtf8(caption));
+    QVERIFY2(QKeySequence::mnemonic(text).isEmpty(), name);
+  }
+}
+
+void MainWindowTest::basePageShowsTheScannedProjectList() {
+  for (const char* name : {"a/A.dpr", "b/B.dpk"}) {
+    const QString path = dir_->path() + "/projects/" + name;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  Child<QRadioButton>(window_.get(), "rbMultiProj")->click();
+  Child<QLineEdit>(window_.get(), "edSrcPrjFolder")->setText(dir_->path() + "/projects");
+  QVERIFY(window_->Settings().lbxPrj.empty());
+  window_->ShowPage(TfrmParser::TPage::Base);  // SetFolder scans the empty list
+  QCOMPARE(window_->Settings().lbxPrj.size(), size_t(2));
+  QStringList scanned;
+  for (const std::string& entry : window_->Settings().lbxPrj)
+    scanned << QString::fromStdString(entry);
+  QCOMPARE(Entries(Child<QListWidget>(window_.get(), "lbxPrj")), scanned);
+}
+
+void MainWindowTest::startUpPlacesTheWindows() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  QVERIFY(screen);
+  const QPoint offset = window_->geometry().center() - screen->availableGeometry().center();
+  QVERIFY2(offset.manhattanLength() <= 2,
+           qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+  // The debug window is a window of its own, owned by no other.
+  TkvFrmDebug* debug = window_->DebugWindow();
+  QVERIFY(debug);
+  QVERIFY(debug->isWindow());
+  QVERIFY(!debug->parentWidget());
+}
+
+void MainWindowTest::doubleClickOnAnEmptyPathListAdds() {
+  QDir(dir_->path()).mkpath("lib");
+  auto* lbx = Child<QListWidget>(window_.get(), "lbxSearchPath");
+  window_->ShowPage(TfrmParser::TPage::SearchPath);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QCOMPARE(lbx->count(), 0);
+  window_->PickerAnswer = dir_->path() + "/lib";
+  QTest::mouseDClick(lbx->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+  QCOMPARE(window_->PickerStarts, QStringList{QString()});
+  QCOMPARE(Entries(lbx), QStringList{dir_->path() + "/lib"});
+  // On an entry it adds too, once.
+  window_->PickerStarts.clear();
+  QTest::mouseDClick(lbx->viewport(), Qt::LeftButton, {},
+                     lbx->visualItemRect(lbx->item(0)).center());
+  QCOMPARE(window_->PickerStarts.size(), 1);
+}
+
+void MainWindowTest::gaugeAndCountdownResetWhenARunEnds() {
+  SetUpSample();
+  SetYieldRate(std::chrono::milliseconds(0), 1);
+  struct RestoreRate {
+    ~RestoreRate() { SetYieldRate(std::chrono::milliseconds(15), 64); }
+  } restoreRate;
+  bool ticked = false;
+  hooks_.OnYield = [&] {
+    if (ticked || !window_->Driver().TimerEnabled) return;
+    ticked = true;
+    window_->Driver().tmParseTimer();
+    QVERIFY(!Child<QProgressBar>(window_.get(), "ggUpdate")->isHidden());
+    QCOMPARE(Child<QLabel>(window_.get(), "lblUpdateTmr")->text(), QStringLiteral("59"));
+  };
+  Click("btnAnaStart");
+  hooks_.OnYield = nullptr;
+  QVERIFY(ticked);
+  QVERIFY(Child<QProgressBar>(window_.get(), "ggUpdate")->isHidden());
+  QCOMPARE(Child<QLabel>(window_.get(), "lblUpdateTmr")->text(), QString());
+  QCOMPARE(window_->Driver().iTimer, 0);
+}
+
+void MainWindowTest::newAnalysisGivesTheReportsOfAFreshStart() {
+  QAction* newAnalysis = MenuAction(TopMenu(window_.get(), "Run"), "New Analysis");
+  QVERIFY(newAnalysis);
+  QVERIFY(!newAnalysis->isEnabled());
+  SetUpSample();
+  Click("btnAnaStart");
+  QVERIFY(newAnalysis->isEnabled());
+  const std::string first = AllReports(*window_);
+  QVERIFY(!window_->Reports().vstProcess.Root()->Children().empty());
+
+  // No keeps everything.
+  hooks_.Questions.clear();
+  hooks_.Answers = {TMsgAnswer::No};
+  newAnalysis->trigger();
+  QCOMPARE(hooks_.Questions, QStringList{"Discard Current Analysis Results?"});
+  QCOMPARE(AllReports(*window_), first);
+
+  QWidget viewer;
+  viewer.setWindowTitle("Viewer");
+  window_->AddViewer(&viewer);
+  viewer.show();
+  hooks_.Answers = {TMsgAnswer::Yes};
+  newAnalysis->trigger();
+  QVERIFY(!viewer.isVisible());
+  QVERIFY(window_->ViewerList().empty());
+  QVERIFY(window_->Driver().Run().GlobalUnitList.empty());
+  for (TkvReportTree* tree :
+       {&window_->Reports().vstProcess, &window_->Reports().vstUnits, &window_->Reports().vstMiss})
+    QCOMPARE(tree->RowCount(), size_t(0));
+  QCOMPARE(window_->Summary().rBuild->Count, 0);
+  QVERIFY(!newAnalysis->isEnabled());
+  QCOMPARE(window_->CurrentPage(), TfrmParser::TPage::Source);
+  QVERIFY(Child<QWidget>(window_.get(), "TabSource")->isEnabled());
+  QVERIFY(Child<QWidget>(window_.get(), "pnlLeft")->isHidden());
+  QVERIFY(!TopMenu(window_.get(), "Analysis")->isEnabled());
+  QCOMPARE(Child<QPushButton>(window_.get(), "btnAnaStart")->text(), QStringLiteral("START"));
+
+  // The settings pages walk again, and a second run reports what the first did.
+  Click("btnNext");
+  QCOMPARE(window_->CurrentPage(), TfrmParser::TPage::Base);
+  window_->ShowPage(TfrmParser::TPage::Options);
+  window_->Next();
+  QCOMPARE(window_->CurrentPage(), TfrmParser::TPage::Analysis);
+  Click("btnAnaStart");
+  QVERIFY2(window_->Driver().FailureMessage.empty(), window_->Driver().FailureMessage.c_str());
+  QCOMPARE(AllReports(*window_), first);
 }
 
 QTEST_MAIN(MainWindowTest)

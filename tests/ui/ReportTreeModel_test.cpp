@@ -1,14 +1,21 @@
 #include "ui/ReportTreeModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QHeaderView>
+#include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "log/KvDisplay.h"
+#include "log/ProgramInfo.h"
+#include "log/UiHooks.h"
 
 using namespace korvane;
 
@@ -78,6 +85,19 @@ QStringList ChildNames(const TkvReportTreeModel& aModel, const QModelIndex& aPar
     names << aModel.index(i, 0, aParent).data().toString();
   return names;
 }
+
+// Keeps the lines a display writes and the boxes it would show.
+class RecordingMemo : public TLogMemo, public UiHooks {
+ public:
+  int LineCount() const override { return static_cast<int>(Lines.size()); }
+  void DeleteFirstLine() override { Lines.removeFirst(); }
+  void AppendLine(const std::string& line) override { Lines << QString::fromStdString(line); }
+  void ShowMessageBox(TMsgKind, const std::string& text) override {
+    Boxes << QString::fromStdString(text);
+  }
+  QStringList Lines;
+  QStringList Boxes;
+};
 
 void ClickHeader(QTreeView& aView, int aSection) {
   QHeaderView* header = aView.header();
@@ -233,6 +253,118 @@ class ReportTreeModelTest : public QObject {
 
     view.collapse(model.IndexOf(projects));
     QVERIFY(!projects->Expanded());
+  }
+
+  // Failing column functions are logged as warnings under the view's handler
+  // name, once per kind until the next reset, and never pop a box.
+  void failuresAreLoggedUnderTheViewsName() {
+    QTemporaryDir folder;
+    const QString cwd = QDir::currentPath();
+    SetProgramFolder(folder.path().toStdString());
+    RecordingMemo memo;
+    SetUiHooks(&memo);
+    {
+      TKVDisplay display;
+      display.FWriteToFile = false;
+      display.DebugList = &memo;
+      display.FDebugShow = true;
+      auto tree = MakeTree();
+      tree->SetDisplay(&display);
+      tree->SetHandlerName("vstLocal");
+      tree->LevelOf = [](const TkvReportRow& r) {
+        if (R(r).Name == "broken") throw std::runtime_error("no level");
+        return R(r).Level;
+      };
+      tree->Columns[2].Compare = [](const TkvReportRow& a, const TkvReportRow& b) {
+        if (R(a).Name == "broken" || R(b).Name == "broken") throw std::runtime_error("no order");
+        return R(a).Lines - R(b).Lines;
+      };
+      AddUnits(*tree);
+      Add(*tree, nullptr, {"broken", 0, 1, 0});
+      TkvReportTreeModel model(tree.get());
+      const QModelIndex broken = model.index(1, 0);
+      for (int paint = 0; paint < 3; ++paint) {
+        QVERIFY(!broken.data().isValid());
+        QVERIFY(!broken.data(Qt::ForegroundRole).isValid());
+      }
+      tree->HeaderClick(2);
+      QCoreApplication::processEvents();
+      const QStringList expected = {"vstLocalCompareNodes: no order", "vstLocalGetText: no text",
+                                    "vstLocalPaintText: no level"};
+      QStringList logged;
+      for (const QString& line : memo.Lines) {
+        QVERIFY2(line.contains("[Warning] "), qPrintable(line));
+        logged << line.mid(line.indexOf("[Warning] ") + 10);
+      }
+      logged.sort();
+      QCOMPARE(logged, expected);
+      QVERIFY(memo.Boxes.isEmpty());
+      display.DebugList = nullptr;
+    }
+    SetUiHooks(nullptr);
+    SetProgramFolder("");
+    QDir::setCurrent(cwd);
+  }
+
+  // A bar cell: the edge and core colours across its share of the cell, sky
+  // blue on a selected row.
+  void barCellsDrawTheirBar() {
+    auto tree = MakeTree();
+    tree->Columns[2].BarOf = [](const TkvReportRow& r) { return R(r).Lines / 40.0; };
+    tree->Columns[2].BarOuter = {179, 255, 102};
+    tree->Columns[2].BarInner = {221, 255, 187};
+    TkvReportRow* units = AddUnits(*tree);
+    tree->SetExpanded(units, true);
+    TkvReportTreeModel model(tree.get());
+    QTreeView view;
+    view.resize(600, 300);
+    AttachReportTree(&view, &model);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.header()->resizeSection(2, 200);
+    const QModelIndex b = model.index(0, 2, model.index(0, 0));  // 20 of 40: half the cell
+    QVERIFY(model.headerData(2, Qt::Horizontal, TkvReportTreeModel::BarRole).toBool());
+    QVERIFY(!model.headerData(1, Qt::Horizontal, TkvReportTreeModel::BarRole).toBool());
+
+    const auto pixel = [&](int x) {
+      const QRect cell = view.visualRect(b);
+      const QImage image = view.viewport()->grab().toImage();
+      return QColor(image.pixel(cell.left() + x, cell.center().y()));
+    };
+    const int width = view.visualRect(b).width();
+    QCOMPARE(pixel(0), QColor(179, 255, 102));
+    QCOMPARE(pixel(width / 2 - 4), QColor(221, 255, 187));
+    QVERIFY(pixel(width / 2 + 4) != QColor(221, 255, 187));
+    view.selectionModel()->select(b, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(pixel(2), QColor(166, 202, 240));
+  }
+
+  // Columns take their content's width, the static text included, until the
+  // user drags one.
+  void columnsFitTheirContentUntilResizedByHand() {
+    auto tree = MakeTree();
+    TkvReportTreeModel model(tree.get());
+    QTreeView view;
+    view.resize(300, 200);
+    AttachReportTree(&view, &model);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QString name = QStringLiteral("a rather long unit name for its column.pas");
+    tree->BeginUpdate();
+    Add(*tree, nullptr, {name.toStdString(), 7, 0, 12});
+    tree->EndUpdate();
+    QHeaderView* header = view.header();
+    QTRY_VERIFY(header->sectionSize(0) >
+                view.fontMetrics().horizontalAdvance(name + QStringLiteral(" [12]")));
+
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionSize(0), 5));
+    header->resizeSection(0, 60);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(60, 5));
+    tree->BeginUpdate();
+    Add(*tree, nullptr, {name.toStdString() + " and more", 7, 0, 0});
+    tree->EndUpdate();
+    QTest::qWait(20);
+    QCOMPARE(header->sectionSize(0), 60);
   }
 
   void presentsALargeTree() {
