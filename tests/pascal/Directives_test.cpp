@@ -241,6 +241,24 @@ TEST_F(DirectivesTest, AnIncludeAtTheVeryStartIsSpliced) {
   EXPECT_EQ(Kept(f), "a b") << Log();
 }
 
+TEST_F(DirectivesTest, IncludesAreReadOnlyWhereTheCodeIsCompiled) {
+  dir().Write("src/dead.inc", "dead");
+  dir().Write("src/live.inc", "live");
+  dir().Write("src/defines.inc", "{$DEFINE FROM_INC}");
+  TkvPasFile* f = Pass(
+      "\n{$IFDEF X} {$I dead.inc} {$ELSE} {$I live.inc} {$ENDIF}\n"
+      "{$IFDEF Y} {$I dead.inc} {$ENDIF} {$DEFINE Y}\n"
+      "{$IF DEFINED(X)} {$I dead.inc} {$ELSEIF DEFINED(Y)} {$I defines.inc} {$ELSE} "
+      "{$I dead.inc} {$IFEND}\n"
+      "{$IFDEF FROM_INC} {$IFNDEF Y} {$I dead.inc} {$ELSE} {$I live.inc} {$ENDIF} {$ENDIF}\n"
+      "{$UNDEF Y} {$IFDEF Y} {$I dead.inc} {$ENDIF} end");
+  EXPECT_EQ(Kept(f), "live live end");
+  for (TkvPasLine* line : f->Lines)
+    EXPECT_EQ(line->FullText().find("dead.inc]"), std::string::npos) << line->FullText();
+  // The definitions the walk made are made again by the validation, in order.
+  EXPECT_EQ(f->DefList, (std::vector<std::string>{"DEBUG", "R+", "FROM_INC"}));
+}
+
 TEST_F(DirectivesTest, IncludesThatFanOutStopAtTheLimit) {
   // Each file includes the next twice: 2^18 includes if nothing stopped it.
   const int depth = 18;

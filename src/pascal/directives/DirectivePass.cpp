@@ -79,6 +79,28 @@ constexpr double kAssumedVersion = 33;
 
 }  // namespace
 
+bool TkvDirectivePass::Condition(const TkvPasToken* token, const std::string& command,
+                                 const std::string& arg) {
+  if (auto known = FConditions.find(token); known != FConditions.end()) return known->second;
+  bool holds;
+  if (SameText(command, "IFDEF") || SameText(command, "IFOPT"))
+    holds = IsDefined(arg);
+  else if (SameText(command, "IFNDEF"))
+    holds = !IsDefined(arg);
+  else
+    holds = Solve_Directive_If_Condition(arg);
+  FConditions.emplace(token, holds);
+  return holds;
+}
+
+void TkvDirectivePass::ApplyDefinition(const std::string& command, const std::string& arg) {
+  if (SameText(command, "DEFINE")) {
+    if (!IsDefined(arg)) FFile.DefList.push_back(arg);
+  } else {
+    std::erase_if(FFile.DefList, [&](const std::string& d) { return SameText(d, arg); });
+  }
+}
+
 bool TkvDirectivePass::IsDefined(std::string_view symbol) const {
   for (const std::string& d : FFile.DefList)
     if (SameText(d, symbol)) return true;
@@ -149,6 +171,7 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
   LoadDefs();
   if (!StartToken) return nullptr;
   TkvPasToken* token = StartToken;
+  const std::vector<std::string> startDefs = FFile.DefList;
   try {
     int level = 0;
     TkvPasToken* current = nullptr;
@@ -161,12 +184,24 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
         Log(nullptr, "ParseDirectives: " + command + " Level=" + std::to_string(level),
             DISPLAY_TYPE::dsDebug);
     };
+    // Conditions are evaluated as the walk goes, with the definitions made
+    // so far in live code, so that include files are read only where the
+    // code is compiled; the validation pass below evaluates the same.
+    struct Branch {
+      bool parentLive;
+      bool taken;
+      bool live;
+    };
+    std::vector<Branch> branches;
+    auto live = [&] { return branches.empty() || branches.back().live; };
+    FConditions.clear();
     FInDirectivePass = true;
     bool atStart = true;
     while (true) {
       if (IsHalted()) {
         FInDirectivePass = false;
         CommitSplicedLines();
+        FFile.DefList = startDefs;
         return token;
       }
       if (token->Index() % 1000 == 0 && LogPasses(DISPLAY_TYPE::dsDebug))
@@ -189,7 +224,9 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
       std::string command, arg;
       GetDirective(token, command, arg);
       if (SameText(command, "I") || SameText(command, "Include")) {
-        if (!IsSwitchArgument(arg) && FFile.FLoadInclude) LoadIncludeFile(token, arg);
+        if (!IsSwitchArgument(arg) && FFile.FLoadInclude && live()) LoadIncludeFile(token, arg);
+      } else if (SameText(command, "DEFINE") || SameText(command, "UNDEF")) {
+        if (live()) ApplyDefinition(command, arg);
       } else if (SameText(command, "R")) {
         if (IsSwitchArgument(arg)) continue;
         if (SameText(arg, "*.DFM")) {
@@ -208,6 +245,9 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
         token->isParent = true;
         current = token;
         ++level;
+        const bool parentLive = live();
+        const bool holds = parentLive && Condition(token, command, arg);
+        branches.push_back({parentLive, holds, holds});
         levelMessage(UpperCase(command));
       } else if (SameText(command, "ELSE") || SameText(command, "ELSEIF")) {
         if (level == 0) throw KvError("Unbalanced Directive " + command);
@@ -215,10 +255,20 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
         token->SetOwner(current->Owner());
         current->SetEndToken(token);
         current = token;
+        Branch& branch = branches.back();
+        if (SameText(command, "ELSE")) {
+          branch.live = branch.parentLive && !branch.taken;
+          branch.taken = true;
+        } else if (branch.taken || !branch.parentLive) {
+          branch.live = false;
+        } else {
+          branch.live = branch.taken = Condition(token, command, arg);
+        }
         levelMessage(UpperCase(command));
       } else if (SameText(command, "ENDIF") || SameText(command, "IFEND")) {
         if (level == 0) throw KvError("Unbalanced Directive " + command);
         --level;
+        branches.pop_back();
         current->SetEndToken(token);
         current = current->Owner();
         levelMessage(UpperCase(command));
@@ -228,6 +278,7 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
     FSplicedIncludes.clear();
     FInDirectivePass = false;
     CommitSplicedLines();
+    FFile.DefList = startDefs;
     if (LogPasses(DISPLAY_TYPE::dsDebug) && StartToken->Line)
       Log(nullptr,
           "ValidateDirectives: [Line=" + std::to_string(StartToken->Line->LineNum) +
@@ -238,6 +289,7 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
   } catch (const std::exception& e) {
     FInDirectivePass = false;
     CommitSplicedLines();
+    FFile.DefList = startDefs;
     Log(token, std::string("ParseDirectives: ") + e.what(), DISPLAY_TYPE::dsWarning);
     return token;
   }
@@ -269,24 +321,18 @@ TkvPasToken* TkvDirectivePass::ValidateBlock(TkvPasToken* next, TkvPasToken* end
         std::string command, arg;
         GetDirective(token, command, arg);
         bool opensBlock = true;
-        if (SameText(command, "DEFINE")) {
-          if (!IsDefined(arg)) FFile.DefList.push_back(arg);
+        if (SameText(command, "DEFINE") || SameText(command, "UNDEF")) {
+          ApplyDefinition(command, arg);
           opensBlock = false;
-        } else if (SameText(command, "UNDEF")) {
-          std::erase_if(FFile.DefList, [&](const std::string& d) { return SameText(d, arg); });
-          opensBlock = false;
-        } else if (SameText(command, "IFDEF") || SameText(command, "IFOPT")) {
-          taken = IsDefined(arg);
-        } else if (SameText(command, "IFNDEF")) {
-          taken = !IsDefined(arg);
-        } else if (SameText(command, "IF")) {
-          taken = Solve_Directive_If_Condition(arg);
+        } else if (SameText(command, "IFDEF") || SameText(command, "IFOPT") ||
+                   SameText(command, "IFNDEF") || SameText(command, "IF")) {
+          taken = Condition(token, command, arg);
         } else if (SameText(command, "ELSEIF")) {
           if (taken) {
             next = ValidateDirectives(token, false);
             continue;
           }
-          taken = Solve_Directive_If_Condition(arg);
+          taken = Condition(token, command, arg);
         } else if (SameText(command, "ELSE")) {
           next = ValidateDirectives(token, !taken);
           continue;

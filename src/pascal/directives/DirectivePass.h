@@ -29,6 +29,12 @@ class TkvDirectivePass : public TkvFileStage {
   // Evaluates the directives from `next` (examined too) up to `end` (or
   // the end of the file); returns the token it stopped at.
   TkvPasToken* ValidateBlock(TkvPasToken* next, TkvPasToken* end, bool IsValid);
+  // Whether the condition of an IFDEF, IFNDEF, IFOPT, IF or ELSEIF holds.
+  // Evaluated once per directive and pass: the walk that collects the
+  // blocks and the validation see the same definitions at each directive.
+  bool Condition(const TkvPasToken* token, const std::string& command, const std::string& arg);
+  // DEFINE or UNDEF `arg`.
+  void ApplyDefinition(const std::string& command, const std::string& arg);
   bool IsDefined(std::string_view symbol) const;
   bool SolveCondition(std::string_view aText, int depth);
   // Finds an include file the way the directive names it; "" when none.
@@ -52,6 +58,7 @@ class TkvDirectivePass : public TkvFileStage {
   void TrackIncludes(const TkvPasLine* line);
   // Brings Lines and the numbering in line with the lines spliced in.
   void CommitSplicedLines();
+  std::unordered_map<const TkvPasToken*, bool> FConditions;
   bool FInDirectivePass = false;
   bool FLinesSpliced = false;
 };
