@@ -113,6 +113,39 @@ TEST_F(UnitLoadingTest, KnownMissingUnitsAreNotSearchedAgain) {
   EXPECT_EQ(run().GlobalMissUnitList[0]->RefList, (std::vector<TkvPasFile*>{p, q}));
 }
 
+TEST_F(UnitLoadingTest, AUnitLoadedAfterItWasMissedIsNoLongerMissing) {
+  // L, on the library path, looks for M before the program loads M from
+  // its own folder.
+  dir().Write("lib/L.pas", Unit("L", "M"));
+  dir().Write("app/M.pas", Unit("M"));
+  library = {Path("lib")};
+  TkvPasFile* p = Project("app/P.dpr", "program P;\nuses L, M;\nbegin\nend.\n");
+  EXPECT_TRUE(run().GlobalMissUnitList.empty());
+  TkvPasFile* l = Entry(p, "L")->ObjectFile;
+  ASSERT_NE(l, nullptr);
+  TkvPasUses* m = Entry(l, "M");
+  EXPECT_FALSE(m->IsMiss);
+  EXPECT_EQ(m->Location, Path("app/M.pas"));
+  EXPECT_TRUE(m->IsBase);
+  EXPECT_FALSE(m->IsLibrary);
+}
+
+TEST_F(UnitLoadingTest, AFailedInClauseNeitherHidesTheUnitNorCountsTwice) {
+  dir().Write("lib/Foo.pas", Unit("Foo"));
+  library = {Path("lib")};
+  const std::string broken = "uses Foo in '..\\nowhere\\Foo.pas';\nbegin\nend.\n";
+  TkvPasFile* a = Project("a/A.dpr", "program A;\n" + broken);
+  TkvPasFile* b = Project("b/B.dpr", "program B;\nuses Foo;\nbegin\nend.\n");
+  TkvPasFile* c = Project("c/C.dpr", "program C;\n" + broken);
+  EXPECT_TRUE(Entry(a, "Foo")->IsMiss);
+  EXPECT_FALSE(Entry(b, "Foo")->IsMiss);
+  EXPECT_EQ(Entry(b, "Foo")->Location, Path("lib/Foo.pas"));
+  // One record for the name, with every project that missed it.
+  ASSERT_EQ(run().GlobalMissUnitList.size(), 1u);
+  EXPECT_EQ(run().GlobalMissUnitList[0]->RefList, (std::vector<TkvPasFile*>{a, c}));
+  EXPECT_TRUE(Entry(c, "Foo")->IsMiss);
+}
+
 TEST_F(UnitLoadingTest, TheLaterLoadedOfTwoSameNamedUnitsWins) {
   dir().Write("one/Twin.pas", Unit("Twin"));
   dir().Write("two/Twin.pas", Unit("Twin"));

@@ -148,7 +148,7 @@ bool TkvUnitLoader::FindUnitLocation(TkvPasUses* aUses) {
     aUses->IsMiss = true;
     if (LogPasses(DISPLAY_TYPE::dsDebug))
       Log(nullptr, "FindUnitLocation: File Not Found! [" + name + "] ", DISPLAY_TYPE::dsDebug);
-    AddOnce(FRun.AddMissingUnit(name)->RefList, &FFile);
+    AddOnce(FRun.AddMissingUnit(name, !aUses->IsProjectFile)->RefList, &FFile);
     return false;
   } catch (const std::exception& e) {
     Log(nullptr, "FindUnitLocation: [" + name + "] " + e.what(), DISPLAY_TYPE::dsWarning);

@@ -36,6 +36,7 @@ void TkvRun::InitGlobals() {
     if (GlobalUndefList) GlobalUndefList->Clear();
     GlobalMissUnitList.clear();
     FMissing.clear();
+    FSearchedByName.clear();
     GlobalSystemFilePath.clear();
     GlobalSystemFile = nullptr;
     SystemInternalType = nullptr;
@@ -68,6 +69,44 @@ void TkvRun::NoteFileName(TkvPasFile* file) {
   if (!byPath || file->UnitOrder() < byPath->UnitOrder()) byPath = file;
   TkvPasFile*& byName = FByName[FoldCase(ExtractFileName(file->FileName))];
   if (!byName || file->UnitOrder() > byName->UnitOrder()) byName = file;
+  if (!FMissing.empty()) ResolveMissing(file);
+}
+
+void TkvRun::ResolveMissing(TkvPasFile* file) {
+  const std::string fileName = ExtractFileName(file->FileName);
+  const size_t dot = fileName.find_last_of('.');
+  // The look-up by name finds units as NAME.pas only.
+  if (dot == std::string::npos || !SameText(fileName.substr(dot), ".pas")) return;
+  const std::string name = fileName.substr(0, dot);
+  auto it = FMissing.find(FoldCase(name));
+  if (it == FMissing.end()) return;
+  TkvMissFile* record = it->second;
+  auto takesTheFile = [&](TkvPasUses& entry) {
+    if (!entry.IsMiss || entry.IsProjectFile || !SameText(entry.FName, name)) return false;
+    entry.Location = file->FileName;
+    entry.IsMiss = false;
+    entry.IsLibrary = file->IsLibraryFile;
+    entry.IsSystem = file->IsSystemFile;
+    entry.IsBase = file->IsBaseCodeFile || file->IsMainFile;
+    return true;
+  };
+  std::erase_if(record->RefList, [&](TkvPasFile* referrer) {
+    if (!referrer) return false;
+    bool stillMissing = false;
+    for (TkvPasUsesList* list :
+         {referrer->FInterface ? &referrer->FInterface->UsesList : nullptr,
+          referrer->FImplementation ? &referrer->FImplementation->UsesList : nullptr}) {
+      if (!list) continue;
+      for (const auto& entry : *list)
+        if (!takesTheFile(*entry) && entry->IsMiss && SameText(entry->FName, name))
+          stillMissing = true;
+    }
+    return !stillMissing;
+  });
+  FSearchedByName.erase(it->first);
+  if (!record->RefList.empty()) return;
+  FMissing.erase(it);
+  std::erase_if(GlobalMissUnitList, [&](const auto& owned) { return owned.get() == record; });
 }
 
 bool TkvRun::FirstProblemWithFolder(const std::string& folder) {
@@ -95,14 +134,19 @@ TkvPasFile* TkvRun::LastFileNamed(const std::string& fileName) const {
 }
 
 TkvMissFile* TkvRun::MissingUnit(const std::string& name) const {
-  auto it = FMissing.find(FoldCase(name));
+  const std::string key = FoldCase(name);
+  if (!FSearchedByName.contains(key)) return nullptr;
+  auto it = FMissing.find(key);
   return it == FMissing.end() ? nullptr : it->second;
 }
 
-TkvMissFile* TkvRun::AddMissingUnit(const std::string& name) {
+TkvMissFile* TkvRun::AddMissingUnit(const std::string& name, bool searchedByName) {
+  const std::string key = FoldCase(name);
+  if (searchedByName) FSearchedByName.insert(key);
+  if (auto it = FMissing.find(key); it != FMissing.end()) return it->second;
   GlobalMissUnitList.push_back(std::make_unique<TkvMissFile>(name));
   TkvMissFile* record = GlobalMissUnitList.back().get();
-  FMissing.emplace(FoldCase(name), record);
+  FMissing.emplace(key, record);
   return record;
 }
 

@@ -66,10 +66,15 @@ class TkvRun {
   TkvPasFile* FirstFileWithPath(const std::string& path) const;
   // The last file of the list whose name without folder is `fileName`.
   TkvPasFile* LastFileNamed(const std::string& fileName) const;
-  // The first missing-unit record with this unit name.
+  // The missing-unit record of a unit name that was searched for by name
+  // and not found (a failed in-clause path says nothing about the name).
   TkvMissFile* MissingUnit(const std::string& name) const;
-  TkvMissFile* AddMissingUnit(const std::string& name);
-  // Called whenever a file of the list gets its name.
+  // The one record of this unit name, made when there is none yet.
+  TkvMissFile* AddMissingUnit(const std::string& name, bool searchedByName = true);
+  // Called whenever a file of the list gets its name. A unit recorded
+  // missing that is loaded after all is no longer missing: the uses entries
+  // that found nothing by its name take the file, as a look-up among the
+  // loaded files would have given it to them.
   void NoteFileName(TkvPasFile* file);
   // True the first time a search folder that could not be read is reported.
   bool FirstProblemWithFolder(const std::string& folder);
@@ -79,7 +84,10 @@ class TkvRun {
   std::unique_ptr<TkvPasType> FWordType;
   std::unordered_map<std::string, TkvPasFile*> FByPath;
   std::unordered_map<std::string, TkvPasFile*> FByName;
+  void ResolveMissing(TkvPasFile* file);
+
   std::unordered_map<std::string, TkvMissFile*> FMissing;
+  std::unordered_set<std::string> FSearchedByName;
   std::unordered_set<std::string> FReportedFolders;
 };
 
