@@ -9,6 +9,7 @@
 
 #include "log/DisplayType.h"
 #include "pascal/PasLine.h"
+#include "pascal/PasObjectLists.h"
 #include "pascal/PasToken.h"
 #include "pascal/TokenStore.h"
 
@@ -21,16 +22,6 @@ class TkvPasImplementation;
 class TkvPasInterface;
 class TkvPasUnit;
 class TkvPasUses;
-class TkvPasUsesList;
-class TkvPasTypeList;
-class TkvPasConstList;
-class TkvPasVarList;
-class TkvPasResourceList;
-class TkvPasProcList;
-class TkvPasFuncList;
-class TkvPasOperatorsList;
-class TkvPasConstructorList;
-class TkvPasDestructorList;
 class TkvDFMFile;
 enum class TSegmentType : uint8_t;
 enum class TAccessType : uint8_t;

@@ -8,11 +8,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pascal/PasObjectLists.h"
+
 namespace korvane {
 
 class TkvPasFile;
 class TkvPasType;
-class TkvPasBaseObjectList;
 class TkvMissFile;
 
 // The unit-scope prefixes tried, in order, for a unit found by no other means.
