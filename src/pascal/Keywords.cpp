@@ -97,7 +97,7 @@ namespace {
 // The tokenizer asks for every word whether it is a keyword, so the tables
 // are looked up through a small open-addressing hash over the length and
 // three letters, folded to upper case; a full blind compare confirms.
-size_t Hash(std::string_view s) {
+constexpr size_t Hash(std::string_view s) {
   size_t n = s.size();
   return n * 37 + size_t(uint8_t(AsciiUpper(s[0]))) * 11 +
          size_t(uint8_t(AsciiUpper(s[n - 1]))) * 5 + size_t(uint8_t(AsciiUpper(s[n / 2])));
@@ -145,18 +145,17 @@ constexpr std::string_view kKeywordTexts[] = {
 // clang-format on
 
 // Keyword ids by text: the same hash over a table of one-byte ids, small
-// enough to stay in cache while the tokenizer asks about every word.
+// enough to stay in cache while the tokenizer asks about every word. Built
+// by the compiler, so a look-up has no start-up check to pass.
 class KeywordTable {
  public:
-  KeywordTable() {
+  constexpr KeywordTable() {
     for (size_t id = 1; id < kCount; ++id) {
       size_t slot = Hash(kKeywordTexts[id]) & kMask;
       while (slots_[slot]) slot = (slot + 1) & kMask;
       slots_[slot] = uint8_t(id);
       maxLen_ = std::max(maxLen_, kKeywordTexts[id].size());
     }
-    for (auto w : ReservedWords) Mark(w, kReserved);
-    for (auto w : DirectiveWords) Mark(w, kDirective);
   }
 
   TkvKeyword Find(std::string_view s) const {
@@ -169,29 +168,18 @@ class KeywordTable {
     return TkvKeyword::NotKeyword;
   }
 
-  bool Reserved(TkvKeyword k) const { return flags_[size_t(k)] & kReserved; }
-  bool Directive(TkvKeyword k) const { return flags_[size_t(k)] & kDirective; }
-
  private:
   static constexpr size_t kCount = std::size(kKeywordTexts);
   static_assert(kCount == size_t(TkvKeyword::EndDot) + 1);
-  static constexpr size_t kSlots = 512;
+  // Mostly empty, so that a word that is no keyword meets an empty slot soon.
+  static constexpr size_t kSlots = 1024;
   static constexpr size_t kMask = kSlots - 1;
-  enum : uint8_t { kReserved = 1, kDirective = 2 };
-
-  void Mark(std::string_view aWord, uint8_t aFlag) {
-    if (TkvKeyword k = Find(aWord); k != TkvKeyword::NotKeyword) flags_[size_t(k)] |= aFlag;
-  }
 
   std::array<uint8_t, kSlots> slots_{};
-  std::array<uint8_t, kCount> flags_{};
   size_t maxLen_ = 0;
 };
 
-const KeywordTable& Keywords() {
-  static const KeywordTable table;
-  return table;
-}
+constexpr KeywordTable kKeywordTable;
 
 bool IsBlank(char c) {
   return uint8_t(c) <= ' ';
@@ -225,15 +213,7 @@ std::string Trim(std::string_view s) {
 }
 
 TkvKeyword KeywordOf(std::string_view s) {
-  return Keywords().Find(s);
-}
-
-bool IsReservedKeyword(TkvKeyword k) {
-  return Keywords().Reserved(k);
-}
-
-bool IsDirectiveKeyword(TkvKeyword k) {
-  return Keywords().Directive(k);
+  return kKeywordTable.Find(s);
 }
 
 bool IsReservedWordExact(std::string_view s) {

@@ -61,10 +61,8 @@ class LineScanner {
   }
 
  private:
-  void Emit(size_t start, size_t end, int32_t type, bool control = false,
-            TkvKeyword keyword = TkvKeyword::NotKeyword) {
-    out_.push_back(
-        {uint32_t(start), uint32_t(end - start), int8_t(type), control, uint8_t(keyword)});
+  void Emit(size_t start, size_t end, int32_t type, bool control = false) {
+    out_.push_back({uint32_t(start), uint32_t(end - start), int8_t(type), control, 0});
   }
 
   size_t RunWhile(size_t pos, bool (*pred)(char)) const {
@@ -123,7 +121,8 @@ class LineScanner {
     pos = RunWhile(pos, IsWordChar);
     std::string_view w(p_ + start, pos - start);
     TkvKeyword keyword = w[0] != '&' ? KeywordOf(w) : TkvKeyword::NotKeyword;
-    Emit(start, pos, IsReservedKeyword(keyword) ? tt::Word : tt::Ident, false, keyword);
+    int8_t type = IsReservedKeyword(keyword) ? tt::Word : tt::Ident;
+    out_.push_back({uint32_t(start), uint32_t(pos - start), type, false, uint8_t(keyword)});
     return pos;
   }
 
