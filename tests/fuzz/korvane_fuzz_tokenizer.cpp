@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes, line by line, through the tokenizer and checks that
-// the tokens rebuild each line.
+// the tokens rebuild each line and carry the keyword ids of their texts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pascal/lex/Keywords.h"
 #include "pascal/lex/TokenTypes.h"
 #include "pascal/lex/Tokenizer.h"
 
@@ -27,6 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const RawToken& t : raw) {
       if (t.offset != expectedOffset || t.type < tt::First || t.type > tt::Last) std::abort();
       if (t.control && (t.length != 1 || uint8_t(line[t.offset]) >= 32)) std::abort();
+      // A word carries the id of its text; only reserved words are type Word.
+      std::string_view text = line.substr(t.offset, t.length);
+      bool word = t.type == tt::Word || t.type == tt::Ident;
+      TkvKeyword expected = word && text[0] != '&' ? KeywordOf(text) : TkvKeyword::NotKeyword;
+      if (t.keyword != uint8_t(expected)) std::abort();
+      if (word && (t.type == tt::Word) != IsReservedKeyword(expected)) std::abort();
       expectedOffset += t.length;
     }
     if (expectedOffset != line.size()) std::abort();

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iterator>
+#include <set>
+#include <string>
+
 #include "pascal/lex/CommentStrip.h"
 
 namespace korvane {
@@ -20,6 +25,38 @@ TEST(Keywords, ReservedAndDirectiveWordsIgnoreCaseAndBlanks) {
   EXPECT_FALSE(IsDirectiveWord("begin"));
   for (auto w : ReservedWords) EXPECT_TRUE(IsReservedWord(w)) << w;
   for (auto w : DirectiveWords) EXPECT_TRUE(IsDirectiveWord(w)) << w;
+}
+
+TEST(Keywords, EveryKeywordHasItsOwnIdInAnyCase) {
+  std::set<TkvKeyword> ids;
+  auto idOf = [&ids](std::string_view w) {
+    TkvKeyword id = KeywordOf(w);
+    std::string lower(w);
+    for (char& c : lower) c = char(std::tolower(uint8_t(c)));
+    EXPECT_EQ(KeywordOf(lower), id) << w;
+    ids.insert(id);
+    return id;
+  };
+  for (auto w : ReservedWords) {
+    TkvKeyword id = idOf(w);
+    EXPECT_NE(id, TkvKeyword::NotKeyword) << w;
+    EXPECT_TRUE(IsReservedKeyword(id)) << w;
+    EXPECT_EQ(IsDirectiveKeyword(id), w == "INLINE" || w == "LIBRARY") << w;
+  }
+  for (auto w : DirectiveWords) {
+    TkvKeyword id = idOf(w);
+    EXPECT_NE(id, TkvKeyword::NotKeyword) << w;
+    EXPECT_TRUE(IsDirectiveKeyword(id)) << w;
+  }
+  // INLINE and LIBRARY are on both lists.
+  EXPECT_EQ(ids.size(), std::size(ReservedWords) + std::size(DirectiveWords) - 2);
+  EXPECT_EQ(KeywordOf("Begin"), TkvKeyword::Begin);
+  EXPECT_EQ(KeywordOf("end."), TkvKeyword::EndDot);
+  EXPECT_FALSE(IsReservedKeyword(TkvKeyword::EndDot) || IsDirectiveKeyword(TkvKeyword::EndDot));
+  for (std::string_view other : {"", "beginx", "&begin", " begin", "System", "Integer"})
+    EXPECT_EQ(KeywordOf(other), TkvKeyword::NotKeyword) << other;
+  EXPECT_FALSE(IsReservedKeyword(TkvKeyword::NotKeyword));
+  EXPECT_FALSE(IsDirectiveKeyword(TkvKeyword::NotKeyword));
 }
 
 TEST(Keywords, IsIdentifier) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,55 @@ TEST_F(PasFileTest, KeywordTestsFollowTheTokenType) {
   TkvPasToken* escaped = Find(f, "&begin");
   EXPECT_EQ(escaped->TType, tt::Ident);
   EXPECT_FALSE(escaped->Is_Begin());
+}
+
+// The keyword tests read the id each token got with its text; they must
+// answer as comparing the text would, in any letter case, for scanned
+// tokens, texts given afterwards, tokens outside a line and ignored ones.
+TEST_F(PasFileTest, KeywordTestsAnswerAsTheTextDoes) {
+  std::string words;
+  auto addWord = [&words](std::string_view w) {
+    std::string lower(w);
+    for (char& c : lower) c = char(std::tolower(uint8_t(c)));
+    words += std::string(w) + " " + lower + " ";
+  };
+  for (auto w : ReservedWords) addWord(w);
+  for (auto w : DirectiveWords) addWord(w);
+  TkvPasFile* f = FromList({words, "&begin Beginning x y End."});
+  Find(f, "x")->SetText("Begin");
+  Find(f, "y")->SetText("virtual");
+  Find(f, "Beginning")->SetText("Begin.");
+  Find(f, "BEGIN")->SetText("notakeyword");
+  Find(f, "end")->FIgnore = true;
+  Find(f, "VIRTUAL")->FIgnore = true;
+  TkvPasToken looseEnd("End.", tt::Word);
+  TkvPasToken looseIdent("Virtual", tt::Ident);
+  TkvPasToken looseWord("Begin", tt::Word);
+  looseWord.SetText("Procedure");
+
+  std::vector<TkvPasToken*> tokens = {&looseEnd, &looseIdent, &looseWord};
+  for (TkvPasLine* line : f->Lines)
+    for (TkvPasToken& t : *line) tokens.push_back(&t);
+  for (TkvPasToken* t : tokens) {
+    SCOPED_TRACE(std::string(t->FullText()));
+    const bool valid = !t->FIgnore;
+    const bool word = t->TType == tt::Word && valid;
+    const bool wordOrIdent = (t->TType == tt::Word || t->TType == tt::Ident) && valid;
+    auto IsText = [t](std::string_view aName) { return SameText(t->FullText(), aName); };
+#define KV_CHECK_RESERVED(name, id) EXPECT_EQ(t->Is_##name(), IsText(#name) && word) << #name;
+    KV_RESERVED_WORD_TESTS(KV_CHECK_RESERVED)
+#undef KV_CHECK_RESERVED
+#define KV_CHECK_DIRECTIVE(name, id) \
+  EXPECT_EQ(t->Is_##name(), IsText(#name) && wordOrIdent) << #name;
+    KV_DIRECTIVE_WORD_TESTS(KV_CHECK_DIRECTIVE)
+#undef KV_CHECK_DIRECTIVE
+  }
+  EXPECT_TRUE(Find(f, "begin")->Is_Begin());
+  EXPECT_TRUE(Find(f, "virtual")->Is_virtual());
+  EXPECT_TRUE(looseWord.Is_Procedure());
+  EXPECT_TRUE(looseEnd.Is_End_Unit());
+  EXPECT_TRUE(Find(f, "End")->Is_End_Unit());
+  EXPECT_FALSE(Find(f, "Begin.")->Is_End_Unit());
 }
 
 TEST_F(PasFileTest, FreeStandingLinesStepWithinTheLine) {

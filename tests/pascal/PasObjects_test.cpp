@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "pascal/run/Run.h"
@@ -142,7 +144,7 @@ TEST(PasObjectCreation, MadeChildrenPointBackToTheirOwner) {
   EXPECT_EQ(record.FCase->CaseTag->FParent, record.FCase.get());
 
   TkvPasUses uses(&scope, nullptr);
-  EXPECT_EQ(uses.RefList.FParent, &uses);
+  EXPECT_EQ(uses.UsedRefList.FParent, &uses);
   TkvPasType type(&scope, nullptr);
   EXPECT_EQ(type.GenericList.FParent, &type);
 }
@@ -155,12 +157,13 @@ TEST(PasObjectCreation, MissingUnitRecordKeepsItsNameUntilCleared) {
   EXPECT_EQ(miss.FileName, "");
 }
 
-TEST_F(PasObjectsWithFiles, UnitObjectKeepsItsFileApartFromTheInheritedOne) {
+TEST_F(PasObjectsWithFiles, UnitObjectHasItsFileButNamesNoUnit) {
   TkvPasFile* file = NewFile();
   TkvPasUnit unit(file);
   const TkvPasBaseObject& base = unit;
   EXPECT_EQ(unit.FFile, file);
-  EXPECT_EQ(base.FFile, nullptr);
+  EXPECT_EQ(base.FFile, file);
+  GiveUnit(file, "Main");
   EXPECT_EQ(unit.FClassName, "");
   EXPECT_EQ(unit.FObjectType, "Unit");
   EXPECT_EQ(unit.FParent, nullptr);
@@ -236,19 +239,130 @@ TEST(PasObjectOwnership, ReferenceListsFreeNothing) {
     for (int i = 0; i < 3; ++i) {
       TkvPasBaseObject* record =
           undefined.Add(std::make_unique<Counted<TkvPasBaseObject>>(freed, nullptr));
-      uses.RefList.Add(record);
-      uses.TkvPasBaseObject::RefList.push_back(record);
+      uses.UsedRefList.Add(record);
+      uses.RefList.push_back(record);
     }
-    uses.RefCount = 3;
+    uses.UsedRefCount = 3;
+    const TkvPasBaseObject& base = uses;
+    EXPECT_EQ(base.RefCount(), 3);
     uses.Clear();
-    EXPECT_EQ(uses.RefList.Count(), 0u);
-    EXPECT_EQ(uses.RefCount, 0);
-    uses.RefList.Add(undefined[0]);
+    EXPECT_EQ(uses.UsedRefList.Count(), 0u);
+    EXPECT_EQ(uses.UsedRefCount, 0);
+    uses.UsedRefList.Add(undefined[0]);
   }
   EXPECT_EQ(freed, 0);
   undefined.Clear();
   EXPECT_EQ(freed, 3);
   EXPECT_EQ(undefined.Count(), 0u);
+}
+
+template <class T>
+T* Named(T* aObject, const char* aName) {
+  aObject->FName = aName;
+  return aObject;
+}
+
+// Appends a new item named `aName` to `aList`, with the list's parent.
+template <class List>
+auto* Add(List& aList, const char* aName) {
+  using T = std::remove_pointer_t<decltype(aList[0])>;
+  return Named(aList.Add(std::make_unique<T>(aList.FParent, nullptr)), aName);
+}
+
+// A unit section built by hand, with what each kind of object owns.
+class PasObjectWalk : public ::testing::Test {
+ protected:
+  using Seen = std::vector<std::pair<TkvObjectKind, std::string>>;
+
+  PasObjectWalk() {
+    TkvPasUses* uses = Add(intf.UsesList, "Classes");
+    TkvPasType* type = Add(intf.TypeList, "TShape");
+    Add(type->GenericList, "T");
+    auto* cls = Named(type->NewObject<TkvPasClass>(type, nullptr), "class");
+    Add(cls->Ancestors, "TObject");
+    Add(cls->Members, "FSize");
+    TkvPasProcedure* paint = Add(cls->Procedures, "Paint");
+    Add(paint->ParamList, "aCanvas");
+    Add(cls->Properties, "Size");
+    TkvPasFunction* area = Add(intf.FuncList, "Area");
+    TkvPasVar* local = Add(area->VarList, "r");
+    auto* rec = Named(local->NewObject<TkvPasRecord>(local, nullptr), "record");
+    Add(rec->Members, "x");
+    Add(rec->FCase->CaseMembers, "y");
+    TkvPasVar* first = Add(intf.VarList, "a");
+    TkvPasVar* second = Add(intf.VarList, "b");
+    auto* colors = Named(first->NewObject<TkvPasEnum>(&intf, nullptr), "(red)");
+    second->FObject = first->FObject;
+    Add(colors->Members, "red");
+    Add(intf.ConstList, "Max");
+    Add(intf.ResourceList, "SHello");
+    // Referred, not owned: never walked.
+    uses->UsedRefList.Add(cls);
+    uses->RefList.push_back(paint);
+    cls->SourceObject = &intf;
+  }
+
+  static void Note(Seen& aSeen, TkvPasBaseObject& aObject) {
+    aSeen.emplace_back(aObject.Kind(), aObject.FName);
+  }
+
+  TkvPasInterface intf{nullptr, nullptr};
+};
+
+TEST_F(PasObjectWalk, DescendantsComeEachBeforeWhatItOwns) {
+  using K = TkvObjectKind;
+  Seen seen;
+  ForEachDescendant(intf, [&seen](TkvPasBaseObject& o) { Note(seen, o); });
+  const Seen expected = {
+      {K::Uses, "Classes"},
+      {K::Type, "TShape"},
+      {K::Generic, "T"},
+      {K::Class, "class"},
+      {K::BaseObject, "TObject"},
+      {K::Member, "FSize"},
+      {K::Procedure, "Paint"},
+      {K::Param, "aCanvas"},
+      {K::Property, "Size"},
+      {K::Function, "Area"},
+      {K::Var, ""},  // the function's result
+      {K::Var, "r"},
+      {K::Record, "record"},
+      {K::Member, "x"},
+      {K::RecCase, ""},
+      {K::Member, ""},  // the case tag
+      {K::Member, "y"},
+      {K::Var, "a"},
+      {K::Enum, "(red)"},
+      {K::EnumType, "red"},
+      {K::Var, "b"},
+      {K::Enum, "(red)"},
+      {K::EnumType, "red"},
+      {K::Const, "Max"},
+      {K::Resource, "SHello"},
+  };
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(PasObjectWalk, ChildrenAreOnlyWhatTheObjectOwns) {
+  auto childrenOf = [](TkvPasBaseObject& aObject) {
+    Seen seen;
+    aObject.ForEachChild([&seen](TkvPasBaseObject& o) { Note(seen, o); });
+    return seen;
+  };
+  using K = TkvObjectKind;
+  EXPECT_EQ(childrenOf(*intf.UsesList[0]), Seen{});
+  EXPECT_EQ(childrenOf(*intf.TypeList[0]), (Seen{{K::Generic, "T"}, {K::Class, "class"}}));
+  EXPECT_EQ(childrenOf(*intf.FuncList[0]), (Seen{{K::Var, ""}, {K::Var, "r"}}));
+  EXPECT_EQ(childrenOf(*intf.VarList[1]), (Seen{{K::Enum, "(red)"}}));
+  EXPECT_EQ(childrenOf(*intf.VarList[1]->FObject), (Seen{{K::EnumType, "red"}}));
+
+  TkvPasImplementation impl(nullptr, nullptr);
+  Add(impl.ConstructorList, "Create");
+  Add(impl.DestructorList, "Destroy");
+  TkvPasOperator* op = Add(impl.Operators, "Add");
+  EXPECT_EQ(childrenOf(impl),
+            (Seen{{K::Constructor, "Create"}, {K::Destructor, "Destroy"}, {K::Operator, "Add"}}));
+  EXPECT_EQ(childrenOf(*op), (Seen{{K::Var, ""}}));
 }
 
 TEST(PasObjectOwnership, ClearEmptiesTheObject) {

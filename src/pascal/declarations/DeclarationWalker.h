@@ -1,18 +1,10 @@
 #pragma once
 
+#include "pascal/model/PasObjectLists.h"
 #include "pascal/source/FileStage.h"
 
 namespace korvane {
 
-class TkvPasTypeList;
-class TkvPasConstList;
-class TkvPasVarList;
-class TkvPasResourceList;
-class TkvPasProcList;
-class TkvPasFuncList;
-class TkvPasOperatorsList;
-class TkvPasConstructorList;
-class TkvPasDestructorList;
 enum class TSegmentType : uint8_t;
 enum class TAccessType : uint8_t;
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace korvane {
 
@@ -93,9 +94,15 @@ const std::string_view DirectiveWords[59] = {
 
 namespace {
 
-// The tokenizer asks for every word whether it is reserved, so the tables
+// The tokenizer asks for every word whether it is a keyword, so the tables
 // are looked up through a small open-addressing hash over the length and
 // three letters, folded to upper case; a full blind compare confirms.
+constexpr size_t Hash(std::string_view s) {
+  size_t n = s.size();
+  return n * 37 + size_t(uint8_t(AsciiUpper(s[0]))) * 11 +
+         size_t(uint8_t(AsciiUpper(s[n - 1]))) * 5 + size_t(uint8_t(AsciiUpper(s[n / 2])));
+}
+
 class WordSet {
  public:
   template <size_t N>
@@ -122,15 +129,57 @@ class WordSet {
   static constexpr size_t kSlots = 512;
   static constexpr size_t kMask = kSlots - 1;
 
-  static size_t Hash(std::string_view s) {
-    size_t n = s.size();
-    return n * 37 + size_t(uint8_t(AsciiUpper(s[0]))) * 11 +
-           size_t(uint8_t(AsciiUpper(s[n - 1]))) * 5 + size_t(uint8_t(AsciiUpper(s[n / 2])));
-  }
-
   std::array<std::string_view, kSlots> slots_{};
   size_t maxLen_ = 0;
 };
+
+// Keyword texts by id; id 0 stands for no keyword.
+// clang-format off
+constexpr std::string_view kKeywordTexts[] = {
+    "",
+#define KV_KEYWORD_TEXT(name, text) text,
+    KV_KEYWORDS(KV_KEYWORD_TEXT)
+#undef KV_KEYWORD_TEXT
+    "END.",
+};
+// clang-format on
+
+// Keyword ids by text: the same hash over a table of one-byte ids, small
+// enough to stay in cache while the tokenizer asks about every word. Built
+// by the compiler, so a look-up has no start-up check to pass.
+class KeywordTable {
+ public:
+  constexpr KeywordTable() {
+    for (size_t id = 1; id < kCount; ++id) {
+      size_t slot = Hash(kKeywordTexts[id]) & kMask;
+      while (slots_[slot]) slot = (slot + 1) & kMask;
+      slots_[slot] = uint8_t(id);
+      maxLen_ = std::max(maxLen_, kKeywordTexts[id].size());
+    }
+  }
+
+  TkvKeyword Find(std::string_view s) const {
+    if (s.empty() || s.size() > maxLen_) return TkvKeyword::NotKeyword;
+    size_t slot = Hash(s) & kMask;
+    while (uint8_t id = slots_[slot]) {
+      if (SameText(kKeywordTexts[id], s)) return TkvKeyword(id);
+      slot = (slot + 1) & kMask;
+    }
+    return TkvKeyword::NotKeyword;
+  }
+
+ private:
+  static constexpr size_t kCount = std::size(kKeywordTexts);
+  static_assert(kCount == size_t(TkvKeyword::EndDot) + 1);
+  // Mostly empty, so that a word that is no keyword meets an empty slot soon.
+  static constexpr size_t kSlots = 1024;
+  static constexpr size_t kMask = kSlots - 1;
+
+  std::array<uint8_t, kSlots> slots_{};
+  size_t maxLen_ = 0;
+};
+
+constexpr KeywordTable kKeywordTable;
 
 bool IsIdentStart(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '&';
@@ -141,9 +190,12 @@ bool IsIdentChar(char c) {
 
 }  // namespace
 
+TkvKeyword KeywordOf(std::string_view s) {
+  return kKeywordTable.Find(s);
+}
+
 bool IsReservedWordExact(std::string_view s) {
-  static const WordSet set(ReservedWords);
-  return set.Contains(s);
+  return IsReservedKeyword(KeywordOf(s));
 }
 
 bool IsReservedWord(std::string_view s) {
@@ -151,8 +203,7 @@ bool IsReservedWord(std::string_view s) {
 }
 
 bool IsDirectiveWord(std::string_view s) {
-  static const WordSet set(DirectiveWords);
-  return set.Contains(TrimView(s));
+  return IsDirectiveKeyword(KeywordOf(TrimView(s)));
 }
 
 bool IsSystemTypeName(std::string_view s) {

@@ -62,7 +62,7 @@ class LineScanner {
 
  private:
   void Emit(size_t start, size_t end, int32_t type, bool control = false) {
-    out_.push_back({uint32_t(start), uint32_t(end - start), int8_t(type), control});
+    out_.push_back({uint32_t(start), uint32_t(end - start), int8_t(type), control, 0});
   }
 
   size_t RunWhile(size_t pos, bool (*pred)(char)) const {
@@ -114,11 +114,15 @@ class LineScanner {
   }
 
   // A word the scanner found is always an identifier or a reserved word
-  // (the same answer ClassifyWord gives, without its general checks).
+  // (the same answer ClassifyWord gives, without its general checks). One
+  // look-up gives both the type and the keyword id; an escaped word (&begin)
+  // is no keyword.
   size_t ScanWord(size_t start, size_t pos) {
     pos = RunWhile(pos, IsWordChar);
     std::string_view w(p_ + start, pos - start);
-    Emit(start, pos, w[0] != '&' && IsReservedWordExact(w) ? tt::Word : tt::Ident);
+    TkvKeyword keyword = w[0] != '&' ? KeywordOf(w) : TkvKeyword::NotKeyword;
+    int8_t type = IsReservedKeyword(keyword) ? tt::Word : tt::Ident;
+    out_.push_back({uint32_t(start), uint32_t(pos - start), type, false, uint8_t(keyword)});
     return pos;
   }
 
@@ -248,7 +252,7 @@ class LineScanner {
 bool ScanLine(std::string_view text, int32_t& parseState, std::vector<RawToken>& out) {
   if (!IsCarriedState(parseState)) parseState = 0;
   if (text.empty()) {
-    out.push_back({0, 0, int8_t(tt::EmptyLine), false});
+    out.push_back({0, 0, int8_t(tt::EmptyLine), false, 0});
     return false;
   }
   LineScanner scanner(text, out);

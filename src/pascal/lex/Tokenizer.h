@@ -10,12 +10,14 @@ namespace korvane {
 
 // One token found by the scanner: a slice of the scanned text. A control
 // character outside strings and comments is reported with `control` set; its
-// token text is the "{#%d}" form, not the character itself.
+// token text is the "{#%d}" form, not the character itself. A word carries
+// its keyword id (a TkvKeyword), 0 for any other token.
 struct RawToken {
   uint32_t offset;
   uint32_t length;
   int8_t type;
   bool control;
+  uint8_t keyword;
 };
 
 // Scans one line, appending its tokens to `out`. `parseState` carries an

@@ -1,7 +1,5 @@
 #include "pascal/model/PasObjectLists.h"
 
-#include <typeinfo>
-
 #include "pascal/lex/Keywords.h"
 #include "pascal/model/PasObjects.h"
 
@@ -38,11 +36,14 @@ std::string_view GenericBaseName(std::string_view aName) {
 bool IsFullDeclaration(const TkvPasType* aType) {
   const TkvPasBaseObject* object = aType->FObject.get();
   if (!object) return true;
-  if (typeid(*object) == typeid(TkvPasClass))
-    return !static_cast<const TkvPasClass*>(object)->FHeaderOnly;
-  if (typeid(*object) == typeid(TkvPasTypeInterface))
-    return !static_cast<const TkvPasTypeInterface*>(object)->FHeaderOnly;
-  return true;
+  switch (object->Kind()) {
+    case TkvObjectKind::Class:
+      return !static_cast<const TkvPasClass*>(object)->FHeaderOnly;
+    case TkvObjectKind::TypeInterface:
+      return !static_cast<const TkvPasTypeInterface*>(object)->FHeaderOnly;
+    default:
+      return true;
+  }
 }
 
 // "C:\src\Unit1.pas" -> "Unit1"; "System.SysUtils" -> "System". The name is

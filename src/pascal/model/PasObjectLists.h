@@ -131,16 +131,24 @@ class TkvPasList {
 };
 
 // Owning: the process-wide list of undefined-identifier records.
-class TkvPasBaseObjectList : public TkvPasList<TkvPasBaseObject> {
- public:
-  using TkvPasList::TkvPasList;
-};
-
+using TkvPasBaseObjectList = TkvPasList<TkvPasBaseObject>;
 // Not owning: a uses entry's list of the declarations referred to through it.
-class TkvPasBaseObjectRefList : public TkvPasList<TkvPasBaseObject, false> {
- public:
-  using TkvPasList::TkvPasList;
-};
+using TkvPasBaseObjectRefList = TkvPasList<TkvPasBaseObject, false>;
+
+using TkvPasVarList = TkvPasList<TkvPasVar>;
+using TkvPasDirectiveList = TkvPasList<TkvPasDirective>;
+using TkvPasParamList = TkvPasList<TkvPasParam>;
+using TkvPasGenericList = TkvPasList<TkvPasGeneric>;
+using TkvPasFuncList = TkvPasList<TkvPasFunction>;
+using TkvPasProcList = TkvPasList<TkvPasProcedure>;
+using TkvPasConstList = TkvPasList<TkvPasConst>;
+using TkvPasResourceList = TkvPasList<TkvPasResource>;
+using TkvPasConstructorList = TkvPasList<TkvPasConstructor>;
+using TkvPasDestructorList = TkvPasList<TkvPasDestructor>;
+using TkvPasOperatorsList = TkvPasList<TkvPasOperator>;
+using TkvPasMemberList = TkvPasList<TkvPasMember>;
+using TkvPasPropertyList = TkvPasList<TkvPasProperty>;
+using TkvPasEnumList = TkvPasList<TkvPasEnumType>;
 
 // Understands generic names and forward declarations of classes and
 // interfaces: a bare name finds "Name<...>", and a full declaration wins
@@ -161,76 +169,6 @@ class TkvPasUsesList : public TkvPasList<TkvPasUses> {
   TkvPasUses* ItemByName(std::string_view aName) const;
   // The first entry whose loaded unit is `aFile`, or nullptr.
   TkvPasUses* ItemByFile(const TkvPasFile* aFile) const;
-};
-
-class TkvPasVarList : public TkvPasList<TkvPasVar> {
- public:
-  using TkvPasList::TkvPasList;
-};
-
-class TkvPasDirectiveList : public TkvPasList<TkvPasDirective> {
- public:
-  using TkvPasList::TkvPasList;
-};
-
-class TkvPasParamList : public TkvPasList<TkvPasParam> {
- public:
-  using TkvPasList::TkvPasList;
-};
-
-class TkvPasGenericList : public TkvPasList<TkvPasGeneric> {
- public:
-  using TkvPasList::TkvPasList;
-};
-
-class TkvPasFuncList : public TkvPasList<TkvPasFunction> {
- public:
-  using TkvPasList::TkvPasList;
-};
-
-class TkvPasProcList : public TkvPasList<TkvPasProcedure> {
- public:
-  using TkvPasList::TkvPasList;
-};
-
-class TkvPasConstList : public TkvPasList<TkvPasConst> {
- public:
-  using TkvPasList::TkvPasList;
-};
-
-class TkvPasResourceList : public TkvPasList<TkvPasResource> {
- public:
-  using TkvPasList::TkvPasList;
-};
-
-class TkvPasConstructorList : public TkvPasList<TkvPasConstructor> {
- public:
-  using TkvPasList::TkvPasList;
-};
-
-class TkvPasDestructorList : public TkvPasList<TkvPasDestructor> {
- public:
-  using TkvPasList::TkvPasList;
-};
-
-class TkvPasOperatorsList : public TkvPasList<TkvPasOperator> {
- public:
-  using TkvPasList::TkvPasList;
-};
-
-class TkvPasMemberList : public TkvPasList<TkvPasMember> {
- public:
-  using TkvPasList::TkvPasList;
-};
-
-class TkvPasPropertyList : public TkvPasList<TkvPasProperty> {
- public:
-  using TkvPasList::TkvPasList;
-};
-
-class TkvPasEnumList : public TkvPasList<TkvPasEnumType> {
- public:
-  using TkvPasList::TkvPasList;
 };
 
 }  // namespace korvane

@@ -1,5 +1,8 @@
 #include "pascal/model/PasObjects.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "log/DisplayType.h"
 #include "pascal/source/PasFile.h"
 
@@ -21,6 +24,19 @@ const std::string& UnitNameOf(const TkvPasFile* aFile) {
 // The name a section shows: its file's unit name when it has a file.
 const std::string& SectionName(const TkvPasFile* aFile, const std::string& aOwnName) {
   return aFile ? UnitNameOf(aFile) : aOwnName;
+}
+
+// Visits the items of each list, list after list.
+template <class... Lists>
+void VisitItems(const TkvObjectVisitor& aVisit, const Lists&... aLists) {
+  (..., [&] {
+    for (const auto& item : aLists) aVisit(*item);
+  }());
+}
+
+template <class T>
+void VisitOwned(const TkvObjectVisitor& aVisit, const std::unique_ptr<T>& aOwned) {
+  if (aOwned) aVisit(*aOwned);
 }
 
 }  // namespace
@@ -52,11 +68,16 @@ std::string_view ScopeTypeName(TScopeType aType) {
 // --- TkvPasBaseObject ---
 
 TkvPasBaseObject::TkvPasBaseObject(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasBaseObject", "Object") {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasBaseObject", "Object", TkvObjectKind::BaseObject) {}
 
 TkvPasBaseObject::TkvPasBaseObject(TkvPasBaseObject* aParent, TkvPasFile* aFile,
-                                   std::string_view aClassName, std::string_view aObjectType)
-    : FClassName(aClassName), FObjectType(aObjectType), FFile(aFile), FParent(aParent) {}
+                                   std::string_view aClassName, std::string_view aObjectType,
+                                   TkvObjectKind aKind)
+    : FClassName(aClassName),
+      FObjectType(aObjectType),
+      FFile(aFile),
+      FParent(aParent),
+      FKind(aKind) {}
 
 TkvPasBaseObject::~TkvPasBaseObject() = default;
 
@@ -64,8 +85,30 @@ const std::string& TkvPasBaseObject::GetName() const {
   return FName;
 }
 
+// The unit object is the file's unit, not a declaration inside it.
 const std::string& TkvPasBaseObject::GetUnitName() const {
-  return UnitNameOf(FFile);
+  return FKind == TkvObjectKind::Unit ? kEmptyText : UnitNameOf(FFile);
+}
+
+void TkvPasBaseObject::ForEachChild(TkvObjectVisitor aVisit) {
+  if (FObject) aVisit(*FObject);
+}
+
+void ForEachDescendant(TkvPasBaseObject& aRoot, TkvObjectVisitor aVisit) {
+  // Children are stacked in reverse so that they come off in order.
+  std::vector<TkvPasBaseObject*> pending;
+  auto stackChildren = [&pending](TkvPasBaseObject& aObject) {
+    const size_t first = pending.size();
+    aObject.ForEachChild([&pending](TkvPasBaseObject& aChild) { pending.push_back(&aChild); });
+    std::reverse(pending.begin() + std::ptrdiff_t(first), pending.end());
+  };
+  stackChildren(aRoot);
+  while (!pending.empty()) {
+    TkvPasBaseObject* object = pending.back();
+    pending.pop_back();
+    aVisit(*object);
+    stackChildren(*object);
+  }
 }
 
 void TkvPasBaseObject::Clear() {
@@ -85,31 +128,38 @@ void TkvPasBaseObject::Clear() {
 // --- Leaf declarations ---
 
 TkvPasUnit::TkvPasUnit(TkvPasFile* aPasFile)
-    : TkvPasBaseObject(nullptr, nullptr, "", "Unit"), FFile(aPasFile) {}
+    : TkvPasBaseObject(nullptr, aPasFile, "", "Unit", TkvObjectKind::Unit) {}
 
 TkvPasUses::TkvPasUses(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasUses", "Uses Unit") {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasUses", "Uses Unit", TkvObjectKind::Uses) {}
 
 void TkvPasUses::Clear() {
-  RefList.Clear();
+  UsedRefList.Clear();
   Location.clear();
   Description.clear();
   ObjectFile = nullptr;
   IsProjectFile = false;
-  RefCount = 0;
+  UsedRefCount = 0;
   TkvPasBaseObject::Clear();
 }
 
 TkvPasMember::TkvPasMember(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasMember", "Member") {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasMember", "Member", TkvObjectKind::Member) {}
 
 TkvPasEnumType::TkvPasEnumType(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasEnumType", "Enumerator Item") {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasEnumType", "Enumerator Item",
+                       TkvObjectKind::EnumType) {}
 
 // The items belong to the scope the enumeration is declared in, so their
 // list's parent is the enumeration's parent.
 TkvPasEnum::TkvPasEnum(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasEnum", "Enumerator List"), Members(aParent) {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasEnum", "Enumerator List", TkvObjectKind::Enum),
+      Members(aParent) {}
+
+void TkvPasEnum::ForEachChild(TkvObjectVisitor aVisit) {
+  VisitItems(aVisit, Members);
+  TkvPasBaseObject::ForEachChild(aVisit);
+}
 
 void TkvPasEnum::Clear() {
   Members.Clear();
@@ -117,34 +167,41 @@ void TkvPasEnum::Clear() {
 }
 
 TkvPasReservedWord::TkvPasReservedWord(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasReservedWord", "Reserved Word") {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasReservedWord", "Reserved Word",
+                       TkvObjectKind::ReservedWord) {}
 
 TkvPasData::TkvPasData(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasData", "Data") {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasData", "Data", TkvObjectKind::Data) {}
 
 TkvPasDirective::TkvPasDirective(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasDirective", "Directive") {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasDirective", "Directive", TkvObjectKind::Directive) {}
 
 TkvPasParam::TkvPasParam(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasParam", "Parameter") {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasParam", "Parameter", TkvObjectKind::Param) {}
 
 TkvPasGeneric::TkvPasGeneric(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasGeneric", "Generic") {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasGeneric", "Generic", TkvObjectKind::Generic) {}
 
 TkvPasConst::TkvPasConst(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasConst", "Const") {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasConst", "Const", TkvObjectKind::Const) {}
 
 TkvPasResource::TkvPasResource(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasResource", "Resource String") {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasResource", "Resource String",
+                       TkvObjectKind::Resource) {}
 
 TkvPasVar::TkvPasVar(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasVar", "Variable") {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasVar", "Variable", TkvObjectKind::Var) {}
 
 TkvPasProperty::TkvPasProperty(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasProperty", "Property") {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasProperty", "Property", TkvObjectKind::Property) {}
 
 TkvPasType::TkvPasType(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasType", "Type") {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasType", "Type", TkvObjectKind::Type) {}
+
+void TkvPasType::ForEachChild(TkvObjectVisitor aVisit) {
+  VisitItems(aVisit, GenericList);
+  TkvPasBaseObject::ForEachChild(aVisit);
+}
 
 void TkvPasType::Clear() {
   GenericList.Clear();
@@ -154,11 +211,19 @@ void TkvPasType::Clear() {
 // --- Routines ---
 
 TkvPasBaseCode::TkvPasBaseCode(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseCode(aParent, aFile, "TkvPasBaseCode", "Method BaseCode") {}
+    : TkvPasBaseCode(aParent, aFile, "TkvPasBaseCode", "Method BaseCode", TkvObjectKind::BaseCode) {
+}
 
 TkvPasBaseCode::TkvPasBaseCode(TkvPasBaseObject* aParent, TkvPasFile* aFile,
-                               std::string_view aClassName, std::string_view aObjectType)
-    : TkvPasBaseObject(aParent, aFile, aClassName, aObjectType) {}
+                               std::string_view aClassName, std::string_view aObjectType,
+                               TkvObjectKind aKind)
+    : TkvPasBaseObject(aParent, aFile, aClassName, aObjectType, aKind) {}
+
+void TkvPasBaseCode::ForEachChild(TkvObjectVisitor aVisit) {
+  VisitItems(aVisit, DirectiveList, ParamList, GenericList, TypeList, FuncList, ProcList, VarList,
+             ConstList);
+  TkvPasBaseObject::ForEachChild(aVisit);
+}
 
 void TkvPasBaseCode::Clear() {
   DirectiveList.Clear();
@@ -174,8 +239,13 @@ void TkvPasBaseCode::Clear() {
 }
 
 TkvPasFunction::TkvPasFunction(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseCode(aParent, aFile, "TkvPasFunction", "Function"),
+    : TkvPasBaseCode(aParent, aFile, "TkvPasFunction", "Function", TkvObjectKind::Function),
       ReturnParam(std::make_unique<TkvPasVar>(this, aFile)) {}
+
+void TkvPasFunction::ForEachChild(TkvObjectVisitor aVisit) {
+  VisitOwned(aVisit, ReturnParam);
+  TkvPasBaseCode::ForEachChild(aVisit);
+}
 
 void TkvPasFunction::Clear() {
   ReturnParam.reset();
@@ -183,17 +253,23 @@ void TkvPasFunction::Clear() {
 }
 
 TkvPasProcedure::TkvPasProcedure(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseCode(aParent, aFile, "TkvPasProcedure", "Procedure") {}
+    : TkvPasBaseCode(aParent, aFile, "TkvPasProcedure", "Procedure", TkvObjectKind::Procedure) {}
 
 TkvPasConstructor::TkvPasConstructor(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseCode(aParent, aFile, "TkvPasConstructor", "Constructor") {}
+    : TkvPasBaseCode(aParent, aFile, "TkvPasConstructor", "Constructor",
+                     TkvObjectKind::Constructor) {}
 
 TkvPasDestructor::TkvPasDestructor(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseCode(aParent, aFile, "TkvPasDestructor", "Destructor") {}
+    : TkvPasBaseCode(aParent, aFile, "TkvPasDestructor", "Destructor", TkvObjectKind::Destructor) {}
 
 TkvPasOperator::TkvPasOperator(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseCode(aParent, aFile, "TkvPasOperator", "Operator"),
+    : TkvPasBaseCode(aParent, aFile, "TkvPasOperator", "Operator", TkvObjectKind::Operator),
       ReturnParam(std::make_unique<TkvPasVar>(this, aFile)) {}
+
+void TkvPasOperator::ForEachChild(TkvObjectVisitor aVisit) {
+  VisitOwned(aVisit, ReturnParam);
+  TkvPasBaseCode::ForEachChild(aVisit);
+}
 
 void TkvPasOperator::Clear() {
   ReturnParam.reset();
@@ -203,7 +279,13 @@ void TkvPasOperator::Clear() {
 // --- Structured types ---
 
 TkvPasClass::TkvPasClass(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasClass", "Class") {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasClass", "Class", TkvObjectKind::Class) {}
+
+void TkvPasClass::ForEachChild(TkvObjectVisitor aVisit) {
+  VisitItems(aVisit, Ancestors, TypeList, VarList, ConstList, Members, Functions, Procedures,
+             Properties, ConstructorList, DestructorList);
+  TkvPasBaseObject::ForEachChild(aVisit);
+}
 
 void TkvPasClass::Clear() {
   Ancestors.Clear();
@@ -220,7 +302,13 @@ void TkvPasClass::Clear() {
 }
 
 TkvPasTypeInterface::TkvPasTypeInterface(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasTypeInterface", "Type Interface") {}
+    : TkvPasBaseObject(aParent, aFile, "TkvPasTypeInterface", "Type Interface",
+                       TkvObjectKind::TypeInterface) {}
+
+void TkvPasTypeInterface::ForEachChild(TkvObjectVisitor aVisit) {
+  VisitItems(aVisit, Functions, Procedures, Properties);
+  TkvPasBaseObject::ForEachChild(aVisit);
+}
 
 void TkvPasTypeInterface::Clear() {
   Functions.Clear();
@@ -230,8 +318,14 @@ void TkvPasTypeInterface::Clear() {
 }
 
 TkvPasRecCase::TkvPasRecCase(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasRecCase", "Record Case"),
+    : TkvPasBaseObject(aParent, aFile, "TkvPasRecCase", "Record Case", TkvObjectKind::RecCase),
       CaseTag(std::make_unique<TkvPasMember>(this, aFile)) {}
+
+void TkvPasRecCase::ForEachChild(TkvObjectVisitor aVisit) {
+  VisitOwned(aVisit, CaseTag);
+  VisitItems(aVisit, CaseMembers);
+  TkvPasBaseObject::ForEachChild(aVisit);
+}
 
 void TkvPasRecCase::Clear() {
   CaseTag.reset();
@@ -240,8 +334,15 @@ void TkvPasRecCase::Clear() {
 }
 
 TkvPasRecord::TkvPasRecord(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasRecord", "Record"),
+    : TkvPasBaseObject(aParent, aFile, "TkvPasRecord", "Record", TkvObjectKind::Record),
       FCase(std::make_unique<TkvPasRecCase>(this, aFile)) {}
+
+void TkvPasRecord::ForEachChild(TkvObjectVisitor aVisit) {
+  VisitItems(aVisit, Members, TypeList, VarList, ConstList, Functions, Procedures, Properties,
+             ConstructorList, Operators);
+  VisitOwned(aVisit, FCase);
+  TkvPasBaseObject::ForEachChild(aVisit);
+}
 
 void TkvPasRecord::Clear() {
   Members.Clear();
@@ -260,7 +361,7 @@ void TkvPasRecord::Clear() {
 // --- Sections ---
 
 TkvPasInterface::TkvPasInterface(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasInterface", "Interface") {
+    : TkvPasBaseObject(aParent, aFile, "TkvPasInterface", "Interface", TkvObjectKind::Interface) {
   FType = "Interface";
 }
 
@@ -270,6 +371,11 @@ TkvPasInterface::~TkvPasInterface() {
 
 const std::string& TkvPasInterface::GetName() const {
   return SectionName(FFile, FName);
+}
+
+void TkvPasInterface::ForEachChild(TkvObjectVisitor aVisit) {
+  VisitItems(aVisit, UsesList, TypeList, FuncList, ProcList, VarList, ConstList, ResourceList);
+  TkvPasBaseObject::ForEachChild(aVisit);
 }
 
 void TkvPasInterface::Clear() {
@@ -285,12 +391,19 @@ void TkvPasInterface::Clear() {
 }
 
 TkvPasImplementation::TkvPasImplementation(TkvPasBaseObject* aParent, TkvPasFile* aFile)
-    : TkvPasBaseObject(aParent, aFile, "TkvPasImplementation", "Implementation") {
+    : TkvPasBaseObject(aParent, aFile, "TkvPasImplementation", "Implementation",
+                       TkvObjectKind::Implementation) {
   FType = "Implementation";
 }
 
 const std::string& TkvPasImplementation::GetName() const {
   return SectionName(FFile, FName);
+}
+
+void TkvPasImplementation::ForEachChild(TkvObjectVisitor aVisit) {
+  VisitItems(aVisit, UsesList, TypeList, FuncList, ProcList, VarList, ConstList, ResourceList,
+             ConstructorList, DestructorList, Operators);
+  TkvPasBaseObject::ForEachChild(aVisit);
 }
 
 void TkvPasImplementation::Clear() {

@@ -8,14 +8,15 @@
 // and the objects its constructor makes; a typed list owns its items; a
 // declaration owns its structure object (`FObject`), which the declarations
 // of one group may share and which is freed with the last of them. Every
-// other link (`FFile`, `FParent`, `token`, `SourceObject`, `RefList`) only
-// refers.
+// other link (`FFile`, `FParent`, `token`, `SourceObject`, `RefList`,
+// `UsedRefList`) only refers. `ForEachChild` walks exactly what is owned.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,58 @@ std::string_view AccessTypeName(TAccessType aType);
 std::string_view UnitTypeName(TUnitType aType);
 std::string_view ScopeTypeName(TScopeType aType);
 
+// Which declaration class an object is, one value per class, so that a walk
+// over the objects can tell them apart without comparing class names.
+enum class TkvObjectKind : uint8_t {
+  BaseObject,
+  Unit,
+  Uses,
+  Member,
+  EnumType,
+  Enum,
+  ReservedWord,
+  Data,
+  Directive,
+  Param,
+  Generic,
+  Const,
+  Resource,
+  Var,
+  Property,
+  Type,
+  BaseCode,
+  Function,
+  Procedure,
+  Constructor,
+  Destructor,
+  Operator,
+  Class,
+  TypeInterface,
+  RecCase,
+  Record,
+  Interface,
+  Implementation
+};
+
+// What a walk calls for each object: a reference to any callable taking a
+// TkvPasBaseObject&, which must outlive the walk. Passing one costs two
+// pointers and no allocation.
+class TkvObjectVisitor {
+ public:
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TkvObjectVisitor>>>
+  TkvObjectVisitor(F&& aCallable)
+      : FCallable(const_cast<void*>(static_cast<const void*>(&aCallable))),
+        FCall([](void* aTarget, TkvPasBaseObject& aObject) {
+          (*static_cast<std::remove_reference_t<F>*>(aTarget))(aObject);
+        }) {}
+
+  void operator()(TkvPasBaseObject& aObject) const { FCall(FCallable, aObject); }
+
+ private:
+  void* FCallable;
+  void (*FCall)(void*, TkvPasBaseObject&);
+};
+
 // Base of every declaration object.
 class TkvPasBaseObject {
  public:
@@ -81,12 +134,21 @@ class TkvPasBaseObject {
   // The declared name; a section gives the name of its file's unit.
   const std::string& Name() const { return GetName(); }
   virtual const std::string& GetName() const;
-  // Name of the unit object of FFile; "" without file or unit.
+  // Name of the unit object of FFile; "" without file or unit, and for the
+  // unit object itself.
   const std::string& FUnitName() const { return GetUnitName(); }
   const std::string& GetUnitName() const;
   // Number of objects that refer to this declaration.
   int32_t RefCount() const { return GetRefCount(); }
   int32_t GetRefCount() const { return static_cast<int32_t>(RefList.size()); }
+
+  TkvObjectKind Kind() const { return FKind; }
+
+  // Calls `aVisit` for each object this one owns: the items of its typed
+  // lists and its own sub-objects in the order the class declares them,
+  // then its structure object (FObject). A structure shared by a group of
+  // declarations is met under each of them. Referred objects are not met.
+  virtual void ForEachChild(TkvObjectVisitor aVisit);
 
   // Frees what the object owns and empties its fields; meant for the end of
   // the object's life, as the lists and owned objects are gone afterwards.
@@ -124,22 +186,29 @@ class TkvPasBaseObject {
 
  protected:
   TkvPasBaseObject(TkvPasBaseObject* aParent, TkvPasFile* aFile, std::string_view aClassName,
-                   std::string_view aObjectType);
+                   std::string_view aObjectType, TkvObjectKind aKind);
+
+ private:
+  TkvObjectKind FKind;
 };
 
-// The unit, program, library or package of a file. It keeps the file in its
-// own FFile; the inherited one stays empty, so GetUnitName gives "".
+// Calls `aVisit` for every object below `aRoot` (not `aRoot` itself), each
+// before the objects it owns, in ForEachChild order. Deep trees are walked
+// without deep recursion.
+void ForEachDescendant(TkvPasBaseObject& aRoot, TkvObjectVisitor aVisit);
+
+// The unit, program, library or package of a file; FFile is that file.
 class TkvPasUnit : public TkvPasBaseObject {
  public:
   explicit TkvPasUnit(TkvPasFile* aPasFile);
 
-  TkvPasFile* FFile;
   TUnitType UnitType = TUnitType::utUnknown;
 };
 
-// One entry of a uses clause. Its RefCount and RefList are its own, apart
-// from the inherited ones: the declarations of the used unit that this file
-// refers to through the entry (each once) and the number of such references.
+// One entry of a uses clause. Besides the inherited RefList (the objects
+// that refer to the entry itself) it counts the declarations of the used
+// unit that this file refers to through the entry: each once in
+// UsedRefList, and their number in UsedRefCount.
 class TkvPasUses : public TkvPasBaseObject {
  public:
   TkvPasUses(TkvPasBaseObject* aParent, TkvPasFile* aFile);
@@ -156,8 +225,8 @@ class TkvPasUses : public TkvPasBaseObject {
   bool IsSystem = false;
   bool IsMiss = false;
   bool IsDecompiledDCU = false;
-  int32_t RefCount = 0;
-  TkvPasBaseObjectRefList RefList{this};
+  int32_t UsedRefCount = 0;
+  TkvPasBaseObjectRefList UsedRefList{this};
 };
 
 class TkvPasMember : public TkvPasBaseObject {
@@ -178,6 +247,7 @@ class TkvPasEnumType : public TkvPasBaseObject {
 class TkvPasEnum : public TkvPasBaseObject {
  public:
   TkvPasEnum(TkvPasBaseObject* aParent, TkvPasFile* aFile);
+  void ForEachChild(TkvObjectVisitor aVisit) override;
   void Clear() override;
 
   TkvPasEnumList Members;
@@ -248,6 +318,7 @@ class TkvPasProperty : public TkvPasBaseObject {
 class TkvPasType : public TkvPasBaseObject {
  public:
   TkvPasType(TkvPasBaseObject* aParent, TkvPasFile* aFile);
+  void ForEachChild(TkvObjectVisitor aVisit) override;
   void Clear() override;
 
   // Text of the type definition.
@@ -261,6 +332,7 @@ class TkvPasType : public TkvPasBaseObject {
 class TkvPasBaseCode : public TkvPasBaseObject {
  public:
   TkvPasBaseCode(TkvPasBaseObject* aParent, TkvPasFile* aFile);
+  void ForEachChild(TkvObjectVisitor aVisit) override;
   void Clear() override;
 
   std::string ClassName;
@@ -282,12 +354,13 @@ class TkvPasBaseCode : public TkvPasBaseObject {
 
  protected:
   TkvPasBaseCode(TkvPasBaseObject* aParent, TkvPasFile* aFile, std::string_view aClassName,
-                 std::string_view aObjectType);
+                 std::string_view aObjectType, TkvObjectKind aKind);
 };
 
 class TkvPasFunction : public TkvPasBaseCode {
  public:
   TkvPasFunction(TkvPasBaseObject* aParent, TkvPasFile* aFile);
+  void ForEachChild(TkvObjectVisitor aVisit) override;
   void Clear() override;
 
   // The function's result, a variable whose parent is the function.
@@ -312,6 +385,7 @@ class TkvPasDestructor : public TkvPasBaseCode {
 class TkvPasOperator : public TkvPasBaseCode {
  public:
   TkvPasOperator(TkvPasBaseObject* aParent, TkvPasFile* aFile);
+  void ForEachChild(TkvObjectVisitor aVisit) override;
   void Clear() override;
 
   // The operator's result, a variable whose parent is the operator.
@@ -321,6 +395,7 @@ class TkvPasOperator : public TkvPasBaseCode {
 class TkvPasClass : public TkvPasBaseObject {
  public:
   TkvPasClass(TkvPasBaseObject* aParent, TkvPasFile* aFile);
+  void ForEachChild(TkvObjectVisitor aVisit) override;
   void Clear() override;
 
   bool FAbstract = false;
@@ -344,6 +419,7 @@ class TkvPasClass : public TkvPasBaseObject {
 class TkvPasTypeInterface : public TkvPasBaseObject {
  public:
   TkvPasTypeInterface(TkvPasBaseObject* aParent, TkvPasFile* aFile);
+  void ForEachChild(TkvObjectVisitor aVisit) override;
   void Clear() override;
 
   std::string ParentObject;
@@ -359,6 +435,7 @@ class TkvPasTypeInterface : public TkvPasBaseObject {
 class TkvPasRecCase : public TkvPasBaseObject {
  public:
   TkvPasRecCase(TkvPasBaseObject* aParent, TkvPasFile* aFile);
+  void ForEachChild(TkvObjectVisitor aVisit) override;
   void Clear() override;
 
   std::unique_ptr<TkvPasMember> CaseTag;
@@ -368,6 +445,7 @@ class TkvPasRecCase : public TkvPasBaseObject {
 class TkvPasRecord : public TkvPasBaseObject {
  public:
   TkvPasRecord(TkvPasBaseObject* aParent, TkvPasFile* aFile);
+  void ForEachChild(TkvObjectVisitor aVisit) override;
   void Clear() override;
 
   TkvPasMemberList Members{this};
@@ -388,6 +466,7 @@ class TkvPasInterface : public TkvPasBaseObject {
   TkvPasInterface(TkvPasBaseObject* aParent, TkvPasFile* aFile);
   ~TkvPasInterface() override;
   const std::string& GetName() const override;
+  void ForEachChild(TkvObjectVisitor aVisit) override;
   void Clear() override;
 
   TkvPasUsesList UsesList{this};
@@ -404,6 +483,7 @@ class TkvPasImplementation : public TkvPasBaseObject {
  public:
   TkvPasImplementation(TkvPasBaseObject* aParent, TkvPasFile* aFile);
   const std::string& GetName() const override;
+  void ForEachChild(TkvObjectVisitor aVisit) override;
   void Clear() override;
 
   TkvPasUsesList UsesList{this};

@@ -7,13 +7,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "pascal/model/PasObjectLists.h"
 #include "pascal/source/FileLookup.h"
 
 namespace korvane {
 
 class TkvPasFile;
 class TkvPasType;
-class TkvPasBaseObjectList;
 class TkvMissFile;
 
 // The state one analysis run shares between all its files. The analysis

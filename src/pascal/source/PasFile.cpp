@@ -241,6 +241,7 @@ std::vector<TkvPasLine*> TkvPasFile::MakeLines(const std::vector<std::string_vie
     TkvPasToken* tok = new (where) TkvPasToken();
     tok->FTextOffset = raw[ti].offset;
     tok->TType = raw[ti].type;
+    tok->FKeyword = TkvKeyword(raw[ti].keyword);
     ++ti;
   });
   std::vector<TkvPasLine*> lines(n);

@@ -20,6 +20,7 @@ void InitToken(TkvPasToken* tok, TkvPasLine* line, const RawToken& raw) {
   tok->Line = line;
   tok->FTextOffset = raw.offset;
   tok->TType = raw.type;
+  tok->FKeyword = TkvKeyword(raw.keyword);
 }
 
 }  // namespace
@@ -143,6 +144,7 @@ void TkvPasLine::ReplaceTokenText(TkvPasToken* token, std::string_view text) {
     t->FTextOffset = uint32_t(t->FTextOffset + shift);
   FText = StoreText(updated);
   FTextLength = uint32_t(updated.size());
+  token->FKeyword = KeywordOf(text);
 }
 
 }  // namespace korvane

@@ -49,6 +49,7 @@ void TkvPasToken::Clear() {
   SetEndToken(nullptr);
   FOwnText = false;
   TType = tt::Start;
+  FKeyword = TkvKeyword::NotKeyword;
   FObject = nullptr;
   isParent = false;
   FOwner = nullptr;
@@ -78,6 +79,7 @@ void TkvPasToken::SetText(std::string_view aText) {
   }
   FOwnText = true;
   OwnTexts()[this] = std::string(aText);
+  FKeyword = KeywordOf(aText);
 }
 
 void TkvPasToken::SetOwner(TkvPasToken* aOwner) {
@@ -129,8 +131,8 @@ bool TkvPasToken::IsExtendedWord() const {
 }
 
 bool TkvPasToken::Is_End_Unit() const {
-  if (IsWord("End.")) return true;
-  if (!IsWord("END")) return false;
+  if (IsReserved(TkvKeyword::EndDot)) return true;
+  if (!Is_End()) return false;
   TkvPasToken* next = NextToken();
   return next && next->TType == tt::Dot;
 }

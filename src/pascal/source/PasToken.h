@@ -12,54 +12,47 @@ namespace korvane {
 class TkvPasLine;
 class TkvPasBaseObject;
 
-// Reserved words that have their own test, Is_<name>; they match only as
-// reserved words (type 2).
-#define KV_RESERVED_WORD_TESTS(X)                                                             \
-  X(and, "AND") X(Array, "ARRAY") X(as, "AS") X(Asm, "ASM") X(Begin, "BEGIN") X(Case, "CASE")  \
-  X(Class, "CLASS") X(Const, "CONST") X(Constructor, "CONSTRUCTOR")                            \
-  X(Destructor, "DESTRUCTOR") X(End, "END") X(except, "EXCEPT") X(file, "FILE")                 \
-  X(finalization, "FINALIZATION") X(Function, "FUNCTION") X(if, "IF")                          \
-  X(Implementation, "IMPLEMENTATION") X(initialization, "INITIALIZATION")                      \
-  X(Interface, "INTERFACE") X(label, "LABEL") X(DispInterface, "DISPINTERFACE")                \
-  X(Library, "LIBRARY") X(object, "OBJECT") X(of, "OF") X(Procedure, "PROCEDURE")              \
-  X(Record, "RECORD") X(Repeat, "REPEAT") X(ResourceString, "RESOURCESTRING")                  \
-  X(string, "STRING") X(Try, "TRY") X(Type, "TYPE") X(Unit, "UNIT") X(Program, "PROGRAM")      \
-  X(property, "PROPERTY") X(Until, "UNTIL") X(Uses, "USES") X(Var, "VAR") X(While, "WHILE")    \
-  X(with, "WITH") X(Packed, "PACKED")                                                          \
-  /* reserved words tested by the extended rule, which reduces to the same */                 \
-  X(div, "DIV") X(do, "DO") X(downto, "DOWNTO") X(else, "ELSE") X(exports, "EXPORTS")          \
-  X(finally, "FINALLY") X(for, "FOR") X(goto, "GOTO") X(in, "IN") X(inherited, "INHERITED")    \
-  X(inline, "INLINE") X(is, "IS") X(mod, "MOD") X(nil, "NIL") X(not, "NOT") X(or, "OR")        \
-  X(raise, "RAISE") X(set, "SET") X(shr, "SHR") X(then, "THEN") X(threadvar, "THREADVAR")      \
-  X(to, "TO") X(xor, "XOR")
+// Reserved words that have their own test, Is_<name>, with their keyword id;
+// they match only as reserved words (type 2).
+// clang-format off
+#define KV_RESERVED_WORD_TESTS(X)                                                                \
+  X(and, And) X(Array, Array) X(as, As) X(Asm, Asm) X(Begin, Begin) X(Case, Case)                \
+  X(Class, Class) X(Const, Const) X(Constructor, Constructor) X(Destructor, Destructor)          \
+  X(End, End) X(except, Except) X(file, File) X(finalization, Finalization)                      \
+  X(Function, Function) X(if, If) X(Implementation, Implementation)                              \
+  X(initialization, Initialization) X(Interface, Interface) X(label, Label)                      \
+  X(DispInterface, DispInterface) X(Library, Library) X(object, Object) X(of, Of)                \
+  X(Procedure, Procedure) X(Record, Record) X(Repeat, Repeat)                                    \
+  X(ResourceString, ResourceString) X(string, String) X(Try, Try) X(Type, Type)                  \
+  X(Unit, Unit) X(Program, Program) X(property, Property) X(Until, Until) X(Uses, Uses)          \
+  X(Var, Var) X(While, While) X(with, With) X(Packed, Packed)                                    \
+  /* reserved words tested by the extended rule, which reduces to the same */                    \
+  X(div, Div) X(do, Do) X(downto, Downto) X(else, Else) X(exports, Exports)                      \
+  X(finally, Finally) X(for, For) X(goto, Goto) X(in, In) X(inherited, Inherited)                \
+  X(inline, Inline) X(is, Is) X(mod, Mod) X(nil, Nil) X(not, Not) X(or, Or) X(raise, Raise)      \
+  X(set, Set) X(shr, Shr) X(then, Then) X(threadvar, Threadvar) X(to, To) X(xor, Xor)
+// clang-format on
 
-// Directive words that have their own test; they match as reserved word or
-// identifier.
-#define KV_DIRECTIVE_WORD_TESTS(X)                                                                \
-  X(absolute, "ABSOLUTE")                                                                         \
-  X(abstract, "ABSTRACT")                                                                         \
-  X(assembler, "ASSEMBLER")                                                                       \
-  X(automated, "AUTOMATED")                                                                       \
-  X(cdecl, "CDECL")                                                                               \
-  X(contains, "CONTAINS") X(default, "DEFAULT") X(delayed, "DELAYED") X(Dependency, "DEPENDENCY") \
-      X(deprecated, "DEPRECATED") X(dispid, "DISPID") X(dynamic, "DYNAMIC") X(                    \
-          experimental, "EXPERIMENTAL") X(export, "EXPORT") X(external, "EXTERNAL") X(far, "FAR") \
-          X(final, "FINAL") X(forward, "FORWARD") X(helper, "HELPER") X(implements, "IMPLEMENTS") \
-              X(index, "INDEX") X(local, "LOCAL") X(message, "MESSAGE") X(name, "NAME")           \
-                  X(near, "NEAR") X(nodefault, "NODEFAULT") X(operator, "OPERATOR") X(out, "OUT") \
-                      X(overload, "OVERLOAD") X(override, "OVERRIDE") X(Package, "PACKAGE")       \
-                          X(pascal, "PASCAL") X(platform, "PLATFORM") X(Pointer, "POINTER") X(    \
-                              private, "PRIVATE") X(protected, "PROTECTED") X(public, "PUBLIC")   \
-                              X(published, "PUBLISHED") X(read, "READ") X(readonly, "READONLY")   \
-                                  X(reference, "REFERENCE") X(register, "REGISTER")               \
-                                      X(reintroduce, "REINTRODUCE") X(requires, "REQUIRES")       \
-                                          X(resident, "RESIDENT") X(safecall, "SAFECALL")         \
-                                              X(sealed, "SEALED") X(static, "STATIC")             \
-                                                  X(stdcall, "STDCALL") X(stored, "STORED") X(    \
-                                                      strict, "STRICT") X(unsafe, "UNSAFE")       \
-                                                      X(varargs, "VARARGS") X(virtual, "VIRTUAL") \
-                                                          X(winapi, "WINAPI") X(write, "WRITE")   \
-                                                              X(writeonly, "WRITEONLY")
+// Directive words that have their own test, with their keyword id; they
+// match as reserved word or identifier.
+// clang-format off
+#define KV_DIRECTIVE_WORD_TESTS(X)                                                               \
+  X(absolute, Absolute) X(abstract, Abstract) X(assembler, Assembler)                            \
+  X(automated, Automated) X(cdecl, Cdecl) X(contains, Contains) X(default, Default)              \
+  X(delayed, Delayed) X(Dependency, Dependency) X(deprecated, Deprecated) X(dispid, Dispid)      \
+  X(dynamic, Dynamic) X(experimental, Experimental) X(export, Export) X(external, External)      \
+  X(far, Far) X(final, Final) X(forward, Forward) X(helper, Helper)                              \
+  X(implements, Implements) X(index, Index) X(local, Local) X(message, Message)                  \
+  X(name, Name) X(near, Near) X(nodefault, Nodefault) X(operator, Operator) X(out, Out)          \
+  X(overload, Overload) X(override, Override) X(Package, Package) X(pascal, Pascal)              \
+  X(platform, Platform) X(Pointer, Pointer) X(private, Private) X(protected, Protected)          \
+  X(public, Public) X(published, Published) X(read, Read) X(readonly, Readonly)                  \
+  X(reference, Reference) X(register, Register) X(reintroduce, Reintroduce)                      \
+  X(requires, Requires) X(resident, Resident) X(safecall, Safecall) X(sealed, Sealed)            \
+  X(static, Static) X(stdcall, Stdcall) X(stored, Stored) X(strict, Strict)                      \
+  X(unsafe, Unsafe) X(varargs, Varargs) X(virtual, Virtual) X(winapi, Winapi)                    \
+  X(write, Write) X(writeonly, Writeonly)
+// clang-format on
 
 // One token of a source line. Its text is a slice of the line's text and
 // its index follows from its place in the line, so a token is 32 bytes and
@@ -113,16 +106,27 @@ class TkvPasToken {
   }
   bool IsCompilerDirective() const { return TType == tt::Directive || TType == tt::Directive2; }
 
-#define KV_DECLARE_RESERVED_TEST(name, word) \
-  bool Is_##name() const {                   \
-    return IsWord(word);                     \
+  // Keyword tests by the id the token got with its text: a reserved word
+  // matches only as one (type Word), a directive word as reserved word or
+  // identifier; an ignored token matches neither.
+  TkvKeyword Keyword() const { return FKeyword; }
+  bool IsReserved(TkvKeyword aWord) const {
+    return FKeyword == aWord && TType == tt::Word && !FIgnore;
+  }
+  bool IsDirective(TkvKeyword aWord) const {
+    return FKeyword == aWord && (TType == tt::Word || TType == tt::Ident) && !FIgnore;
+  }
+
+#define KV_DECLARE_RESERVED_TEST(name, id) \
+  bool Is_##name() const {                 \
+    return IsReserved(TkvKeyword::id);     \
   }
   KV_RESERVED_WORD_TESTS(KV_DECLARE_RESERVED_TEST)
 #undef KV_DECLARE_RESERVED_TEST
 
-#define KV_DECLARE_DIRECTIVE_TEST(name, word)                                                   \
-  bool Is_##name() const {                                                                      \
-    return (TType == tt::Word || TType == tt::Ident) && !FIgnore && SameText(FullText(), word); \
+#define KV_DECLARE_DIRECTIVE_TEST(name, id) \
+  bool Is_##name() const {                  \
+    return IsDirective(TkvKeyword::id);     \
   }
   KV_DIRECTIVE_WORD_TESTS(KV_DECLARE_DIRECTIVE_TEST)
 #undef KV_DECLARE_DIRECTIVE_TEST
@@ -141,6 +145,8 @@ class TkvPasToken {
   // Start of the text in the line's text; it runs to the next token's start.
   uint32_t FTextOffset = 0;
   int8_t TType = tt::Start;
+  // The keyword the text is, kept in step with the text.
+  TkvKeyword FKeyword = TkvKeyword::NotKeyword;
   bool FIgnore : 1;
   bool FAccess : 1;
   bool isParent : 1;
@@ -152,6 +158,9 @@ class TkvPasToken {
  private:
   TkvPasToken* AsideEndToken() const;
 };
+
+// Files hold millions of tokens.
+static_assert(sizeof(TkvPasToken) == 32);
 
 }  // namespace korvane
 

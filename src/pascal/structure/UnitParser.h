@@ -1,10 +1,10 @@
 #pragma once
 
+#include "pascal/model/PasObjectLists.h"
 #include "pascal/source/FileStage.h"
 
 namespace korvane {
 
-class TkvPasUsesList;
 enum class TUnitType : uint8_t;
 
 // The unit structure: the kind of file, its sections, their token
