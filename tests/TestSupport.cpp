@@ -58,6 +58,7 @@ void ResetRunState() {
   InitGlobals();
   ClearUnitList();
   RunState().DefinitionsFile.clear();
+  RunState().FormLoader = nullptr;
 }
 
 void CoreTest::SetUp() {

@@ -1,6 +1,7 @@
 #include "analysis/AnalysisDriver.h"
 
 #include "analysis/FileReports.h"
+#include "analysis/FormReports.h"
 #include "analysis/ReportRows.h"
 #include "analysis/Settings.h"
 #include "analysis/SummaryTree.h"
@@ -69,6 +70,7 @@ void TkvAnalysisDriver::AnalyzeProject() {
     if (FDisplay) FDisplay->SetLogPath(AnalysisTempFolder() + "/");
     FInProcess = true;
     FStarted = true;
+    RunState().FormLoader = &DFMUnitList;
     Changed();
 
     if (FSettings.rbSingleProj) FSettings.lbxPrj = {FSettings.edProjFile};
@@ -140,9 +142,17 @@ void TkvAnalysisDriver::ClearProcess() {
        {&FReports.vstProcess, &FReports.vstUnits, &FReports.vstProjects, &FReports.vstLocal,
         &FReports.vstLib, &FReports.vstSystem, &FReports.vstMiss})
     tree->Clear();
+  if (FormReports) FormReports->Clear();
   kvFileTest = tmParseObj = nullptr;
   InitGlobals();
   ClearUnitList();
+  try {
+    DFMUnitList.ClearDFMList();
+  } catch (const std::exception& e) {
+    if (FDisplay)
+      FDisplay->Display(std::string("ClearProcess: ") + e.what(), DISPLAY_TYPE::dsError);
+  }
+  RunState().FormLoader = nullptr;
 }
 
 void TkvAnalysisDriver::tmParseTimer() {
@@ -181,7 +191,8 @@ void TkvAnalysisDriver::tmParseTimer() {
           ++iTimer;
           UpdateCountdown = std::to_string(kTicksPerInteractiveRebuild - iTimer);
         } else {
-          // The code and form reports are rebuilt here once they exist.
+          // The code reports are rebuilt here once they exist.
+          BuildDFMObjectRef();
           iTimer = 0;
         }
       } else {
@@ -211,11 +222,16 @@ void TkvAnalysisDriver::BuildAllProjectsTree() {
   }
 }
 
+void TkvAnalysisDriver::BuildDFMObjectRef() {
+  if (FormReports) FormReports->BuildDFMObjectRef(DFMUnitList);
+}
+
 void TkvAnalysisDriver::BuildAllLists(bool IntervalTimer) {
   (void)IntervalTimer;  // callers pass it; every list is built either way
   BuildAllProjectsTree();
   FReports.BuildLibraryTreeList();
   FReports.BuildMissUnitsList();
+  BuildDFMObjectRef();
   FSummary.Repaint();
   YieldToUiNow();
 }

@@ -5,10 +5,13 @@
 #include <functional>
 #include <string>
 
+#include "forms/DFMUnitList.h"
+
 namespace korvane {
 
 class TKVDisplay;
 class TkvFileReports;
+class TkvFormReports;
 class TkvPasFile;
 class TkvSettings;
 class TkvSummaryTree;
@@ -58,11 +61,16 @@ class TkvAnalysisDriver {
   size_t LastMissCount = 0;
   // Why the analysis ended early ("" when it ran to its end or was stopped).
   std::string FailureMessage;
+  // The form reports, when the owner shows them; built with the others.
+  TkvFormReports* FormReports = nullptr;
+  // The form files of the run; units load their forms through it.
+  TkvDFMUnitList DFMUnitList;
 
  private:
   void Changed();
   void SetUpProject(TkvPasFile* file);
   void BuildAllProjectsTree();
+  void BuildDFMObjectRef();
 
   TkvSettings& FSettings;
   TkvFileReports& FReports;

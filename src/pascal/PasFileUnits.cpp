@@ -3,6 +3,7 @@
 
 #include "log/KvError.h"
 #include "pascal/FileLookup.h"
+#include "pascal/FormFileLoader.h"
 #include "pascal/PasFile.h"
 #include "pascal/PasObjects.h"
 #include "pascal/RunState.h"
@@ -234,14 +235,8 @@ void TkvPasFile::LoadDFMFile() {
       Log(nullptr, "No Associated DFM File With Unit " + FileName, DISPLAY_TYPE::dsWarning);
       return;
     }
-    std::string form = Existing(DFMFile);
-    if (form.empty()) {
-      Log(nullptr, "DFM File Not Found" + DFMFile, DISPLAY_TYPE::dsWarning);
-      return;
-    }
-    std::string converted = ConvertDFMFile(form);
-    // The form file container reads the text from here.
-    Log(nullptr, "LoadDFMFile: " + (converted.empty() ? form : converted), DISPLAY_TYPE::dsDebug);
+    if (TkvFormFileLoader* loader = RunState().FormLoader)
+      if (TkvDFMFile* form = loader->LoadDFMUnit(*this)) DFMObject = form;
   } catch (const std::exception& e) {
     Log(nullptr, std::string("LoadDFMFile: ") + e.what(), DISPLAY_TYPE::dsWarning);
   }

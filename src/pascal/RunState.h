@@ -14,6 +14,7 @@ class TkvPasFile;
 class TkvPasType;
 class TkvPasBaseObjectList;
 class TkvMissFile;
+class TkvFormFileLoader;
 
 // The unit-scope prefixes tried, in order, for a unit found by no other means.
 extern const std::array<std::string_view, 27> UnitScopePrefixes;
@@ -40,6 +41,8 @@ struct TkvRunState {
   std::unique_ptr<TkvPasBaseObjectList> GlobalUndefList;
   // The definitions file; empty means kvdefs.ini in the program folder.
   std::string DefinitionsFile;
+  // Reads the form files units name; without it no form file is read.
+  TkvFormFileLoader* FormLoader = nullptr;
 
   // Fast answers to the look-ups the loader makes for every uses entry;
   // each gives the same file as a walk of GlobalUnitList would.
