@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ namespace {
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Processor time of this process, which a busy machine does not inflate.
+double CpuSeconds(std::clock_t since) {
+  return double(std::clock() - since) / CLOCKS_PER_SEC;
 }
 
 // A form of a few dozen objects whose names, captions and sizes vary by
@@ -43,21 +49,24 @@ int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
   TkvDFMUnitList forms;
   auto start = std::chrono::steady_clock::now();
+  std::clock_t cpu = std::clock();
   for (int n = 0; n < count; ++n) {
     TkvDFMFile* f = forms.Create(nullptr);
     f->LoadFileFromList(FormText(n));
     f->Parse();
   }
-  std::printf("parse %d forms: %.3f s\n", count, Seconds(start));
+  std::printf("parse %d forms: %.3f s (cpu %.3f s)\n", count, Seconds(start), CpuSeconds(cpu));
 
   TkvSummaryTree summary;
   TkvFormReports reports(&summary, nullptr);
   start = std::chrono::steady_clock::now();
+  cpu = std::clock();
   reports.BuildDFMObjectRef(forms);
-  std::printf("form reports: %.3f s (%zu value rows)\n", Seconds(start),
-              reports.vstDFMValues.RowCount());
+  std::printf("form reports: %.3f s (cpu %.3f s, %zu value rows)\n", Seconds(start),
+              CpuSeconds(cpu), reports.vstDFMValues.RowCount());
   start = std::chrono::steady_clock::now();
+  cpu = std::clock();
   reports.BuildDFMObjectRef(forms);
-  std::printf("form reports rebuilt: %.3f s\n", Seconds(start));
+  std::printf("form reports rebuilt: %.3f s (cpu %.3f s)\n", Seconds(start), CpuSeconds(cpu));
   return 0;
 }

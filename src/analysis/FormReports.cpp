@@ -1,5 +1,8 @@
 #include "analysis/FormReports.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "analysis/ReportRows.h"
 #include "analysis/SummaryTree.h"
 #include "forms/DFMFile.h"
@@ -72,26 +75,52 @@ const TkvPassInfo& Info(TkvPass aPass) {
   return infos[size_t(aPass)];
 }
 
-// Adds one form file's entries of one list under the tree's heading.
-template <class TEntry>
-void AddEntries(TkvReportTree& vst, TkvPass aPass, const TkvDFMRefList<TEntry>& aList) {
-  TkvReportRow* heading = FindUnitNodeByName(vst, nullptr, Info(aPass).Heading);
-  if (!heading) heading = AddParentToTreeList(vst, nullptr, Info(aPass).Heading, 0);
-  if (!heading) return;
-  for (const auto& entry : aList) {
-    if (aPass == TkvPass::HardCode || aPass == TkvPass::HardValues) {
-      const bool ident = SameText(entry->FObjectType, "Ident");
-      if (ident != (aPass == TkvPass::HardCode)) continue;
+// Sums the entries of one list over the form files by name (blind to
+// case), keeping the first spelling and kind met, in the order first met;
+// the rows are then found or made once per name.
+class TkvEntryTally {
+ public:
+  template <class TEntry>
+  void Add(TkvPass aPass, const TkvDFMRefList<TEntry>& aList) {
+    for (const auto& entry : aList) {
+      if (aPass == TkvPass::HardCode || aPass == TkvPass::HardValues) {
+        const bool ident = SameText(entry->FObjectType, "Ident");
+        if (ident != (aPass == TkvPass::HardCode)) continue;
+      }
+      FKey.assign(entry->Name());
+      for (char& c : FKey)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+      auto [it, added] = FIndex.try_emplace(FKey, FTally.size());
+      if (added) FTally.push_back({entry->Name(), entry->FObjectType, 0});
+      FTally[it->second].RefCount += entry->RefCount();
     }
-    TkvReportRow* row = FindUnitNodeByName(vst, heading, entry->Name());
-    if (!row) {
-      row = AddItemToTreeList(vst, heading, entry->Name(), 2);
-      if (!row) continue;
-      if (aPass == TkvPass::HardValues) FileRec(*row).FileType = entry->FObjectType;
-    }
-    FileRec(*row).RefCount += entry->RefCount();
   }
-}
+
+  void AddRows(TkvReportTree& vst, TkvPass aPass) const {
+    TkvReportRow* heading = FindUnitNodeByName(vst, nullptr, Info(aPass).Heading);
+    if (!heading) heading = AddParentToTreeList(vst, nullptr, Info(aPass).Heading, 0);
+    if (!heading) return;
+    for (const Tally& t : FTally) {
+      TkvReportRow* row = FindUnitNodeByName(vst, heading, t.Name);
+      if (!row) {
+        row = AddItemToTreeList(vst, heading, t.Name, 2);
+        if (!row) continue;
+        if (aPass == TkvPass::HardValues) FileRec(*row).FileType = t.Kind;
+      }
+      FileRec(*row).RefCount += t.RefCount;
+    }
+  }
+
+ private:
+  struct Tally {
+    std::string Name;
+    std::string Kind;
+    int32_t RefCount;
+  };
+  std::vector<Tally> FTally;
+  std::unordered_map<std::string, size_t> FIndex;
+  std::string FKey;
+};
 
 }  // namespace
 
@@ -134,29 +163,39 @@ void TkvFormReports::BuildDFMObjectRef(const TkvDFMUnitList& aForms) {
     ResetTreeCounters(*p.vst, p.vst->Root());
   }
   try {
+    TkvEntryTally tallies[std::size(passes)];
     for (size_t i = 0; i < aForms.Count(); ++i) {
-      if (FDisplay) FDisplay->UserLog("Updating DFM Object Lists", DISPLAY_TYPE::dsInfo);
+      if (FDisplay && i % 64 == 0)
+        FDisplay->UserLog("Updating DFM Object Lists", DISPLAY_TYPE::dsInfo);
       const TkvDFMFile& form = *aForms.Item(i);
-      for (const TreePass& p : passes) {
+      for (size_t k = 0; k < std::size(passes); ++k) {
+        const TreePass& p = passes[k];
         try {
           switch (p.pass) {
             case TkvPass::Objects:
-              AddEntries(*p.vst, p.pass, form.Object_RefList);
+              tallies[k].Add(p.pass, form.Object_RefList);
               break;
             case TkvPass::Types:
-              AddEntries(*p.vst, p.pass, form.Type_RefList);
+              tallies[k].Add(p.pass, form.Type_RefList);
               break;
             case TkvPass::Members:
-              AddEntries(*p.vst, p.pass, form.Member_RefList);
+              tallies[k].Add(p.pass, form.Member_RefList);
               break;
             case TkvPass::HardCode:
             case TkvPass::HardValues:
-              AddEntries(*p.vst, p.pass, form.Data_RefList);
+              tallies[k].Add(p.pass, form.Data_RefList);
               break;
           }
         } catch (const std::exception& e) {
           LogWarning(Info(p.pass).FailurePrefix + std::string(e.what()));
         }
+      }
+    }
+    for (size_t k = 0; k < std::size(passes); ++k) {
+      try {
+        tallies[k].AddRows(*passes[k].vst, passes[k].pass);
+      } catch (const std::exception& e) {
+        LogWarning(Info(passes[k].pass).FailurePrefix + std::string(e.what()));
       }
     }
     for (const TreePass& p : passes)
