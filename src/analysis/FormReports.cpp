@@ -165,8 +165,7 @@ void TkvFormReports::BuildDFMObjectRef(const TkvDFMUnitList& aForms) {
   try {
     TkvEntryTally tallies[std::size(passes)];
     for (size_t i = 0; i < aForms.Count(); ++i) {
-      if (FDisplay && i % 64 == 0)
-        FDisplay->UserLog("Updating DFM Object Lists", DISPLAY_TYPE::dsInfo);
+      if (FDisplay) FDisplay->UserLog("Updating DFM Object Lists", DISPLAY_TYPE::dsInfo);
       const TkvDFMFile& form = *aForms.Item(i);
       for (size_t k = 0; k < std::size(passes); ++k) {
         const TreePass& p = passes[k];
