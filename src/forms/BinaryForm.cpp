@@ -116,8 +116,9 @@ long double Extended80(std::string_view b) {
 }
 
 // Writes a string value: printable runs in quotes (a quote doubled),
-// anything else as #code. `wide` strings give code units above 127 as
-// #code; 8-bit strings keep those bytes as they are.
+// control characters as #code. `wide` strings also give DEL and every code
+// unit above it as #code; 8-bit strings keep those bytes as they are, the
+// way form designers write them.
 template <class Unit>
 void AppendQuoted(std::string& out, const Unit* units, size_t count, bool wide) {
   if (count == 0) {
@@ -127,7 +128,7 @@ void AppendQuoted(std::string& out, const Unit* units, size_t count, bool wide) 
   bool inString = false;
   for (size_t i = 0; i < count; ++i) {
     const uint32_t u = uint32_t(units[i]);
-    const bool printable = u >= 32 && u != 127 && (u < 128 || !wide);
+    const bool printable = u >= 32 && (!wide || u < 127);
     if (printable != inString) {
       out += '\'';
       inString = printable;

@@ -94,6 +94,11 @@ TEST(BinaryFormTest, EveryValueTypeHasItsText) {
       {"long string", "\x0C" + Le(3, 4) + "a\xC3\xA4", "'a\xC3\xA4'"},
       {"utf8 string", "\x14" + Le(2, 4) + "\xC3\xA4", "'\xC3\xA4'"},
       {"wide string", "\x12" + wide, "'A'''#1055"},
+      {"DEL kept in 8-bit strings",
+       "\x06\x02"
+       "a\x7F",
+       "'a\x7F'"},
+      {"DEL coded in wide strings", "\x12" + Le(1, 4) + std::string("\x7F\x00", 2), "#127"},
       {"empty string", std::string("\x06\x00", 2), "''"},
       {"ident",
        "\x07\x05"
