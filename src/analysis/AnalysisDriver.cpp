@@ -26,6 +26,10 @@ TkvAnalysisDriver::TkvAnalysisDriver(TkvSettings& aSettings, TkvFileReports& aRe
                                      TkvSummaryTree& aSummary, TKVDisplay* aDisplay)
     : FSettings(aSettings), FReports(aReports), FSummary(aSummary), FDisplay(aDisplay) {}
 
+TkvAnalysisDriver::~TkvAnalysisDriver() {
+  if (RunState().FormLoader == &DFMUnitList) RunState().FormLoader = nullptr;
+}
+
 void TkvAnalysisDriver::Changed() {
   if (OnChange) OnChange();
 }

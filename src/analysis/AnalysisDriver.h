@@ -24,6 +24,10 @@ class TkvAnalysisDriver {
  public:
   TkvAnalysisDriver(TkvSettings& aSettings, TkvFileReports& aReports, TkvSummaryTree& aSummary,
                     TKVDisplay* aDisplay);
+  // Units loaded later must not reach this run's form list.
+  ~TkvAnalysisDriver();
+  TkvAnalysisDriver(const TkvAnalysisDriver&) = delete;
+  TkvAnalysisDriver& operator=(const TkvAnalysisDriver&) = delete;
 
   // START: checks the settings and runs the analysis; nothing happens while
   // one runs or after one ran in this program run.
