@@ -65,11 +65,22 @@ void ResetRunState(TkvRun& run) {
   run.InitGlobals();
   run.ClearUnitList();
   run.DefinitionsFile.clear();
+  run.FormLoader = nullptr;
+}
+
+PathSetting::PathSetting(const std::string& value) {
+  if (const char* old = std::getenv("PATH")) saved_ = old;
+  ::setenv("PATH", value.c_str(), 1);
+}
+
+PathSetting::~PathSetting() {
+  ::setenv("PATH", saved_.c_str(), 1);
 }
 
 void CoreTest::SetUp() {
   savedCwd_ = fs::current_path();
   dir_ = std::make_unique<TempDir>("core");
+  toolPath_ = std::make_unique<PathSetting>((dir_->path() / "no-tools").string());
   SetProgramFolder(dir_->path().string());
   display_ = std::make_unique<TKVDisplay>();
   display_->ShowErrors = false;
@@ -81,6 +92,7 @@ void CoreTest::TearDown() {
   display_.reset();
   SetProgramFolder("");
   fs::current_path(savedCwd_);
+  toolPath_.reset();
   dir_.reset();
 }
 

@@ -33,6 +33,18 @@ class TempDir {
 
 std::string ReadFileBytes(const std::string& path);
 
+// Sets PATH for the length of a test.
+class PathSetting {
+ public:
+  explicit PathSetting(const std::string& value);
+  ~PathSetting();
+  PathSetting(const PathSetting&) = delete;
+  PathSetting& operator=(const PathSetting&) = delete;
+
+ private:
+  std::string saved_;
+};
+
 // Base for tests that work with source files: a display whose program folder
 // is a temp folder, and a run of their own.
 class CoreTest : public ::testing::Test {
@@ -45,6 +57,8 @@ class CoreTest : public ::testing::Test {
 
  private:
   std::filesystem::path savedCwd_;
+  // The outside tools a test meets are the ones it puts there itself.
+  std::unique_ptr<PathSetting> toolPath_;
   std::unique_ptr<TempDir> dir_;
   std::unique_ptr<TKVDisplay> display_;
   std::unique_ptr<TkvRun> run_;

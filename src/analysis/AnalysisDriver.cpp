@@ -1,6 +1,7 @@
 #include "analysis/AnalysisDriver.h"
 
 #include "analysis/FileReports.h"
+#include "analysis/FormReports.h"
 #include "analysis/ReportRows.h"
 #include "analysis/Settings.h"
 #include "analysis/SummaryTree.h"
@@ -34,6 +35,7 @@ TkvAnalysisDriver::TkvAnalysisDriver(TkvSettings& aSettings, TkvFileReports& aRe
 
 TkvAnalysisDriver::~TkvAnalysisDriver() {
   if (FReports.Run == FRun.get()) FReports.Run = nullptr;
+  if (FRun->FormLoader == &DFMUnitList) FRun->FormLoader = nullptr;
 }
 
 void TkvAnalysisDriver::Changed() {
@@ -81,6 +83,7 @@ void TkvAnalysisDriver::AnalyzeProject() {
     if (FDisplay) FDisplay->SetLogPath(AnalysisTempFolder() + "/");
     FInProcess = true;
     FStarted = true;
+    FRun->FormLoader = &DFMUnitList;
     Changed();
 
     if (FSettings.rbSingleProj) FSettings.lbxPrj = {FSettings.edProjFile};
@@ -160,6 +163,7 @@ void TkvAnalysisDriver::ClearProcess() {
        {&FReports.vstProcess, &FReports.vstUnits, &FReports.vstProjects, &FReports.vstLocal,
         &FReports.vstLib, &FReports.vstSystem, &FReports.vstMiss})
     tree->Clear();
+  if (FormReports) FormReports->Clear();
   kvFileTest = tmParseObj = nullptr;
   // The display's progress fields name a file about to be freed.
   if (FDisplay) {
@@ -169,6 +173,13 @@ void TkvAnalysisDriver::ClearProcess() {
   }
   FRun->InitGlobals();
   FRun->ClearUnitList();
+  try {
+    DFMUnitList.ClearDFMList();
+  } catch (const std::exception& e) {
+    if (FDisplay)
+      FDisplay->Display(std::string("ClearProcess: ") + e.what(), DISPLAY_TYPE::dsError);
+  }
+  FRun->FormLoader = nullptr;
 }
 
 void TkvAnalysisDriver::NewAnalysis() {
@@ -224,7 +235,8 @@ void TkvAnalysisDriver::tmParseTimer() {
           ++iTimer;
           UpdateCountdown = std::to_string(kTicksPerInteractiveRebuild - iTimer);
         } else {
-          // The code and form reports are rebuilt here once they exist.
+          // The code reports are rebuilt here once they exist.
+          BuildDFMObjectRef();
           iTimer = 0;
         }
       } else {
@@ -254,6 +266,10 @@ void TkvAnalysisDriver::BuildAllProjectsTree() {
   }
 }
 
+void TkvAnalysisDriver::BuildDFMObjectRef() {
+  if (FormReports) FormReports->BuildDFMObjectRef(DFMUnitList);
+}
+
 void TkvAnalysisDriver::BuildAllLists(bool IntervalTimer) {
   (void)IntervalTimer;  // callers pass it; every list is built either way
   // Ticks grow the process tree only while they run, and a short analysis
@@ -262,6 +278,7 @@ void TkvAnalysisDriver::BuildAllLists(bool IntervalTimer) {
   BuildAllProjectsTree();
   FReports.BuildLibraryTreeList();
   FReports.BuildMissUnitsList();
+  BuildDFMObjectRef();
   FSummary.Repaint();
   YieldToUiNow();
 }

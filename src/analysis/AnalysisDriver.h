@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "forms/DFMUnitList.h"
+
 namespace korvane {
 
 class TKVDisplay;
 class TkvFileReports;
+class TkvFormReports;
 class TkvPasFile;
 class TkvRun;
 class TkvSettings;
@@ -23,10 +26,13 @@ class TkvAnalysisDriver {
  public:
   TkvAnalysisDriver(TkvSettings& aSettings, TkvFileReports& aReports, TkvSummaryTree& aSummary,
                     TKVDisplay* aDisplay);
+  // Units loaded later must not reach this run's form list.
+  ~TkvAnalysisDriver();
+  TkvAnalysisDriver(const TkvAnalysisDriver&) = delete;
+  TkvAnalysisDriver& operator=(const TkvAnalysisDriver&) = delete;
 
   // START: checks the settings and runs the analysis; nothing happens while
   // one runs or after one ran in this program run.
-  ~TkvAnalysisDriver();
 
   // The run this driver analyses into: its files, records and look-ups.
   TkvRun& Run() const { return *FRun; }
@@ -72,6 +78,10 @@ class TkvAnalysisDriver {
   size_t LastMissCount = 0;
   // Why the analysis ended early ("" when it ran to its end or was stopped).
   std::string FailureMessage;
+  // The form reports, when the owner shows them; built with the others.
+  TkvFormReports* FormReports = nullptr;
+  // The form files of the run; units load their forms through it.
+  TkvDFMUnitList DFMUnitList;
 
  private:
   void Changed();
@@ -79,6 +89,7 @@ class TkvAnalysisDriver {
   void ResetUpdateGauge();
   void SetUpProject(TkvPasFile* file);
   void BuildAllProjectsTree();
+  void BuildDFMObjectRef();
 
   std::unique_ptr<TkvRun> FRun;
   TkvSettings& FSettings;

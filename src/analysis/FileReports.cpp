@@ -2,6 +2,7 @@
 
 #include "analysis/FileReportsViews.h"
 #include "analysis/SummaryTree.h"
+#include "forms/DFMFile.h"
 #include "log/KvDisplay.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
@@ -95,8 +96,9 @@ void TkvFileReports::LogError(const char* aName, const std::exception& e) const 
     FDisplay->Display(std::string(aName) + ": " + e.what(), DISPLAY_TYPE::dsError);
 }
 
-TkvFormFacts TkvFileReports::Facts(const TkvDFMFile* aForm) const {
-  return aForm && FormFacts ? FormFacts(*aForm) : TkvFormFacts{};
+TkvFormFacts TkvFileReports::Facts(const TkvDFMFile* aForm) {
+  if (!aForm) return {};
+  return {int32_t(aForm->Lines.size()), aForm->ProcessLine, aForm->RefCount()};
 }
 
 TkvReportRow* TkvFileReports::FormRow(TkvReportTree& vst, TkvReportRow* aRow, TkvPasFile* aFile) {

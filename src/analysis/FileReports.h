@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <string>
 
 #include "analysis/ReportRows.h"
@@ -28,7 +27,6 @@ struct TkvFormFacts {
   int32_t ProcessLine = 0;
   int32_t RefCount = 0;
 };
-using TkvFormFactsFn = std::function<TkvFormFacts(const TkvDFMFile&)>;
 
 // The process percentage ("" when the file has no lines) and the share of
 // the cell its bar covers, from a process-tree row.
@@ -59,8 +57,6 @@ class TkvFileReports {
 
   // "Track Process": the process tree focuses the file in process.
   bool TrackProcess = true;
-  // Reads a loaded form's lines and references; without it forms show 0.
-  TkvFormFactsFn FormFacts;
   // The code-object trees whose rows the "Pascal Code" summary row counts;
   // an unset tree counts no rows.
   std::array<const TkvReportTree*, 8> CodeTrees{};
@@ -79,7 +75,7 @@ class TkvFileReports {
 
  private:
   void LogError(const char* aName, const std::exception& e) const;
-  TkvFormFacts Facts(const TkvDFMFile* aForm) const;
+  static TkvFormFacts Facts(const TkvDFMFile* aForm);
   // Finds or adds the form row of `aFile` under `aRow`, tied to the form.
   TkvReportRow* FormRow(TkvReportTree& vst, TkvReportRow* aRow, TkvPasFile* aFile);
   // Finds or adds the form row of `aFile` under `aRow` and fills it; returns

@@ -5,6 +5,7 @@
 
 #include "analysis/AnalysisDriver.h"
 #include "analysis/FileReports.h"
+#include "analysis/FormReports.h"
 #include "analysis/ReportTree.h"
 #include "analysis/Settings.h"
 #include "analysis/SummaryTree.h"
@@ -87,7 +88,7 @@ void ApplyOptions(const AnalyzeOptions& o, TkvSettings& s) {
 }
 
 const TkvReportTree* ReportTree(const std::string& name, TkvFileReports& reports,
-                                TkvSummaryTree& summary) {
+                                TkvFormReports& forms, TkvSummaryTree& summary) {
   if (name == "summary") return &summary.vstMain;
   if (name == "process") return &reports.vstProcess;
   if (name == "units") return &reports.vstUnits;
@@ -96,14 +97,20 @@ const TkvReportTree* ReportTree(const std::string& name, TkvFileReports& reports
   if (name == "libraries") return &reports.vstLib;
   if (name == "system") return &reports.vstSystem;
   if (name == "missing") return &reports.vstMiss;
+  if (name == "form-objects") return &forms.vstDFMObj;
+  if (name == "form-types") return &forms.vstDFMType;
+  if (name == "form-members") return &forms.vstDFMMem;
+  if (name == "form-code") return &forms.vstDFMData;
+  if (name == "form-values") return &forms.vstDFMValues;
   return nullptr;
 }
 
 }  // namespace
 
 const std::vector<std::string>& AnalyzeReportNames() {
-  static const std::vector<std::string> names = {"summary", "process",   "units",  "projects",
-                                                 "local",   "libraries", "system", "missing"};
+  static const std::vector<std::string> names = {
+      "summary", "process",      "units",      "projects",     "local",     "libraries",  "system",
+      "missing", "form-objects", "form-types", "form-members", "form-code", "form-values"};
   return names;
 }
 
@@ -113,8 +120,10 @@ int RunAnalyzeCommand(const AnalyzeOptions& options, TKVDisplay* display, std::F
   ApplyOptions(options, settings);
   TkvSummaryTree summary(display);
   TkvFileReports reports(&summary, display);
+  TkvFormReports forms(&summary, display);
   TkvAnalysisDriver driver(settings, reports, summary, display);
   driver.Run().DefinitionsFile = options.definitionsFile;
+  driver.FormReports = &forms;
 
   int status = 0;
   {
@@ -135,7 +144,7 @@ int RunAnalyzeCommand(const AnalyzeOptions& options, TKVDisplay* display, std::F
   if (driver.FStarted) {
     std::string text;
     for (const std::string& name : options.reports) {
-      const TkvReportTree* tree = ReportTree(name, reports, summary);
+      const TkvReportTree* tree = ReportTree(name, reports, forms, summary);
       if (!tree) continue;
       text += "== " + name + " ==\n";
       WriteReportText(*tree, text);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/AnalyzeCommand.h"
+#include "cli/ExploreCommand.h"
 #include "cli/TokensCommand.h"
 #include "log/KvDisplay.h"
 #include "log/KvError.h"
@@ -118,6 +119,11 @@ int main(int argc, char** argv) {
     if (!reportList.empty()) analyzeOptions.reports = SplitNames(reportList);
   });
 
+  std::string exploreFile;
+  CLI::App* explore =
+      app.add_subcommand("explore", "Print the DFM Explorer tree of a text form file");
+  explore->add_option("FILE", exploreFile, "Form file (.dfm, .lfm)")->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -152,6 +158,8 @@ int main(int argc, char** argv) {
 
   if (*tokens)
     return korvane::RunTokensCommand(files, tokenOptions, kv->KVDisplay(), stdout, stderr);
+  if (*explore)
+    return korvane::RunExploreCommand(AbsolutePath(exploreFile), kv->KVDisplay(), stdout, stderr);
   if (*analyze) {
     if (logLevel >= 0) kv->KVDisplay()->SetDebugMode(logLevel);
     return korvane::RunAnalyzeCommand(analyzeOptions, kv->KVDisplay(), stdout, stderr);

@@ -18,6 +18,7 @@
 #include "BuildInfo.h"
 #include "analysis/AnalysisDriver.h"
 #include "analysis/FileReports.h"
+#include "analysis/FormReports.h"
 #include "analysis/Settings.h"
 #include "analysis/SummaryTree.h"
 #include "log/KvDisplay.h"
@@ -129,7 +130,9 @@ void TfrmParser::CreateCoreObjects() {
   FSummary->vstMain.SetDisplay(display);
   FSettings = std::make_unique<TkvSettings>(display, FDateTimeStrStamp);
   FReports = std::make_unique<TkvFileReports>(FSummary.get(), display);
+  FFormReports = std::make_unique<TkvFormReports>(FSummary.get(), display);
   FDriver = std::make_unique<TkvAnalysisDriver>(*FSettings, *FReports, *FSummary, display);
+  FDriver->FormReports = FFormReports.get();
   FDriver->OnChange = [this] { DriverChanged(); };
   FDriver->OnRunning = [this] { SetRunningState(); };
 }

@@ -30,6 +30,7 @@ namespace korvane {
 class TKorvane;
 class TkvAnalysisDriver;
 class TkvFileReports;
+class TkvFormReports;
 class TkvFrmDebug;
 class TkvReportRow;
 class TkvReportTree;
@@ -171,12 +172,15 @@ class TfrmParser : public QMainWindow {
   void TimerTick();
   void InteractiveUpdates();
   void SummaryClicked(const TkvReportRow* aRow);
+  // A view of one form report; a double-click opens the form reference view.
+  QTreeView* FormReportView(TkvReportTree& aTree);
   void ReportDoubleClicked(const char* aName, TkvReportTree& aTree, const TkvReportRow* aRow);
 
   std::unique_ptr<TKorvane> FKv;
   std::unique_ptr<TkvSummaryTree> FSummary;
   std::unique_ptr<TkvSettings> FSettings;
   std::unique_ptr<TkvFileReports> FReports;
+  std::unique_ptr<TkvFormReports> FFormReports;
   std::unique_ptr<TkvAnalysisDriver> FDriver;
   // A window of its own, without an owner (its own taskbar entry).
   std::unique_ptr<TkvFrmDebug> FDebug;

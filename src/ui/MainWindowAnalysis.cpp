@@ -17,6 +17,7 @@
 
 #include "analysis/AnalysisDriver.h"
 #include "analysis/FileReports.h"
+#include "analysis/FormReports.h"
 #include "analysis/ReportRows.h"
 #include "analysis/Settings.h"
 #include "analysis/SummaryTree.h"
@@ -60,6 +61,16 @@ QTreeView* TfrmParser::ReportView(TkvReportTree& aTree, const char* aDblClickNam
               ReportDoubleClicked(aDblClickName, aTree, model->RowAt(index));
             });
   }
+  return view;
+}
+
+QTreeView* TfrmParser::FormReportView(TkvReportTree& aTree) {
+  QTreeView* view = ReportView(aTree, nullptr);
+  auto* model = static_cast<TkvReportTreeModel*>(view->model());
+  connect(view, &QTreeView::doubleClicked, this, [this, &aTree, model](const QModelIndex& index) {
+    if (TkvReportRow* row = model->RowAt(index)) aTree.FocusRow(row);
+    FFormReports->DblClick(aTree);
+  });
   return view;
 }
 
@@ -191,6 +202,11 @@ QWidget* TfrmParser::BuildAnalysisReports() {
   PutInTab(pgReports, kTabCode, pgCode);
   pgForms =
       TabsOf("pgForms", {"Object Types", "Members", "Data Types", "Hard Code", "Hard Values"});
+  TkvReportTree* forms[] = {&FFormReports->vstDFMType, &FFormReports->vstDFMMem,
+                            &FFormReports->vstDFMObj, &FFormReports->vstDFMData,
+                            &FFormReports->vstDFMValues};
+  for (int i = 0; i < static_cast<int>(std::size(forms)); ++i)
+    PutInTab(pgForms, i, FormReportView(*forms[i]));
   PutInTab(pgReports, kTabForms, pgForms);
   return pgReports;
 }

@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "analysis/SummaryTree.h"
+#include "forms/DFMFile.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/PasFile.h"
@@ -215,12 +216,11 @@ TEST_F(FileReportsTest, TwoProjectsSharingALocalUnit) {
 TEST_F(FileReportsTest, LoadedFormsGetTheirOwnRowsBelowTheirUnit) {
   TkvPasFile* p = AnalyzeP();
   TkvPasFile* unit1 = FileAt("app/Sub/Unit1.pas");
-  // Stands in for a loaded form file; the reports only pass it on.
-  alignas(std::max_align_t) static char formStandIn[64];
-  auto* form = reinterpret_cast<TkvDFMFile*>(formStandIn);
+  TkvDFMFile form;
+  form.LoadFileFromList(std::vector<std::string>(10, "  Left = 1"));
+  form.ProcessLine = 7;
   unit1->DFMFile = Path("app/Sub/Unit1.dfm");
-  unit1->DFMObject = form;
-  reports.FormFacts = [](const TkvDFMFile&) { return TkvFormFacts{10, 7, 2}; };
+  unit1->DFMObject = &form;
   BuildAll(p);
 
   TkvReportRow* uses =
@@ -230,10 +230,10 @@ TEST_F(FileReportsTest, LoadedFormsGetTheirOwnRowsBelowTheirUnit) {
   ASSERT_NE(formRow, nullptr);
   EXPECT_EQ(FileRec(*formRow->Parent()).Name, "Unit1.pas");
   EXPECT_EQ(FileRec(*formRow).Loc, 10);
-  EXPECT_EQ(FileRec(*formRow).RefCount, 2);
+  EXPECT_EQ(FileRec(*formRow).RefCount, 0);
   EXPECT_EQ(FileRec(*uses).Count, 2);
   EXPECT_EQ(FileRec(*uses).Loc, 14);
-  EXPECT_EQ(FileRowTarget(formRow).DFMObject, form);
+  EXPECT_EQ(FileRowTarget(formRow).DFMObject, &form);
 
   TkvReportRow* processForm =
       FindUnitNodeByFileName(reports.vstProcess, nullptr, Path("app/Sub/Unit1.dfm"), false);

@@ -33,21 +33,6 @@ class OutsideToolsTest : public test::CoreTest {
   TkvPasFile* file = nullptr;
 };
 
-// Sets PATH for the length of a test.
-class PathSetting {
- public:
-  explicit PathSetting(const std::string& value) {
-    if (const char* old = std::getenv("PATH")) saved_ = old;
-    ::setenv("PATH", value.c_str(), 1);
-  }
-  ~PathSetting() { ::setenv("PATH", saved_.c_str(), 1); }
-  PathSetting(const PathSetting&) = delete;
-  PathSetting& operator=(const PathSetting&) = delete;
-
- private:
-  std::string saved_;
-};
-
 // Names with shell syntax in them must reach the tool unchanged and run nothing.
 const std::string kHostileName = "a'b $(touch PWNED) `touch PWNED2`; touch PWNED3 \"q\"";
 
@@ -64,7 +49,6 @@ TEST_F(OutsideToolsTest, DecompilerGetsTheUnitAndTheTargetLiterally) {
 }
 
 TEST_F(OutsideToolsTest, DecompilerThatMakesNothingGivesNothing) {
-  PathSetting path((dir().path() / "empty").string());
   EXPECT_EQ(TkvUnitLoader(*file).DecompileDCU(dir().Write("X.dcu", "")), "");  // no tool at all
   Tool("dcu32int", "exit 3\n");
   EXPECT_EQ(TkvUnitLoader(*file).DecompileDCU(dir().Write("Y.dcu", "")), "");
@@ -90,7 +74,7 @@ TEST_F(OutsideToolsTest, ToolsAreFoundInTheProgramFolderFirstThenAlongPath) {
     test::TempDir::WriteExecutable(path, "#!/bin/sh\necho " + who + " > \"" + marker + "\"\n");
   };
   script(bin + "/convert", "path");
-  PathSetting path("/nonexistent:" + bin);
+  test::PathSetting path("/nonexistent:" + bin);
   const std::string dfm = dir().Write("Main.dfm", "object");
   EXPECT_NE(TkvUnitLoader(*file).ConvertDFMFile(dfm), "");
   EXPECT_EQ(test::ReadFileBytes(marker), "path\n");
@@ -101,7 +85,6 @@ TEST_F(OutsideToolsTest, ToolsAreFoundInTheProgramFolderFirstThenAlongPath) {
 }
 
 TEST_F(OutsideToolsTest, MissingConverterIsReported) {
-  PathSetting path((dir().path() / "empty").string());
   std::string dfm = dir().Write("Main.dfm", "object");
   EXPECT_EQ(TkvUnitLoader(*file).ConvertDFMFile(dfm), "");
   std::string log = test::ReadFileBytes(display()->LogFile());

@@ -145,6 +145,7 @@ class MainWindowTest : public QObject {
   void doubleClickOnAnEmptyPathListAdds();
   void gaugeAndCountdownResetWhenARunEnds();
   void newAnalysisGivesTheReportsOfAFreshStart();
+  void formsTabHoldsTheFiveFormReports();
 
  private:
   // Fills the settings pages for the bundled sample and walks to the
@@ -388,6 +389,20 @@ void MainWindowTest::summaryClickOpensPages() {
   QCOMPARE(Child<QTabWidget>(window_.get(), "pgFiles")
                ->tabText(Child<QTabWidget>(window_.get(), "pgFiles")->currentIndex()),
            QStringLiteral("Local Files"));
+}
+
+void MainWindowTest::formsTabHoldsTheFiveFormReports() {
+  auto* forms = Child<QTabWidget>(window_.get(), "pgForms");
+  const char* views[] = {"vstDFMType", "vstDFMMem", "vstDFMObj", "vstDFMData", "vstDFMValues"};
+  QCOMPARE(forms->count(), 5);
+  for (int i = 0; i < 5; ++i) {
+    auto* view = forms->widget(i)->findChild<QTreeView*>(QString::fromLatin1(views[i]));
+    QVERIFY2(view, views[i]);
+    const int columns = i == 4 ? 3 : 2;
+    QCOMPARE(view->model()->columnCount(), columns);
+    QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("Object Name"));
+  }
 }
 
 void MainWindowTest::analysisFillsTheSummaryAndStartsOnce() {

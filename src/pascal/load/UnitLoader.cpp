@@ -7,6 +7,7 @@
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/FileLookup.h"
+#include "pascal/load/FormFileLoader.h"
 
 namespace korvane {
 
@@ -263,14 +264,8 @@ void TkvUnitLoader::LoadDFMFile() {
       Log(nullptr, "No Associated DFM File With Unit " + FFile.FileName, DISPLAY_TYPE::dsWarning);
       return;
     }
-    std::string form = Existing(FFile.DFMFile);
-    if (form.empty()) {
-      Log(nullptr, "DFM File Not Found" + FFile.DFMFile, DISPLAY_TYPE::dsWarning);
-      return;
-    }
-    std::string converted = ConvertDFMFile(form);
-    // The form file container reads the text from here.
-    Log(nullptr, "LoadDFMFile: " + (converted.empty() ? form : converted), DISPLAY_TYPE::dsDebug);
+    if (TkvFormFileLoader* loader = FRun.FormLoader)
+      if (TkvDFMFile* form = loader->LoadDFMUnit(FFile)) FFile.DFMObject = form;
   } catch (const std::exception& e) {
     Log(nullptr, std::string("LoadDFMFile: ") + e.what(), DISPLAY_TYPE::dsWarning);
   }

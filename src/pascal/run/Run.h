@@ -15,6 +15,7 @@ namespace korvane {
 class TkvPasFile;
 class TkvPasType;
 class TkvMissFile;
+class TkvFormFileLoader;
 
 // The state one analysis run shares between all its files. The analysis
 // driver owns it and every file of the run points to it, so two runs never
@@ -59,6 +60,8 @@ class TkvRun {
   std::string DefinitionsFile;
   // Folder listings, read once per run.
   TkvFileLookup Lookup;
+  // Reads the form files of units; none are read without it.
+  TkvFormFileLoader* FormLoader = nullptr;
 
   // Fast answers to the look-ups the loader makes for every uses entry;
   // each gives the same file as a walk of GlobalUnitList would.
