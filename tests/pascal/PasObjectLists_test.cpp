@@ -232,6 +232,23 @@ TEST(PasLongList, EveryEntryOfALongListIsFoundAsItself) {
   }
 }
 
+TEST(PasLongList, ARenamedItemIsFoundUnderItsNewNameOnly) {
+  for (int count : {8, 40}) {  // searched item by item, and through the index
+    TkvPasTypeList list(nullptr);
+    std::vector<TkvPasType*> entries;
+    for (int i = 0; i < count; ++i) {
+      auto item = std::make_unique<TkvPasType>(nullptr, nullptr);
+      item->FName = "T" + std::to_string(i);
+      entries.push_back(list.Add(std::move(item)));
+    }
+    ASSERT_EQ(list.ItemByName("T5"), entries[5]);
+    list.Rename(entries[5], "TPair<TKey, TValue>");
+    EXPECT_EQ(list.ItemByName("TPair"), entries[5]) << count;
+    EXPECT_EQ(list.ItemByName("T5"), nullptr) << count;
+    EXPECT_EQ(list.ItemByName("T6"), entries[6]) << count;
+  }
+}
+
 class PasUsesListFiles : public ::testing::Test {
  protected:
   TkvRun& run() { return run_; }

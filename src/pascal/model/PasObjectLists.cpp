@@ -112,6 +112,14 @@ T* TkvPasList<T, Owning>::ItemByName(std::string_view aName) const {
 }
 
 template <class T, bool Owning>
+void TkvPasList<T, Owning>::Rename(T* aItem, std::string aName) {
+  aItem->FName = std::move(aName);
+  // Renames are rare (generic types take their full name); the index is
+  // built again on the next search.
+  FIndex.reset();
+}
+
+template <class T, bool Owning>
 std::string_view TkvPasList<T, Owning>::KeyOfItem(const T* aItem) const {
   const std::string& name = aItem->Name();
   return FKeyOf ? FKeyOf(name) : std::string_view(name);

@@ -72,9 +72,8 @@ class TkvNameIndex {
 //
 // Short lists are searched item by item. Long ones answer from an index built
 // on their first search and extended with items added since; an item is
-// indexed under the name it has at that time. An item renamed afterwards is
-// noticed when a search meets its old name (the index is then rebuilt), so
-// give items their name before the list is searched again.
+// indexed under the name it has at that time, so an item in a list is
+// renamed through the list's Rename, which keeps the index current.
 template <class T, bool Owning = true>
 class TkvPasList {
  public:
@@ -99,6 +98,8 @@ class TkvPasList {
   void Clear();
   // The first item whose name equals `aName` ignoring case, or nullptr.
   T* ItemByName(std::string_view aName) const;
+  // Gives `aItem`, an item of this list, the name `aName`.
+  void Rename(T* aItem, std::string aName);
 
   // The object whose list this is.
   TkvPasBaseObject* FParent;
