@@ -24,6 +24,20 @@ using enum DISPLAY_TYPE;
 constexpr std::string_view kSection = "PROCESS";
 constexpr std::string_view kIniName = "Korvane.ini";
 
+// Makes a folder of its own at `path`, or, when that exists already (another
+// run started in the same second), at `path` with "_2", "_3", ... added; ""
+// when none can be made.
+std::string NewFolder(const std::string& path) {
+  for (int n = 1; n <= 1000; ++n) {
+    const std::string candidate = n == 1 ? path : path + "_" + std::to_string(n);
+    std::error_code ec;
+    // create_directory reports false for a folder that exists: it is another run's.
+    if (fs::create_directory(candidate, ec)) return candidate;
+    if (ec) return {};
+  }
+  return {};
+}
+
 // Makes the folder itself, never its parents.
 bool DirectoryExistsOrMade(const std::string& path) {
   if (DirectoryExists(path)) return true;
@@ -223,9 +237,10 @@ bool TkvSettings::SetTempPath() {
     if (!DirectoryExistsOrMade(folder))
       throw KvError("Failed to Created Temp Folder [" + folder + "]");
     const std::string analysisFolder =
-        IncludeTrailingDelimiter(folder) + "Analyzer_" + FDateTimeStrStamp;
-    if (!DirectoryExistsOrMade(analysisFolder))
-      throw KvError("Failed to Created Analyzer Temp Folder [" + analysisFolder + "]");
+        NewFolder(IncludeTrailingDelimiter(folder) + "Analyzer_" + FDateTimeStrStamp);
+    if (analysisFolder.empty())
+      throw KvError("Failed to Created Analyzer Temp Folder [" + IncludeTrailingDelimiter(folder) +
+                    "Analyzer_" + FDateTimeStrStamp + "]");
     AnalysisTempFolder() = analysisFolder;
     if (cbxSaveSet) SaveIniFile();
     return true;

@@ -331,8 +331,10 @@ TEST_F(SettingsTest, SetTempPathMakesOneAnalysisFolderPerRun) {
   fs::remove(root + "Korvane.ini");
   settings->cbxSaveSet = false;
   settings->edTempDir = root + "temp/";
+  // A second run started in the same second gets a folder of its own.
   ASSERT_TRUE(settings->SetTempPath());
-  EXPECT_EQ(AnalysisTempFolder(), analysis);
+  EXPECT_EQ(AnalysisTempFolder(), analysis + "_2");
+  EXPECT_TRUE(fs::is_directory(analysis + "_2"));
   EXPECT_FALSE(fs::exists(root + "Korvane.ini"));
 }
 

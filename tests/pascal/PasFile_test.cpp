@@ -85,6 +85,21 @@ TEST_F(PasFileTest, ByteOrderMarkStaysAsThreeUnknownTokens) {
   EXPECT_TRUE(line->Token(3)->Is_Unit());
 }
 
+TEST_F(PasFileTest, Utf16UnitsAreReadAsUtf8AndTheLogSaysSo) {
+  auto utf16 = [](const std::string& ascii, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+  };
+  for (bool bigEndian : {false, true}) {
+    TkvPasFile* f = FromBytes(utf16("unit A;\r\ninterface\r\n", bigEndian));
+    EXPECT_EQ(Texts(f), (std::vector<std::string>{"unit A;", "interface"})) << bigEndian;
+    EXPECT_TRUE(f->FirstToken->Is_Unit());
+  }
+  EXPECT_NE(test::ReadFileBytes(display()->LogFile()).find("Converted From UTF-16 To UTF-8"),
+            std::string::npos);
+}
+
 TEST_F(PasFileTest, ControlCharactersReadAsTheirCodes) {
   std::string bytes = "a\fb 'c\x01' { \x02 }";
   bytes += '\0';

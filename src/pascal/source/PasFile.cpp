@@ -186,6 +186,11 @@ void TkvPasFile::LoadFile(const std::string& fname) {
     if (LogPasses(DISPLAY_TYPE::dsDebug))
       Log(nullptr, "LoadFile: Start " + fname, DISPLAY_TYPE::dsDebug);
     std::string_view text = ReadWholeFile(fname, FStore.text);
+    // Units saved as UTF-16 are read as UTF-8, as include files are.
+    if (std::string utf8; DecodeUtf16(text, utf8)) {
+      text = {FStore.text.Store(utf8), utf8.size()};
+      Log(nullptr, "LoadFile: Converted From UTF-16 To UTF-8 " + fname, DISPLAY_TYPE::dsInfo);
+    }
     std::vector<std::string_view> lines = SplitLines(text);
     if (LogPasses(DISPLAY_TYPE::dsDebug)) {
       Log(nullptr, "LoadFile: End " + fname, DISPLAY_TYPE::dsDebug);

@@ -52,6 +52,16 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
+bool DecodeUtf16(std::string_view bytes, std::string& utf8) {
+  if (bytes.substr(0, 2) == "\xFF\xFE")
+    utf8 = Utf16ToUtf8(bytes.substr(2), false);
+  else if (bytes.substr(0, 2) == "\xFE\xFF")
+    utf8 = Utf16ToUtf8(bytes.substr(2), true);
+  else
+    return false;
+  return true;
+}
+
 std::string ReadTextFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw KvError("Cannot Open File " + path + ": " + std::strerror(errno));
@@ -66,8 +76,7 @@ std::string ReadTextFile(const std::string& path) {
   if (in.bad()) throw KvError("Cannot Read File " + path);
   std::string_view v(bytes);
   if (v.substr(0, 3) == "\xEF\xBB\xBF") return bytes.substr(3);
-  if (v.substr(0, 2) == "\xFF\xFE") return Utf16ToUtf8(v.substr(2), false);
-  if (v.substr(0, 2) == "\xFE\xFF") return Utf16ToUtf8(v.substr(2), true);
+  if (std::string utf8; DecodeUtf16(v, utf8)) return utf8;
   return bytes;
 }
 

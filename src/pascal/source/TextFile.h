@@ -11,6 +11,10 @@ namespace korvane {
 // bytes stay as they are. Throws KvError when the file cannot be read.
 std::string ReadTextFile(const std::string& path);
 
+// When `bytes` start with a UTF-16 byte-order mark: the text as UTF-8,
+// without the mark, in `utf8`, and true. Otherwise false.
+bool DecodeUtf16(std::string_view bytes, std::string& utf8);
+
 // Splits at CR LF, LF or CR; a final line end does not start another line.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
