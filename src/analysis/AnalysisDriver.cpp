@@ -253,13 +253,14 @@ void TkvAnalysisDriver::tmParseTimer() {
 
 void TkvAnalysisDriver::BuildAllProjectsTree() {
   try {
-    // Building re-sorts the rows, so walk a copy of their order.
+    // Building re-sorts the rows, so walk a copy of their order; the tree is
+    // sorted once, when every project is built.
+    TkvUpdateLock lock(FReports.vstUnits);
     const std::vector<TkvReportRow*> rows = FReports.vstUnits.Root()->Children();
-    for (TkvReportRow* row : rows) {
+    // The library and missing lists cover the whole run: they are built
+    // once, after every project's tree.
+    for (TkvReportRow* row : rows)
       if (TkvPasFile* file = FileRec(*row).PasFile) FReports.BuildUnitTreeList(file);
-      FReports.BuildLibraryTreeList();
-      FReports.BuildMissUnitsList();
-    }
   } catch (const std::exception& e) {
     if (FDisplay)
       FDisplay->Display(std::string("BuildAllProjectsTree: ") + e.what(), DISPLAY_TYPE::dsError);

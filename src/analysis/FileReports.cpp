@@ -12,18 +12,6 @@ namespace korvane {
 
 namespace {
 
-// Holds a tree's update lock for a build, so it sorts and redraws once.
-class TkvUpdateLock {
- public:
-  explicit TkvUpdateLock(TkvReportTree& vst) : FTree(vst) { FTree.BeginUpdate(); }
-  ~TkvUpdateLock() { FTree.EndUpdate(); }
-  TkvUpdateLock(const TkvUpdateLock&) = delete;
-  TkvUpdateLock& operator=(const TkvUpdateLock&) = delete;
-
- private:
-  TkvReportTree& FTree;
-};
-
 int32_t LineCount(const TkvPasFile* aFile) {
   return static_cast<int32_t>(aFile->Lines.size());
 }

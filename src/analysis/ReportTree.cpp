@@ -94,6 +94,7 @@ void TkvReportTree::Clear() {
   BeginUpdate();
   FByPath.clear();
   FByName.clear();
+  FByTopPath.clear();
   FFocused = nullptr;
   FRoot.FChildren.clear();
   FRoot.FDescendants = 0;
@@ -104,13 +105,19 @@ void TkvReportTree::Clear() {
 void TkvReportTree::SetPathKey(TkvReportRow* aRow, std::string_view aKey) {
   std::string key = FoldCase(aKey);
   if (key == aRow->FPathKey) return;
+  const TkvReportRow* top = TopOf(aRow);
   if (!aRow->FPathKey.empty()) {
     auto it = FByPath.find(aRow->FPathKey);
     EraseFrom(it->second, aRow);
     if (it->second.empty()) FByPath.erase(it);
+    auto byTop = FByTopPath.find(ChildKey{top, aRow->FPathKey});
+    EraseFrom(byTop->second, aRow);
+    if (byTop->second.empty()) FByTopPath.erase(byTop);
   }
   aRow->FPathKey = std::move(key);
-  if (!aRow->FPathKey.empty()) FByPath[aRow->FPathKey].push_back(aRow);
+  if (aRow->FPathKey.empty()) return;
+  FByPath[aRow->FPathKey].push_back(aRow);
+  FByTopPath[ChildKey{top, aRow->FPathKey}].push_back(aRow);
 }
 
 void TkvReportTree::SetNameKey(TkvReportRow* aRow, std::string_view aKey) {
@@ -134,6 +141,11 @@ bool TkvReportTree::Precedes(const TkvReportRow* a, const TkvReportRow* b) {
   return la.size() < lb.size();
 }
 
+const TkvReportRow* TkvReportTree::TopOf(const TkvReportRow* aRow) const {
+  while (aRow->FParent && aRow->FParent != &FRoot) aRow = aRow->FParent;
+  return aRow;
+}
+
 bool TkvReportTree::IsWithin(const TkvReportRow* aRow, const TkvReportRow* aStart) {
   for (; aRow; aRow = aRow->FParent)
     if (aRow == aStart) return true;
@@ -144,11 +156,18 @@ TkvReportRow* TkvReportTree::FindByPath(
     const TkvReportRow* aStart, std::string_view aKey,
     const std::function<bool(const TkvReportRow&)>& aAccept) const {
   if (aKey.empty()) return nullptr;
-  auto it = FByPath.find(FoldCase(aKey));
-  if (it == FByPath.end()) return nullptr;
   if (!aStart) aStart = &FRoot;
+  const std::vector<TkvReportRow*>* rows = nullptr;
+  if (aStart == &FRoot) {
+    auto it = FByPath.find(FoldCase(aKey));
+    if (it != FByPath.end()) rows = &it->second;
+  } else {
+    auto it = FByTopPath.find(ChildKey{TopOf(aStart), FoldCase(aKey)});
+    if (it != FByTopPath.end()) rows = &it->second;
+  }
+  if (!rows) return nullptr;
   TkvReportRow* best = nullptr;
-  for (TkvReportRow* row : it->second) {
+  for (TkvReportRow* row : *rows) {
     if (aAccept && !aAccept(*row)) continue;
     if (aStart != &FRoot && !IsWithin(row, aStart)) continue;
     if (!best || Precedes(row, best)) best = row;

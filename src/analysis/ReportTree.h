@@ -224,6 +224,8 @@ class TkvReportTree {
   // Whether `a` comes before `b` in pre-order.
   static bool Precedes(const TkvReportRow* a, const TkvReportRow* b);
   static bool IsWithin(const TkvReportRow* aRow, const TkvReportRow* aStart);
+  // The row's ancestor at the top level (the row itself at the top).
+  const TkvReportRow* TopOf(const TkvReportRow* aRow) const;
 
   std::string FName;
   std::string FHandlerName;
@@ -233,6 +235,9 @@ class TkvReportTree {
   std::vector<std::unique_ptr<TkvReportRow>> FRows;
   std::unordered_map<std::string, std::vector<TkvReportRow*>> FByPath;
   std::unordered_map<ChildKey, std::vector<TkvReportRow*>, ChildKeyHash> FByName;
+  // The same rows as FByPath, by top-level row: a search below one project
+  // meets only that project's rows, however many projects share the file.
+  std::unordered_map<ChildKey, std::vector<TkvReportRow*>, ChildKeyHash> FByTopPath;
   TkvReportRow* FFocused = nullptr;
   int32_t FSortColumn = kNoColumn;
   TkvSortDirection FSortDirection = TkvSortDirection::Ascending;
@@ -248,5 +253,17 @@ void WriteReportText(const TkvReportTree& aTree, std::string& aOut);
 
 // Case-blind ASCII comparison, below, at or above 0.
 int CompareText(std::string_view a, std::string_view b);
+
+// Holds a tree's update lock for a build, so that it sorts and redraws once.
+class TkvUpdateLock {
+ public:
+  explicit TkvUpdateLock(TkvReportTree& vst) : FTree(vst) { FTree.BeginUpdate(); }
+  ~TkvUpdateLock() { FTree.EndUpdate(); }
+  TkvUpdateLock(const TkvUpdateLock&) = delete;
+  TkvUpdateLock& operator=(const TkvUpdateLock&) = delete;
+
+ private:
+  TkvReportTree& FTree;
+};
 
 }  // namespace korvane
