@@ -107,9 +107,17 @@ void TkvAnalysisDriver::AnalyzeProject() {
       Changed();
       file->Parse();
       if (FRun->IsHalted()) break;
+      if (file->FUnit) {
+        ++AnalysedProjects;
+      } else {
+        Problems.push_back(file->FileName + " is not a Pascal source file");
+        if (FDisplay)
+          FDisplay->Display("AnalyzeProject: " + Problems.back(), DISPLAY_TYPE::dsWarning);
+      }
       FReports.BuildUnitTreeList(file);
     }
     FInProcess = false;
+    if (!FRun->IsHalted()) TellProblems();
 
     if (FRun->IsHalted()) {
       ProgressText = "Process Stopped By User";
@@ -141,6 +149,21 @@ void TkvAnalysisDriver::ResetUpdateGauge() {
   iTimer = 0;
   UpdateGauge = -1;
   UpdateCountdown.clear();
+}
+
+void TkvAnalysisDriver::TellProblems() {
+  if (!Problems.empty()) {
+    constexpr size_t kShown = 10;
+    std::string text;
+    for (size_t i = 0; i < Problems.size() && i < kShown; ++i) text += Problems[i] + "\n";
+    if (Problems.size() > kShown)
+      text += "... and " + std::to_string(Problems.size() - kShown) + " more\n";
+    ShowWarningBox(text);
+  }
+  if (AnalysedProjects == 0 && FailureMessage.empty()) {
+    FailureMessage = "AnalyzeProject: No Project Could Be Analysed";
+    if (FDisplay) FDisplay->Display(FailureMessage, DISPLAY_TYPE::dsWarning);
+  }
 }
 
 void TkvAnalysisDriver::StopProcess() {
@@ -196,6 +219,8 @@ void TkvAnalysisDriver::NewAnalysis() {
   ResetUpdateGauge();
   LastUsesCount = LastUnitCount = LastMissCount = 0;
   FailureMessage.clear();
+  Problems.clear();
+  AnalysedProjects = 0;
   Changed();
 }
 

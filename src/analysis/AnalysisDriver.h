@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "forms/DFMUnitList.h"
 
@@ -78,6 +79,10 @@ class TkvAnalysisDriver {
   size_t LastMissCount = 0;
   // Why the analysis ended early ("" when it ran to its end or was stopped).
   std::string FailureMessage;
+  // Projects of the run that are no Pascal source, each told in a sentence,
+  // and how many projects could be analysed.
+  std::vector<std::string> Problems;
+  size_t AnalysedProjects = 0;
   // The form reports, when the owner shows them; built with the others.
   TkvFormReports* FormReports = nullptr;
   // The form files of the run; units load their forms through it.
@@ -88,6 +93,9 @@ class TkvAnalysisDriver {
   // The small gauge and its countdown as before a run.
   void ResetUpdateGauge();
   void SetUpProject(TkvPasFile* file);
+  // Tells the projects that are no Pascal source (a message box in the
+  // window), and fails the run when no project could be analysed.
+  void TellProblems();
   void BuildAllProjectsTree();
   void BuildDFMObjectRef();
 

@@ -218,6 +218,7 @@ bool TkvSettings::SetFolder() {
       if (!DirectoryExists(edSrcPrjFolder)) throw KvError("Selected Project Folder Not Exists");
       // A list the user already trimmed is kept.
       if (lbxPrj.empty()) ScanProjectFolder(edSrcPrjFolder);
+      if (lbxPrj.empty()) throw KvError("No Project Found Below " + edSrcPrjFolder);
       edDefBase = edSrcPrjFolder;
       return true;
     }

@@ -132,6 +132,8 @@ int RunAnalyzeCommand(const AnalyzeOptions& options, TKVDisplay* display, std::F
     driver.StartProcess();
     SetUiHooks(nullptr);
   }
+  for (const std::string& problem : driver.Problems)
+    std::fprintf(err, "korvane-cli: %s\n", problem.c_str());
   if (!driver.FStarted) {
     // The settings checks logged why; that text is the last one written.
     std::fprintf(err, "korvane-cli: the analysis could not start: %s\n",

@@ -51,6 +51,45 @@ TEST_F(AnalyzeCommandTest, TheSampleProjectGivesEveryReport) {
   EXPECT_NE(c.out.find("\nGreetings [3]\t"), std::string::npos) << c.out;
 }
 
+TEST_F(AnalyzeCommandTest, ProjectsThatAreNoPascalSourceAreToldAndFailTheRun) {
+  const std::string binary = dir().Write("bad/Binary.dpr", std::string("\x7F"
+                                                                       "ELF\0\x01\x02\xFF",
+                                                                       8));
+  const std::string empty = dir().Write("bad/Empty.dpr", "");
+  dir().Write("none/readme.txt", "no project here");
+  struct Case {
+    std::string project, folder;
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases = {
+      {binary, "", {binary + " is not a Pascal source file"}},
+      {empty, "", {empty + " is not a Pascal source file"}},
+      {"",
+       (dir().path() / "bad").string(),
+       {binary + " is not a Pascal source file", empty + " is not a Pascal source file"}},
+      {"", (dir().path() / "none").string(), {"No Project Found Below"}},
+  };
+  for (const Case& c : cases) {
+    AnalyzeOptions o;
+    o.project = c.project;
+    o.folder = c.folder;
+    o.temp = (dir().path() / "temp").string();
+    test::CapturedRun run = RunAnalyze(o, display());
+    EXPECT_EQ(run.status, 1) << c.project << c.folder << run.err;
+    for (const std::string& text : c.said)
+      EXPECT_NE(run.err.find(text), std::string::npos) << text << "\n" << run.err;
+  }
+  // A good project beside a bad one: the run counts, the bad one is told.
+  AnalyzeOptions o = SampleOptions();
+  o.project.clear();
+  o.folder = (dir().path() / "mixed").string();
+  dir().Write("mixed/Good.dpr", "program Good;\nbegin\nend.\n");
+  dir().Write("mixed/Bad.dpr", "");
+  test::CapturedRun mixed = RunAnalyze(o, display());
+  EXPECT_EQ(mixed.status, 0) << mixed.err;
+  EXPECT_NE(mixed.err.find("Bad.dpr is not a Pascal source file"), std::string::npos);
+}
+
 TEST_F(AnalyzeCommandTest, TheProcessReportListsEveryFileAtItsEnd) {
   // The sample ends before the first progress tick.
   AnalyzeOptions o = SampleOptions();
