@@ -203,79 +203,19 @@ bool ScanFormLine(std::string_view text, int32_t& parseState, std::vector<RawTok
 
 int32_t GetFormTokenType(std::string_view s) {
   if (s.empty()) return tt::Null;
-  auto starts = [&](std::string_view p) { return s.substr(0, p.size()) == p; };
-  if (starts(":=")) return tt::Assign;
-  if (starts("..")) return tt::DotRange;
-  if (starts(">=")) return tt::BiggerEqual;
-  if (starts("<=")) return tt::SmallerEqual;
-  switch (s[0]) {
-    case '\t':
-      return tt::Tab;
-    case ' ':
-      return tt::Space;
-    case '\'':
-      return tt::Quote;
-    case '{':
-      return tt::DataText;
-    case ',':
-      return tt::Comma;
-    case '=':
-      return tt::Equal;
-    case '(':
-      return tt::OpenBraket;
-    case ')':
-      return tt::CloseBraket;
-    case '[':
-      return tt::OpenSquareBraket;
-    case ']':
-      return tt::CloseSquareBraket;
-    case ':':
-      return tt::Colon;
-    case '#':
-      return tt::Hash;
-    case '.':
-      return tt::Dot;
-    case '$':
-      return tt::Hex;
-    case '@':
-      return tt::Addr;
-    case '&':
-      return tt::Ampersand;
-    case '^':
-      return tt::Pointer;
-    case '-':
-      return tt::Minus;
-    case '+':
-      return tt::Plus;
-    case '*':
-      return tt::Asterisk;
-    case '/':
-      return tt::Slash;
-    case '<':
-      return tt::Smaller;
-    case '>':
-      return tt::Bigger;
-    default:
-      break;
-  }
-  if (IsWordStart(s[0])) return tt::Word;
-  if (IsDigit(s[0])) return tt::Number;
-  if (uint8_t(s[0]) < 32) return tt::Null;
-  return tt::Unknown;
+  // Form text has no comments, directives, "<>" or ";": there the Pascal
+  // rules would start another kind of token.
+  if (s[0] == '{') return tt::DataText;
+  if (s[0] == ';') return tt::Unknown;
+  if (s.starts_with("(*")) return tt::OpenBraket;
+  if (s.starts_with("//")) return tt::Slash;
+  if (s.starts_with("<>")) return tt::Smaller;
+  return GetTokenType(s);
 }
 
 void TokenizeForm(std::string_view aText, std::vector<std::pair<std::string, int32_t>>& aList,
                   int32_t& parseState) {
-  std::vector<RawToken> raw;
-  ScanFormLine(aText, parseState, raw);
-  aList.clear();
-  aList.reserve(raw.size());
-  for (const RawToken& t : raw) {
-    if (t.control)
-      aList.emplace_back(ControlCharText(uint8_t(aText[t.offset])), t.type);
-    else
-      aList.emplace_back(std::string(aText.substr(t.offset, t.length)), t.type);
-  }
+  TokenizeWith(&ScanFormLine, aText, aList, parseState);
 }
 
 }  // namespace korvane

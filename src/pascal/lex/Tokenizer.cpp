@@ -347,8 +347,13 @@ int32_t ClassifyWord(std::string_view w) {
 
 void Tokenize(std::string_view aText, std::vector<std::pair<std::string, int32_t>>& aList,
               int32_t& parseState) {
+  TokenizeWith(&ScanLine, aText, aList, parseState);
+}
+
+void TokenizeWith(LineScan aScan, std::string_view aText,
+                  std::vector<std::pair<std::string, int32_t>>& aList, int32_t& parseState) {
   std::vector<RawToken> raw;
-  ScanLine(aText, parseState, raw);
+  aScan(aText, parseState, raw);
   aList.clear();
   aList.reserve(raw.size());
   for (const RawToken& t : raw) {

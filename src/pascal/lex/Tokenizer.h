@@ -35,6 +35,11 @@ int32_t GetTokenType(std::string_view s);
 int32_t ClassifyWord(std::string_view w);
 
 // The tokenizer as (text, type) pairs, for callers that want copies.
+// Scans one line into raw tokens (the Pascal or the form rules).
+using LineScan = bool (*)(std::string_view text, int32_t& parseState, std::vector<RawToken>& out);
+// Tokenizes a line with `aScan` into texts and types.
+void TokenizeWith(LineScan aScan, std::string_view aText,
+                  std::vector<std::pair<std::string, int32_t>>& aList, int32_t& parseState);
 void Tokenize(std::string_view aText, std::vector<std::pair<std::string, int32_t>>& aList,
               int32_t& parseState);
 
