@@ -8,9 +8,9 @@
 #include "forms/DFMObjects.h"
 #include "log/KvDisplay.h"
 #include "log/KvError.h"
-#include "pascal/source/FileLookup.h"
 #include "pascal/lex/Keywords.h"
 #include "pascal/run/Run.h"
+#include "pascal/source/FileLookup.h"
 #include "pascal/source/TextFile.h"
 
 namespace korvane {

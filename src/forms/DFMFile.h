@@ -9,9 +9,9 @@
 
 #include "forms/DFMTokenizer.h"
 #include "log/DisplayType.h"
+#include "pascal/lex/TokenTypes.h"
 #include "pascal/source/PasFile.h"
 #include "pascal/source/TokenStore.h"
-#include "pascal/lex/TokenTypes.h"
 
 namespace korvane {
 

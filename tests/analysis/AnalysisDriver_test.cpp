@@ -174,7 +174,8 @@ TEST_F(AnalysisDriverTest, NewAnalysisAfterAStopRunsTheWholeProjectAgain) {
   SetYieldRate(std::chrono::milliseconds(0), 1);
   ui.answer = TMsgAnswer::Yes;
   ui.onEvents = [&] {
-    if (s_->driver.FInProcess && s_->driver.Run().GlobalUnitList.size() >= 2) s_->driver.StopProcess();
+    if (s_->driver.FInProcess && s_->driver.Run().GlobalUnitList.size() >= 2)
+      s_->driver.StopProcess();
   };
   s_->driver.StartProcess();
   ui.onEvents = nullptr;

@@ -12,8 +12,8 @@
 #include "analysis/SummaryTree.h"
 #include "forms/DFMFile.h"
 #include "forms/DFMObjects.h"
-#include "pascal/source/PasFile.h"
 #include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
 
 namespace korvane {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "FormTestSupport.h"
-#include "pascal/source/PasFile.h"
 #include "pascal/load/UnitLoader.h"
 #include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
 
 namespace korvane {
 namespace {

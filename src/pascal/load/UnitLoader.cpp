@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "log/KvError.h"
+#include "pascal/load/FormFileLoader.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/FileLookup.h"
-#include "pascal/load/FormFileLoader.h"
 
 namespace korvane {
 
