@@ -14,7 +14,7 @@ class ExploreCommandTest : public test::CoreTest {};
 TEST_F(ExploreCommandTest, PrintsTheFormTreeIndented) {
   std::string path = dir().Write("Main.dfm", "object Main: TMain\r\n  Left = 1\r\nend\r\n");
   test::CapturedRun c = test::CaptureStreams(
-      [&](FILE* out, FILE* err) { return RunExploreCommand(path, display(), out, err); });
+      [&](FILE* out, FILE* err) { return RunExploreCommand({path}, {}, display(), out, err); });
   EXPECT_EQ(c.status, 0);
   EXPECT_EQ(c.out,
             "UNIT\n    Name: Main.dfm\n    Module: Main\n    Main\n        Type: TMain\n"
@@ -23,7 +23,7 @@ TEST_F(ExploreCommandTest, PrintsTheFormTreeIndented) {
 
 TEST_F(ExploreCommandTest, AMissingFileFails) {
   test::CapturedRun c = test::CaptureStreams([&](FILE* out, FILE* err) {
-    return RunExploreCommand(dir().path().string() + "/None.dfm", display(), out, err);
+    return RunExploreCommand({dir().path().string() + "/None.dfm"}, {}, display(), out, err);
   });
   EXPECT_EQ(c.status, 1);
   EXPECT_NE(c.err.find("File Not Found!"), std::string::npos);
