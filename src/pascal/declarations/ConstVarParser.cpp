@@ -169,7 +169,8 @@ TkvPasToken* TkvConstVarParser::ParseVarDeclaration(TkvPasToken* aName, TkvPasTo
   if (typeToken && typeToken->TType == tt::Pointer) {
     typeToken = NextSig(typeToken);
     if (!typeToken) Fail("Syntax Error: Invalid Var Type");
-    typeText = "^" + std::string(typeToken->Text());
+    typeText.assign(1, '^');
+    typeText += typeToken->Text();
   } else {
     if (!typeToken || (typeToken->TType != tt::Ident && typeToken->TType != tt::Word))
       Fail("Syntax Error: Invalid Var Type");

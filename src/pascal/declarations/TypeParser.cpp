@@ -392,7 +392,8 @@ TkvPasToken* TkvTypeParser::ParseType_Pointer(TkvPasToken* token, TkvPasToken* t
     if (!semicolon) Fail(message);
     current = semicolon;
     tOwner->SetEndToken(semicolon);
-    type->FullTypeDef = "^" + std::string(target->Text());
+    type->FullTypeDef.assign(1, '^');
+    type->FullTypeDef += target->Text();
     return semicolon;
   } catch (const std::exception& e) {
     Warn(current, "ParseType_Pointer: ", e);
