@@ -23,7 +23,9 @@ class DeclarationsTest : public test::CoreTest {
     return ParseText("unit U;\ninterface\n" + decls + "\nimplementation\n" + impl + "\nend.\n");
   }
   TkvPasFile* ParseText(const std::string& text) {
-    std::string path = dir().Write("U" + std::to_string(++count_) + ".pas", text);
+    std::string name = std::to_string(++count_);
+    name += ".pas";
+    std::string path = dir().Write(name, text);
     TkvPasFile* f = TkvPasFile::Create(run(), path, display());
     f->LoadFile(path);
     f->Parse();
@@ -269,6 +271,9 @@ TEST_F(DeclarationsTest, BrokenDeclarationsFinishTheParse) {
     // The same with the file ending right there.
     EXPECT_TRUE(ParseText(std::string("unit U;\ninterface\n") + text)->FInterface) << text;
   }
+  // A routine whose file ends in `class`.
+  EXPECT_TRUE(
+      ParseText("unit U;\ninterface\nimplementation\nprocedure P;\nclass")->FImplementation);
 }
 
 }  // namespace

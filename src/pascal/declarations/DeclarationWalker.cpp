@@ -19,9 +19,10 @@ bool Beyond(const TkvPasToken* t, const TkvPasToken* end) {
   return end && t->Index() > end->Index();
 }
 
+// Also asked of the token after `class`, which the file may not have.
 bool IsRoutineKeyword(const TkvPasToken* t) {
-  return t->Is_Procedure() || t->Is_Function() || t->Is_Constructor() || t->Is_Destructor() ||
-         t->Is_operator();
+  return t && (t->Is_Procedure() || t->Is_Function() || t->Is_Constructor() || t->Is_Destructor() ||
+               t->Is_operator());
 }
 
 // Words that may follow a routine heading, each up to its own `;`.
