@@ -35,6 +35,12 @@ TkvPasToken* TkvDeclarationParser::DeclarationEnd(TkvPasToken* t) {
   return nullptr;
 }
 
+TkvPasType* TkvDeclarationParser::DeclaredType(TkvPasToken* tOwner, const char* aMessage) {
+  auto* type = tOwner ? dynamic_cast<TkvPasType*>(tOwner->FObject) : nullptr;
+  if (!type) Fail(aMessage);
+  return type;
+}
+
 void TkvDeclarationParser::Link_Object(TkvPasBaseObject*, TSegmentType) {}
 
 }  // namespace korvane

@@ -9,6 +9,7 @@
 namespace korvane {
 
 class TkvPasBaseObject;
+class TkvPasType;
 enum class TSegmentType : uint8_t;
 
 // What the declaration parsers share: the small navigation steps they are
@@ -42,6 +43,8 @@ class TkvDeclarationParser : public TkvFileStage {
   // so that an unbalanced expression does not carry a declaration to the
   // end of the file.
   TkvPasToken* DeclarationEnd(TkvPasToken* t);
+  // The declared type behind `tOwner`; fails with `aMessage` without one.
+  static TkvPasType* DeclaredType(TkvPasToken* tOwner, const char* aMessage);
   // Marks `t` as the head of a declaration.
   static void MakeHead(TkvPasToken* t) { t->isParent = true; }
   // A declaration of an implementation section is linked as soon as it is

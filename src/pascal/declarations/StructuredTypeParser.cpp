@@ -24,12 +24,6 @@ bool EndsUnitPart(const TkvPasToken* t) {
 
 }  // namespace
 
-TkvPasType* TkvStructuredTypeParser::DeclaredType(TkvPasToken* tOwner, const char* aMessage) {
-  auto* type = tOwner ? dynamic_cast<TkvPasType*>(tOwner->FObject) : nullptr;
-  if (!type) Fail(aMessage);
-  return type;
-}
-
 TkvPasToken* TkvStructuredTypeParser::HelperHeading(TkvPasToken* token, TkvPasToken** aLast) {
   *aLast = token;
   TkvPasToken* helper = NextSig(token);

@@ -4,8 +4,6 @@
 
 namespace korvane {
 
-class TkvPasType;
-
 // Class, object, record, interface and dispinterface types. For now each
 // makes its structure object, reads what its heading says (class
 // references, helpers, forward declarations) and passes over the body to
@@ -22,7 +20,6 @@ class TkvStructuredTypeParser : public TkvDeclarationParser {
   TkvPasToken* ParseType_DispInterface(TkvPasToken* token, TkvPasToken* tOwner);
 
  private:
-  static TkvPasType* DeclaredType(TkvPasToken* tOwner, const char* aMessage);
   // The token after a `helper [(...)] for Name` heading part, or `token`
   // when `token` is not followed by `helper`; `aLast` gets the last token
   // of the heading part.

@@ -23,12 +23,6 @@ TkvPasToken* AngleClose(TkvPasFile& file, TkvPasToken* t) {
 
 }  // namespace
 
-TkvPasType* TkvTypeParser::DeclaredType(TkvPasToken* tOwner, const char* aMessage) {
-  auto* type = tOwner ? dynamic_cast<TkvPasType*>(tOwner->FObject) : nullptr;
-  if (!type) Fail(aMessage);
-  return type;
-}
-
 TkvPasToken* TkvTypeParser::OwnThroughLineEnd(TkvPasToken* token, TkvPasToken* tOwner,
                                               const char* aMessage) {
   TkvPasToken* lineEnd = DeclarationEnd(token);

@@ -50,8 +50,6 @@ class TkvTypeParser : public TkvDeclarationParser {
   TkvPasToken* ParseSetOrFile(TkvPasToken* token, TkvPasToken* tOwner, const char* aKind);
   // Owns from `token` through its line end to `tOwner`, which ends there.
   TkvPasToken* OwnThroughLineEnd(TkvPasToken* token, TkvPasToken* tOwner, const char* aMessage);
-  // The declared type behind `tOwner`.
-  static TkvPasType* DeclaredType(TkvPasToken* tOwner, const char* aMessage);
 };
 
 }  // namespace korvane
