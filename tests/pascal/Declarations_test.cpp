@@ -259,6 +259,7 @@ TEST_F(DeclarationsTest, BrokenDeclarationsFinishTheParse) {
       "type TFoo = ^",
       "type TFoo = reference Integer;",
       "type X = 5; Y = Integer;",
+      "type X = 5 end",
       "var A, B",
       "var A: ;",
       "const C: = ;",

@@ -176,7 +176,8 @@ TkvPasToken* TkvTypeParser::ClassifyDefinition(TkvPasToken* token, TkvPasToken* 
     if (IsLiteralStart(t) || t->TType == tt::Ident) {
       TkvPasToken* lineEnd = nullptr;
       if (TkvPasToken* end = ParseRangeOrAlias(t, tOwner, aDefStart, aType, &lineEnd)) return end;
-      t = lineEnd;
+      // Before an `end` the literal is its own line end; it is passed then.
+      t = lineEnd->Index() > t->Index() ? lineEnd : NextAnyToken(t);
       continue;
     }
     // A word that opens another section is not passed over: the section
