@@ -260,6 +260,7 @@ TEST_F(DeclarationsTest, BrokenDeclarationsFinishTheParse) {
       "type TFoo = reference Integer;",
       "type X = 5; Y = Integer;",
       "type X = 5 end",
+      "type X = 'a'end",
       "var A, B",
       "var A: ;",
       "const C: = ;",
