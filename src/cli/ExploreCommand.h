@@ -2,14 +2,28 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace korvane {
 
 class TKVDisplay;
 
-// Loads and parses a form file and prints its DFM Explorer tree, one row a
-// line with four blanks per depth level. Returns 0, or 1 when the file
-// cannot be read (told on `err`).
-int RunExploreCommand(const std::string& file, TKVDisplay* display, std::FILE* out, std::FILE* err);
+// How `explore` reads source files: as the analysis does, with the
+// definitions file and search paths given, and used units only on request.
+struct ExploreOptions {
+  std::string definitionsFile;
+  std::vector<std::string> searchPath;
+  std::vector<std::string> systemPath;
+  std::string base;
+  bool loadUses = false;
+};
+
+// Prints the explorer tree of each file, one row a line with four blanks per
+// depth level: the DFM Explorer of a form file (.dfm, .lfm, .fmx, .xfm), the
+// Objects Explorer of any other file, which is read as Pascal source. With
+// several files each tree follows a line "== FILE ==". Returns 0, or 1 when
+// a file cannot be read (told on `err`).
+int RunExploreCommand(const std::vector<std::string>& files, const ExploreOptions& options,
+                      TKVDisplay* display, std::FILE* out, std::FILE* err);
 
 }  // namespace korvane

@@ -119,10 +119,21 @@ int main(int argc, char** argv) {
     if (!reportList.empty()) analyzeOptions.reports = SplitNames(reportList);
   });
 
-  std::string exploreFile;
-  CLI::App* explore =
-      app.add_subcommand("explore", "Print the DFM Explorer tree of a text form file");
-  explore->add_option("FILE", exploreFile, "Form file (.dfm, .lfm)")->required();
+  std::vector<std::string> exploreFiles;
+  korvane::ExploreOptions exploreOptions;
+  std::string exploreDefs, exploreSearchPath, exploreSystemPath, exploreBase;
+  CLI::App* explore = app.add_subcommand(
+      "explore", "Print the Objects Explorer of source files or the DFM Explorer of form files");
+  explore->add_option("FILE", exploreFiles, "Source files, or text form files (.dfm, .lfm)")
+      ->required();
+  explore->add_option("--defs", exploreDefs,
+                      "Definitions file (default: kvdefs.ini beside the program)");
+  explore->add_option("--search-path", exploreSearchPath,
+                      "Library search path, folders separated by ';'");
+  explore->add_option("--system-path", exploreSystemPath,
+                      "System search path, folders separated by ';'");
+  explore->add_option("--base", exploreBase, "User-defined base folder");
+  explore->add_flag("--load-uses", exploreOptions.loadUses, "Load the units the files use");
 
   try {
     app.parse(argc, argv);
@@ -147,6 +158,13 @@ int main(int argc, char** argv) {
     if (!analyzeDefs.empty()) analyzeOptions.definitionsFile = AbsolutePath(analyzeDefs);
     analyzeOptions.showProgress = ::isatty(STDERR_FILENO);
   }
+  if (*explore) {
+    exploreFiles = AbsolutePaths(exploreFiles);
+    exploreOptions.searchPath = AbsolutePaths(SplitPathList(exploreSearchPath));
+    exploreOptions.systemPath = AbsolutePaths(SplitPathList(exploreSystemPath));
+    exploreOptions.base = AbsolutePath(exploreBase);
+    if (!exploreDefs.empty()) exploreOptions.definitionsFile = AbsolutePath(exploreDefs);
+  }
   std::unique_ptr<korvane::TKorvane> kv;
   try {
     kv = std::make_unique<korvane::TKorvane>();
@@ -159,7 +177,8 @@ int main(int argc, char** argv) {
   if (*tokens)
     return korvane::RunTokensCommand(files, tokenOptions, kv->KVDisplay(), stdout, stderr);
   if (*explore)
-    return korvane::RunExploreCommand(AbsolutePath(exploreFile), kv->KVDisplay(), stdout, stderr);
+    return korvane::RunExploreCommand(exploreFiles, exploreOptions, kv->KVDisplay(), stdout,
+                                      stderr);
   if (*analyze) {
     if (logLevel >= 0) kv->KVDisplay()->SetDebugMode(logLevel);
     return korvane::RunAnalyzeCommand(analyzeOptions, kv->KVDisplay(), stdout, stderr);

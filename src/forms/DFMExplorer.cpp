@@ -34,6 +34,23 @@ void ListRows(const TkvExpNode& node, int depth, const std::string& lineEnd, std
 
 }  // namespace
 
+TkvExpNode* TkvExpNode::AddChild(const std::string& aText, int32_t aLevel, bool aIsParent) {
+  auto node = std::make_unique<TkvExpNode>();
+  node->Rec.Text = Trim(aText);
+  node->Rec.IsParent = aIsParent;
+  node->Rec.Level = aLevel;
+  node->Parent = this;
+  node->Row = static_cast<int32_t>(Children.size());
+  Children.push_back(std::move(node));
+  return Children.back().get();
+}
+
+std::string ListTree(const TkvExpNode& aRoot, const std::string& aLineEnd) {
+  std::string out;
+  ListRows(aRoot, 0, aLineEnd, out);
+  return out;
+}
+
 void TkvDFMExplorer::LogFailure(const char* aName, const std::exception& e) {
   if (LogFile && LogFile->LogPasses(DISPLAY_TYPE::dsError))
     LogFile->Log(nullptr, std::string(aName) + e.what(), DISPLAY_TYPE::dsError);
@@ -41,14 +58,7 @@ void TkvDFMExplorer::LogFailure(const char* aName, const std::exception& e) {
 
 TkvExpNode* TkvDFMExplorer::AddRow(TkvExpNode* nParent, const std::string& nText, int32_t aLevel,
                                    bool aIsParent) {
-  TkvExpNode* parent = nParent ? nParent : &FRoot;
-  auto node = std::make_unique<TkvExpNode>();
-  node->Rec.Text = Trim(nText);
-  node->Rec.IsParent = aIsParent;
-  node->Rec.Level = aLevel;
-  node->Parent = parent;
-  parent->Children.push_back(std::move(node));
-  return parent->Children.back().get();
+  return (nParent ? nParent : &FRoot)->AddChild(nText, aLevel, aIsParent);
 }
 
 TkvExpNode* TkvDFMExplorer::AddParentToTree(TkvExpNode* nParent, const std::string& nText,
@@ -150,9 +160,7 @@ TkvExpNode* TkvDFMExplorer::AddDFM_Item_ToTree(TkvExpNode* nParent, TkvDFMItem* 
 }
 
 std::string TkvDFMExplorer::ExportText(const std::string& aLineEnd) const {
-  std::string out;
-  ListRows(FRoot, 0, aLineEnd, out);
-  return out;
+  return ListTree(FRoot, aLineEnd);
 }
 
 }  // namespace korvane

@@ -12,20 +12,32 @@ class TkvDFMFile;
 class TkvDFMItem;
 class TkvDFMMember;
 class TkvDFMObject;
+class TkvPasLine;
 
 // The record of an explorer row.
 struct TExpNodeRec {
   std::string Text;
   bool IsParent = false;
   int32_t Level = 0;
+  // The source line of the declaration the row shows, if any.
+  const TkvPasLine* Line = nullptr;
 };
 
-// One row of an explorer tree with the rows below it.
+// One row of an explorer tree with the rows below it. A row knows its place
+// among its parent's rows, so a view model finds it without a search.
 struct TkvExpNode {
   TExpNodeRec Rec;
   TkvExpNode* Parent = nullptr;
+  int32_t Row = 0;
   std::vector<std::unique_ptr<TkvExpNode>> Children;
+
+  // Appends a row below this one and returns it.
+  TkvExpNode* AddChild(const std::string& aText, int32_t aLevel, bool aIsParent);
 };
+
+// The rows below `aRoot` in tree order, four blanks per depth level before
+// each text, each line ended by `aLineEnd`.
+std::string ListTree(const TkvExpNode& aRoot, const std::string& aLineEnd);
 
 // The DFM Explorer of a form file as data: the form's objects with their
 // properties and child objects.

@@ -14,7 +14,7 @@ class ExploreCommandTest : public test::CoreTest {};
 TEST_F(ExploreCommandTest, PrintsTheFormTreeIndented) {
   std::string path = dir().Write("Main.dfm", "object Main: TMain\r\n  Left = 1\r\nend\r\n");
   test::CapturedRun c = test::CaptureStreams(
-      [&](FILE* out, FILE* err) { return RunExploreCommand(path, display(), out, err); });
+      [&](FILE* out, FILE* err) { return RunExploreCommand({path}, {}, display(), out, err); });
   EXPECT_EQ(c.status, 0);
   EXPECT_EQ(c.out,
             "UNIT\n    Name: Main.dfm\n    Module: Main\n    Main\n        Type: TMain\n"
@@ -23,10 +23,39 @@ TEST_F(ExploreCommandTest, PrintsTheFormTreeIndented) {
 
 TEST_F(ExploreCommandTest, AMissingFileFails) {
   test::CapturedRun c = test::CaptureStreams([&](FILE* out, FILE* err) {
-    return RunExploreCommand(dir().path().string() + "/None.dfm", display(), out, err);
+    return RunExploreCommand({dir().path().string() + "/None.dfm"}, {}, display(), out, err);
   });
   EXPECT_EQ(c.status, 1);
   EXPECT_NE(c.err.find("File Not Found!"), std::string::npos);
+}
+
+TEST_F(ExploreCommandTest, PrintsTheObjectsExplorerOfEachSourceFile) {
+  dir().Write("kvdefs.ini", "");
+  std::string a = dir().Write("A.pas", "unit A;\ninterface\nconst K = 1;\nimplementation\nend.\n");
+  std::string b = dir().Write("B.pas", "unit B;\ninterface\nend.\n");
+  test::CapturedRun one = test::CaptureStreams(
+      [&](FILE* out, FILE* err) { return RunExploreCommand({b}, {}, display(), out, err); });
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(one.out, "UNIT\n    INTERFACE\n");
+  test::CapturedRun two = test::CaptureStreams([&](FILE* out, FILE* err) {
+    return RunExploreCommand({a, b}, {}, display(), out, err);
+  });
+  EXPECT_EQ(two.status, 0);
+  EXPECT_EQ(two.out, "== " + a +
+                         " ==\nUNIT\n    INTERFACE\n        CONST\n            K [Const]\n"
+                         "                Parent: A\n                1\n    IMPLEMENTATION\n"
+                         "== " +
+                         b + " ==\nUNIT\n    INTERFACE\n");
+}
+
+TEST_F(ExploreCommandTest, AnUnreadableSourceFileFailsButTheOthersArePrinted) {
+  std::string b = dir().Write("B.pas", "unit B;\ninterface\nend.\n");
+  test::CapturedRun c = test::CaptureStreams([&](FILE* out, FILE* err) {
+    return RunExploreCommand({dir().path().string() + "/None.pas", b}, {}, display(), out, err);
+  });
+  EXPECT_EQ(c.status, 1);
+  EXPECT_NE(c.err.find("File Not Found!"), std::string::npos);
+  EXPECT_NE(c.out.find("UNIT\n    INTERFACE\n"), std::string::npos);
 }
 
 }  // namespace

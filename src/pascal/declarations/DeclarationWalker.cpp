@@ -1,6 +1,6 @@
-// Declaration sections and routines are walked over here the way their
-// parsers will return, so that the unit structure comes out right before
-// the declarations themselves are read into objects.
+// Implementation routines are walked over here the way their parsers will
+// return, so that the sections around them are read right before the
+// bodies themselves are.
 
 #include "pascal/declarations/DeclarationWalker.h"
 
@@ -19,9 +19,10 @@ bool Beyond(const TkvPasToken* t, const TkvPasToken* end) {
   return end && t->Index() > end->Index();
 }
 
+// Also asked of the token after `class`, which the file may not have.
 bool IsRoutineKeyword(const TkvPasToken* t) {
-  return t->Is_Procedure() || t->Is_Function() || t->Is_Constructor() || t->Is_Destructor() ||
-         t->Is_operator();
+  return t && (t->Is_Procedure() || t->Is_Function() || t->Is_Constructor() || t->Is_Destructor() ||
+               t->Is_operator());
 }
 
 // Words that may follow a routine heading, each up to its own `;`.
@@ -198,48 +199,6 @@ TkvPasToken* TkvDeclarationWalker::SkipRoutine(TkvPasToken* token, int nesting) 
     }
   }
   return last;
-}
-
-TkvPasToken* TkvDeclarationWalker::ParseType(TkvPasToken* token, TkvPasToken* aEndToken,
-                                             TkvPasTypeList*, TSegmentType, TAccessType) {
-  if (IsHalted()) return token;
-  Log(token, "ParseType", DISPLAY_TYPE::dsDebug);
-  return SkipSection(token, aEndToken);
-}
-
-TkvPasToken* TkvDeclarationWalker::ParseConst(TkvPasToken* token, TkvPasToken* aEndToken,
-                                              TkvPasConstList*, TSegmentType, TAccessType) {
-  if (IsHalted()) return token;
-  Log(token, "ParseConst", DISPLAY_TYPE::dsDebug);
-  return SkipSection(token, aEndToken);
-}
-
-TkvPasToken* TkvDeclarationWalker::ParseVar(TkvPasToken* token, TkvPasToken* aEndToken,
-                                            TkvPasVarList*, TSegmentType, TAccessType) {
-  if (IsHalted()) return token;
-  Log(token, "ParseVar", DISPLAY_TYPE::dsDebug);
-  return SkipSection(token, aEndToken);
-}
-
-TkvPasToken* TkvDeclarationWalker::ParseResourceString(TkvPasToken* token, TkvPasToken* aEndToken,
-                                                       TkvPasResourceList*) {
-  if (IsHalted()) return token;
-  Log(token, "ParseResourceString", DISPLAY_TYPE::dsDebug);
-  return SkipSection(token, aEndToken);
-}
-
-TkvPasToken* TkvDeclarationWalker::ParseIntfProcedure(TkvPasToken* token, TkvPasProcList*,
-                                                      TSegmentType, TAccessType) {
-  if (IsHalted()) return token;
-  Log(token, "ParseIntfProcedure", DISPLAY_TYPE::dsDebug);
-  return SkipHeading(token, nullptr);
-}
-
-TkvPasToken* TkvDeclarationWalker::ParseIntfFunction(TkvPasToken* token, TkvPasFuncList*,
-                                                     TSegmentType, TAccessType) {
-  if (IsHalted()) return token;
-  Log(token, "ParseIntfFunction", DISPLAY_TYPE::dsDebug);
-  return SkipHeading(token, nullptr);
 }
 
 TkvPasToken* TkvDeclarationWalker::ParseImpl_Procedure(TkvPasToken* token, TkvPasProcList*) {

@@ -5,29 +5,14 @@
 
 namespace korvane {
 
-enum class TSegmentType : uint8_t;
-enum class TAccessType : uint8_t;
-
-// Passes over declaration sections and routines, returning where their
-// parsers will; each takes the token its construct starts with and returns
-// the token to go on from. The declaration and body parsers replace these
-// walks one by one.
+// Passes over the routines of an implementation section with their bodies,
+// returning where their parsers will; each takes the token its construct
+// starts with and returns the token to go on from. The body parsers replace
+// these walks.
 class TkvDeclarationWalker : public TkvFileStage {
  public:
   explicit TkvDeclarationWalker(TkvPasFile& aFile) : TkvFileStage(aFile) {}
 
-  TkvPasToken* ParseType(TkvPasToken* token, TkvPasToken* aEndToken, TkvPasTypeList* aTypeList,
-                         TSegmentType aSegmentType, TAccessType aAccessType);
-  TkvPasToken* ParseConst(TkvPasToken* token, TkvPasToken* aEndToken, TkvPasConstList* aConstList,
-                          TSegmentType aSegmentType, TAccessType aAccessType);
-  TkvPasToken* ParseVar(TkvPasToken* token, TkvPasToken* aEndToken, TkvPasVarList* aVarList,
-                        TSegmentType aSegmentType, TAccessType aAccessType);
-  TkvPasToken* ParseResourceString(TkvPasToken* token, TkvPasToken* aEndToken,
-                                   TkvPasResourceList* aResourceList);
-  TkvPasToken* ParseIntfProcedure(TkvPasToken* token, TkvPasProcList* aProcList,
-                                  TSegmentType aSegmentType, TAccessType aAccessType);
-  TkvPasToken* ParseIntfFunction(TkvPasToken* token, TkvPasFuncList* aFuncList,
-                                 TSegmentType aSegmentType, TAccessType aAccessType);
   TkvPasToken* ParseImpl_Procedure(TkvPasToken* token, TkvPasProcList* aProcList);
   TkvPasToken* ParseImpl_Function(TkvPasToken* token, TkvPasFuncList* aFuncList);
   TkvPasToken* ParseImpl_Operator(TkvPasToken* token, TkvPasOperatorsList* aOperators);

@@ -102,7 +102,8 @@ TkvPasToken* TkvFileStage::FindLineEnd(TkvPasToken* StartToken) {
       case tt::CloseBraket:
       case tt::CloseSquareBraket:
       case tt::Bigger:
-        --depth;
+        // A `>` that compares closes nothing.
+        if (depth > 0) --depth;
         break;
       default:
         break;

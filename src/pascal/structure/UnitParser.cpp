@@ -121,6 +121,17 @@ void InitSection(TkvPasFile* file, std::unique_ptr<Section>& section, TkvPasToke
   }
 }
 
+// The `initialization` or `finalization` word that opens its section: not
+// one that names a procedure (`procedure Initialization;`).
+TkvPasToken* FindSectionWord(TkvPasFile& file, TkvPasToken* from, std::string_view word) {
+  for (TkvPasToken* t = file.FindToken(from, word, tt::Word, 0); t;
+       t = file.FindToken(file.NextToken(t, 0, true, 1), word, tt::Word, 0)) {
+    TkvPasToken* before = file.PrevToken(t, 0, true, 1);
+    if (!before || !(before->Is_Procedure() || before->TType == tt::Dot)) return t;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void TkvUnitParser::InitInterface(TkvPasToken* token) {
@@ -181,8 +192,8 @@ TkvPasToken* TkvUnitParser::Parse_Unit(TkvPasToken* token) {
     TkvPasToken* intf = FindToken(token, "interface", tt::Word, 0);
     if (!intf) throw KvError("Interface Section Not Found");
     TkvPasToken* impl = FindToken(intf, "implementation", tt::Word, 0);
-    FFile.FInitialization = FindToken(token, "initialization", tt::Word, 0);
-    FFile.FFinalization = FindToken(token, "finalization", tt::Word, 0);
+    FFile.FInitialization = FindSectionWord(FFile, impl ? impl : token, "initialization");
+    FFile.FFinalization = FindSectionWord(FFile, impl ? impl : token, "finalization");
 
     InitInterface(intf);
     if (impl) {

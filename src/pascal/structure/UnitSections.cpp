@@ -1,5 +1,8 @@
 #include "log/KvError.h"
+#include "pascal/declarations/ConstVarParser.h"
 #include "pascal/declarations/DeclarationWalker.h"
+#include "pascal/declarations/RoutineHeadingParser.h"
+#include "pascal/declarations/TypeParser.h"
 #include "pascal/load/UnitLoader.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
@@ -33,27 +36,29 @@ void TkvUnitParser::ParseInterface() {
                 "] [TokenIndex =" + std::to_string(token->Index()) + "] ",
             DISPLAY_TYPE::dsDebug);
       TkvPasToken* next = nullptr;
-      TkvDeclarationWalker declarations(FFile);
+      TkvTypeParser types(FFile);
+      TkvConstVarParser sections(FFile);
+      TkvRoutineHeadingParser headings(FFile);
       auto& intf = *FFile.FInterface;
       if (token->Is_Uses()) {
         next = ParseUses(token, end, &intf.UsesList);
       } else if (token->Is_Type()) {
-        next = declarations.ParseType(token, end, &intf.TypeList, TSegmentType::stInterface,
-                                      TAccessType::atPublic);
+        next = types.ParseType(token, end, &intf.TypeList, TSegmentType::stInterface,
+                               TAccessType::atPublic);
       } else if (token->Is_Const()) {
-        next = declarations.ParseConst(token, end, &intf.ConstList, TSegmentType::stInterface,
-                                       TAccessType::atPublic);
+        next = sections.ParseConst(token, end, &intf.ConstList, TSegmentType::stInterface,
+                                   TAccessType::atPublic);
       } else if (token->Is_Var() || token->Is_threadvar()) {
-        next = declarations.ParseVar(token, end, &intf.VarList, TSegmentType::stInterface,
-                                     TAccessType::atPublic);
+        next = sections.ParseVar(token, end, &intf.VarList, TSegmentType::stInterface,
+                                 TAccessType::atPublic);
       } else if (token->Is_ResourceString()) {
-        next = declarations.ParseResourceString(token, end, &intf.ResourceList);
+        next = sections.ParseResourceString(token, end, &intf.ResourceList);
       } else if (token->Is_Procedure()) {
-        next = declarations.ParseIntfProcedure(token, &intf.ProcList, TSegmentType::stInterface,
-                                               TAccessType::atPublic);
+        next = headings.ParseIntfProcedure(token, &intf.ProcList, TSegmentType::stInterface,
+                                           TAccessType::atPublic);
       } else if (token->Is_Function()) {
-        next = declarations.ParseIntfFunction(token, &intf.FuncList, TSegmentType::stInterface,
-                                              TAccessType::atPublic);
+        next = headings.ParseIntfFunction(token, &intf.FuncList, TSegmentType::stInterface,
+                                          TAccessType::atPublic);
       } else if (token->TType == tt::OpenSquareBraket) {
         Log(nullptr, "Interface: Ignores []", DISPLAY_TYPE::dsDebug);
         TkvPasToken* close = OwnToken(token, token->Owner(), tt::CloseSquareBraket, true);
@@ -79,35 +84,37 @@ void TkvUnitParser::ParseImplementation() {
   TkvPasToken* token = NextToken(section, 0, true, 1);
   try {
     auto& impl = *FFile.FImplementation;
-    TkvDeclarationWalker declarations(FFile);
+    TkvTypeParser types(FFile);
+    TkvConstVarParser sections(FFile);
+    TkvDeclarationWalker routines(FFile);
     while (token && (!end || token->Index() < end->Index()) && !IsHalted()) {
       Log(nullptr, "ParseImplementation", DISPLAY_TYPE::dsDebug);
       TkvPasToken* next = nullptr;
       if (token->Is_Uses()) {
         next = ParseUses(token, end, &impl.UsesList);
       } else if (token->Is_Type()) {
-        next = declarations.ParseType(token, end, &impl.TypeList, TSegmentType::stImplementation,
-                                      TAccessType::atPublic);
+        next = types.ParseType(token, end, &impl.TypeList, TSegmentType::stImplementation,
+                               TAccessType::atPublic);
       } else if (token->Is_Const()) {
-        next = declarations.ParseConst(token, end, &impl.ConstList, TSegmentType::stImplementation,
-                                       TAccessType::atPublic);
+        next = sections.ParseConst(token, end, &impl.ConstList, TSegmentType::stImplementation,
+                                   TAccessType::atPublic);
       } else if (token->Is_Var() || token->Is_threadvar()) {
-        next = declarations.ParseVar(token, end, &impl.VarList, TSegmentType::stImplementation,
-                                     TAccessType::atPublic);
+        next = sections.ParseVar(token, end, &impl.VarList, TSegmentType::stImplementation,
+                                 TAccessType::atPublic);
       } else if (token->Is_ResourceString()) {
-        next = declarations.ParseResourceString(token, end, &impl.ResourceList);
+        next = sections.ParseResourceString(token, end, &impl.ResourceList);
       } else if (token->Is_Class()) {
         next = NextToken(token, 0, true, 1);
       } else if (token->Is_Procedure()) {
-        next = declarations.ParseImpl_Procedure(token, &impl.ProcList);
+        next = routines.ParseImpl_Procedure(token, &impl.ProcList);
       } else if (token->Is_Function()) {
-        next = declarations.ParseImpl_Function(token, &impl.FuncList);
+        next = routines.ParseImpl_Function(token, &impl.FuncList);
       } else if (token->Is_operator()) {
-        next = declarations.ParseImpl_Operator(token, &impl.Operators);
+        next = routines.ParseImpl_Operator(token, &impl.Operators);
       } else if (token->Is_Constructor()) {
-        next = declarations.ParseImpl_Constructor(token, &impl.ConstructorList);
+        next = routines.ParseImpl_Constructor(token, &impl.ConstructorList);
       } else if (token->Is_Destructor()) {
-        next = declarations.ParseImpl_Destructor(token, &impl.DestructorList);
+        next = routines.ParseImpl_Destructor(token, &impl.DestructorList);
       } else if (token->Is_exports()) {
         token->isParent = true;
         next = OwnTokens_InBrakets_Until_LineBrk(NextAnyToken(token), token);

@@ -1,0 +1,46 @@
+#include "pascal/declarations/DeclarationParser.h"
+
+#include "pascal/model/PasObjects.h"
+
+namespace korvane {
+
+bool TkvDeclarationParser::SectionEnds(TkvPasToken* t, TSegmentType aSegmentType) {
+  TkvPasToken* next = t ? NextAnyToken(t) : nullptr;
+  if (!next) return false;
+  switch (aSegmentType) {
+    case TSegmentType::stInterface:
+    case TSegmentType::stImplementation:
+    case TSegmentType::stProc:
+      return next->IsSegmentWord();
+    case TSegmentType::stClass:
+    case TSegmentType::stRecord:
+      return next->IsClassSegment();
+    default:
+      return false;
+  }
+}
+
+void TkvDeclarationParser::Warn(TkvPasToken* t, std::string_view aPrefix, const std::exception& e) {
+  if (!LogPasses(DISPLAY_TYPE::dsWarning)) return;
+  std::string text(aPrefix);
+  text += e.what();
+  Log(t, text, DISPLAY_TYPE::dsWarning);
+}
+
+TkvPasToken* TkvDeclarationParser::DeclarationEnd(TkvPasToken* t) {
+  if (!t) return nullptr;
+  if (TkvPasToken* end = FindLineEnd(t)) return end;
+  for (TkvPasToken* s = t; s && !IsHalted(); s = NextSig(s))
+    if (s->TType == tt::Semicolon) return s;
+  return nullptr;
+}
+
+TkvPasType* TkvDeclarationParser::DeclaredType(TkvPasToken* tOwner, const char* aMessage) {
+  auto* type = tOwner ? dynamic_cast<TkvPasType*>(tOwner->FObject) : nullptr;
+  if (!type) Fail(aMessage);
+  return type;
+}
+
+void TkvDeclarationParser::Link_Object(TkvPasBaseObject*, TSegmentType) {}
+
+}  // namespace korvane
