@@ -88,6 +88,9 @@ TkvPasToken* TkvTypeParser::ParseType(TkvPasToken* token, TkvPasToken* aEndToken
       type->AccessType = aAccessType;
       name->FObject = type;
       TkvPasToken* end = ParseTypeIdent(name, aSegmentType, type);
+      // A generic type takes its full name ("TPair<TKey, TValue>") only now:
+      // the list learns it, so that a search finds it under that name.
+      if (type->IsGeneric) aTypeList->Rename(type, type->FName);
       if (end && end->Index() > current->Index()) current = end;
       if (FFile.FLinkRef && aSegmentType == TSegmentType::stImplementation)
         Link_Object(type, TSegmentType::stImplementation);
