@@ -57,9 +57,8 @@ void TkvAnalysisDriver::SetUpProject(TkvPasFile* file) {
   file->FSystemSearchPath.clear();
   file->FSystemSearchInSubDir = s.cbxSysSubFolders;
   if (s.cbxSysPathEnabled) file->FSystemSearchPath = s.lbxSysPath;
-  std::string base = s.rbSingleProj ? ExtractFilePath(s.edProjFile) : s.edSrcPrjFolder;
-  if (!base.empty() && base.back() != '/') base += '/';
-  file->ProjectBaseFolder = base;
+  file->ProjectBaseFolder =
+      IncludeTrailingDelimiter(s.rbSingleProj ? ExtractFilePath(s.edProjFile) : s.edSrcPrjFolder);
   file->UserBaseFolder = s.rbUserBase ? s.edBasePath : std::string();
   file->FUserBaseSearchInSubDir = s.cbxBaseSubFolders;
   file->FLinkRef = file->FLoadUses = file->FLoadDFM = file->FLoadInclude = true;

@@ -490,8 +490,7 @@ std::string TkvDirectivePass::LocateIncludeFile(const std::string& name) {
   auto search = [&](const std::vector<std::string>& folders, bool subFolders,
                     const char* pathKind) -> std::string {
     for (const std::string& folder : folders) {
-      std::string dir = ToSlashes(folder);
-      if (!dir.empty() && dir.back() != '/') dir += '/';
+      const std::string dir = IncludeTrailingDelimiter(ToSlashes(folder));
       std::string hit = name.find('/') == std::string::npos ? lookup.FindFile(name, dir, subFolders)
                                                             : lookup.ResolveExisting(dir + name);
       if (hit.empty()) continue;
