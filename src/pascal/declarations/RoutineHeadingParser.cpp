@@ -17,6 +17,11 @@ bool HasResult(const TkvPasBaseCode* oMethod) {
   return oMethod->Kind() == TkvObjectKind::Function || oMethod->Kind() == TkvObjectKind::Operator;
 }
 
+bool IsRoutineKeyword(const TkvPasToken* t) {
+  return t->Is_Procedure() || t->Is_Function() || t->Is_Constructor() || t->Is_Destructor() ||
+         t->Is_operator();
+}
+
 }  // namespace
 
 template <class TRoutine, class TList>
@@ -118,8 +123,11 @@ TkvPasToken* TkvRoutineHeadingParser::OwnToken_ProcDeclare(TkvPasToken* tProcNam
   try {
     auto* routine = tProcName ? dynamic_cast<TkvPasBaseCode*>(tProcName->FObject) : nullptr;
     if (!routine) Fail("Invalid Token!");
-    TkvPasToken* classWord = PrevToken(tProcName, tt::Word, true, 2);
-    if (classWord && classWord->Is_Class()) routine->FClass = true;
+    // Only a `class` right before the routine's keyword makes a class
+    // method: the word two back may be the `class` of the enclosing type.
+    TkvPasToken* keyword = PrevToken(tProcName, 0, true, 1);
+    TkvPasToken* classWord = keyword ? PrevToken(keyword, 0, true, 1) : nullptr;
+    if (classWord && classWord->Is_Class() && IsRoutineKeyword(keyword)) routine->FClass = true;
     TkvPasToken* dot = NextSig(tProcName);
     if (dot && dot->TType == tt::Dot) {
       TkvPasToken* method = NextSig(dot);
