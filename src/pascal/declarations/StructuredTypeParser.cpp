@@ -324,7 +324,10 @@ TkvPasToken* TkvStructuredTypeParser::EndRecord(TkvPasToken* aEnd, TkvPasToken* 
   if (next && next->TType == tt::Semicolon) {
     last = next;
   } else if (next && (next->IsProcedureDirective() || SameText(next->Text(), "align"))) {
-    if (TkvPasToken* semicolon = FindToken(next, ";", tt::Semicolon, 0)) last = semicolon;
+    TkvPasToken* semicolon = next;
+    while (semicolon && semicolon->TType != tt::Semicolon && !EndsUnitPart(semicolon))
+      semicolon = NextSig(semicolon);
+    if (semicolon && semicolon->TType == tt::Semicolon) last = semicolon;
   }
   OwnToken_UntilToken(aEnd, tOwner, last, true);
   tOwner->SetEndToken(last);
