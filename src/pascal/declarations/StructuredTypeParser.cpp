@@ -61,6 +61,11 @@ TkvPasToken* TkvStructuredTypeParser::Resume(TkvPasToken* aCurrent, TkvPasToken*
   return aReturned;
 }
 
+TkvPasToken* TkvStructuredTypeParser::SemicolonAhead(TkvPasToken* t) {
+  while (t && t->TType != tt::Semicolon && !EndsUnitPart(t)) t = NextSig(t);
+  return t && t->TType == tt::Semicolon ? t : nullptr;
+}
+
 TkvPasToken* TkvStructuredTypeParser::SkipBrackets(TkvPasToken* aOpen, TkvPasToken* tOwner,
                                                    const char* aTrace) {
   Trace(aTrace);
@@ -324,10 +329,7 @@ TkvPasToken* TkvStructuredTypeParser::EndRecord(TkvPasToken* aEnd, TkvPasToken* 
   if (next && next->TType == tt::Semicolon) {
     last = next;
   } else if (next && (next->IsProcedureDirective() || SameText(next->Text(), "align"))) {
-    TkvPasToken* semicolon = next;
-    while (semicolon && semicolon->TType != tt::Semicolon && !EndsUnitPart(semicolon))
-      semicolon = NextSig(semicolon);
-    if (semicolon && semicolon->TType == tt::Semicolon) last = semicolon;
+    if (TkvPasToken* semicolon = SemicolonAhead(next)) last = semicolon;
   }
   OwnToken_UntilToken(aEnd, tOwner, last, true);
   tOwner->SetEndToken(last);
@@ -431,10 +433,8 @@ TkvPasToken* TkvStructuredTypeParser::ParseType_Interface(TkvPasToken* token, Tk
       return next;
     }
     current = ReadInterfaceBody(current, tOwner, structure);
-    TkvPasToken* semicolon = current;
-    while (semicolon && semicolon->TType != tt::Semicolon && !EndsUnitPart(semicolon))
-      semicolon = NextSig(semicolon);
-    if (!semicolon || semicolon->TType != tt::Semicolon) return current;
+    TkvPasToken* semicolon = SemicolonAhead(current);
+    if (!semicolon) return current;
     OwnToken_UntilToken(current, tOwner, semicolon, true);
     tOwner->SetEndToken(semicolon);
     return semicolon;

@@ -44,6 +44,8 @@ class TkvStructuredTypeParser : public TkvDeclarationParser {
   // Owns from the class's `end` through the end of its declaration.
   TkvPasToken* EndClass(TkvPasToken* aEnd, TkvPasToken* tOwner);
   TkvPasToken* EndRecord(TkvPasToken* aEnd, TkvPasToken* tOwner);
+  // The first `;` from `t` on, unless the unit's structure comes first.
+  TkvPasToken* SemicolonAhead(TkvPasToken* t);
   // Owns an attribute or GUID `[ ... ]` and returns its last token.
   TkvPasToken* SkipBrackets(TkvPasToken* aOpen, TkvPasToken* tOwner, const char* aTrace);
   // Where a body loop goes on after a declaration parser returned
