@@ -202,6 +202,33 @@ TEST_F(StructuredTypesTest, ClassMethodsNeedClassRightBeforeTheirKeyword) {
   }
 }
 
+// The fields of a record written inside a field's type belong to that
+// record, not to the class around it.
+TEST_F(StructuredTypesTest, InlineRecordFieldsDoNotEndTheBody) {
+  const char* fields[] = {
+      "R: record A: Integer; B: string; end;",
+      "R: packed record A: Integer; B: string; end;",
+      "R: array of record A: Integer; B: string; end;",
+      "R: array[0..3] of packed record A: Integer; B: string; end;",
+  };
+  for (const char* field : fields) {
+    TkvPasFile* f = ParseTypes(std::string("TFoo = class\n  private\n    ") + field +
+                               "\n  protected\n    procedure X;\n  end;\n");
+    TkvPasClass* cls = Class(f, "TFoo");
+    ASSERT_TRUE(cls) << field;
+    EXPECT_EQ(Names(cls->Members), std::vector<std::string>{"R"}) << field;
+    ASSERT_EQ(Names(cls->Procedures), std::vector<std::string>{"X"}) << field;
+    EXPECT_EQ(cls->Procedures[0]->AccessType, TAccessType::atProtected) << field;
+    TkvPasBaseObject* type = cls->Members[0]->FObject.get();
+    while (type && type->Kind() == TkvObjectKind::Type) type = type->FObject.get();
+    ASSERT_TRUE(type && type->Kind() == TkvObjectKind::Record) << field;
+    EXPECT_EQ(Names(static_cast<TkvPasRecord*>(type)->Members),
+              (std::vector<std::string>{"A", "B"}))
+        << field;
+    ExpectSectionGoesOn(f);
+  }
+}
+
 TEST_F(StructuredTypesTest, PropertiesWithIndexesTypesAndTrailingSpecifiers) {
   TkvPasFile* f = ParseTypes(
       "TFoo = class\n"

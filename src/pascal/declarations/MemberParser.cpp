@@ -17,6 +17,25 @@ bool IsName(const TkvPasToken* t) {
 
 }  // namespace
 
+TkvPasToken* TkvMemberParser::PackedRecord(TkvPasToken* aTypeToken) {
+  if (!aTypeToken->Is_Packed()) return aTypeToken;
+  TkvPasToken* record = NextSig(aTypeToken);
+  return record && record->Is_Record() ? record : aTypeToken;
+}
+
+TkvPasToken* TkvMemberParser::ArrayElementRecord(TkvPasToken* aTypeToken) {
+  if (!aTypeToken->Is_Array()) return nullptr;
+  TkvPasToken* t = NextSig(aTypeToken);
+  if (t && t->TType == tt::OpenSquareBraket) {
+    while (t && t->TType != tt::CloseSquareBraket && t->TType != tt::Semicolon) t = NextSig(t);
+    if (t && t->TType == tt::CloseSquareBraket) t = NextSig(t);
+  }
+  if (!t || !t->Is_of()) return nullptr;
+  t = NextSig(t);
+  if (t && t->Is_Packed()) t = NextSig(t);
+  return t && t->Is_Record() ? t : nullptr;
+}
+
 TkvPasToken* TkvMemberParser::ParseClass_Member(TkvPasToken* token, TkvPasMemberList* aMemberList,
                                                 TSegmentType aSegmentType,
                                                 TAccessType aAccessType) {
@@ -42,6 +61,7 @@ TkvPasToken* TkvMemberParser::ParseClass_Member(TkvPasToken* token, TkvPasMember
       typeText.assign(1, '^');
       typeText += typeToken->Text();
     } else if (IsName(typeToken)) {
+      typeToken = PackedRecord(typeToken);
       TkvPasToken* lineEnd = DeclarationEnd(typeToken);
       typeText = lineEnd && lineEnd->Index() > typeToken->Index()
                      ? GetText(typeToken, lineEnd, false)
@@ -97,6 +117,20 @@ TkvPasToken* TkvMemberParser::ReadFieldType(TkvPasToken* aColon, TkvPasToken* aT
     headings.Parse_Method_Parameters(aTypeToken, routine);
     headings.Parse_Method_Directive(aTypeToken, routine);
     return end;
+  }
+  // The record of `array of record` is read as a record too, or its
+  // fields would end the body they stand in.
+  if (TkvPasToken* record = ArrayElementRecord(aTypeToken)) {
+    aLastMember->FType = GetText(aTypeToken, record, true);
+    MakeHead(aLastName);
+    OwnToken_UntilToken(aColon, aLastName, record, false);
+    auto* element = aFieldType->NewObject<TkvPasType>(aFieldType, &FFile);
+    element->FName = "Array of Record";
+    element->token = record;
+    record->FObject = element;
+    MakeHead(record);
+    record->SetOwner(aLastName);
+    return TkvStructuredTypeParser(FFile).ParseType_Record(record, record);
   }
   if (aTypeToken->Is_Record()) {
     aLastMember->FType = "Record";

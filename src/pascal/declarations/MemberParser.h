@@ -36,6 +36,10 @@ class TkvMemberParser : public TkvDeclarationParser {
   TkvPasToken* ParseRoutineMember(TkvPasToken* token, TList* aList, TSegmentType aSegmentType,
                                   TAccessType aAccessType, bool aNameMayBeWord,
                                   const char* aNameMessage);
+  // `packed record` is read from its `record`; other type tokens stay.
+  TkvPasToken* PackedRecord(TkvPasToken* aTypeToken);
+  // The `record` of an `array [...] of [packed] record` field type.
+  TkvPasToken* ArrayElementRecord(TkvPasToken* aTypeToken);
   // Reads the rest of a field declaration after its names and colon.
   TkvPasToken* ReadFieldType(TkvPasToken* aColon, TkvPasToken* aTypeToken, TkvPasToken* aLastName,
                              TkvPasBaseObject* aLastMember, TkvPasBaseObject* aFieldType,
