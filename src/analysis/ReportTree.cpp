@@ -60,6 +60,10 @@ std::string TkvReportTree::StaticText(const TkvReportRow& aRow) const {
   return StaticTextOf ? StaticTextOf(aRow) : std::string();
 }
 
+std::string TkvReportTree::Hint(const TkvReportRow& aRow) const {
+  return HintOf ? HintOf(aRow) : std::string();
+}
+
 TkvRowStyle TkvReportTree::StyleOf(const TkvReportRow& aRow) const {
   const int32_t level = LevelOf ? LevelOf(aRow) : -1;
   if (level < 0 || static_cast<size_t>(level) >= Palette.size()) return {true, false, kBlack};
