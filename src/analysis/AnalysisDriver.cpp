@@ -339,7 +339,6 @@ void TkvAnalysisDriver::StepGauge(int32_t aPosition, const char* aLabel) {
     ProgressVisible = true;
     Changed();
   }
-  YieldToUi();
 }
 
 void TkvAnalysisDriver::HideGauge() {

@@ -11,6 +11,7 @@
 #include "analysis/SummaryTree.h"
 #include "log/KvDisplay.h"
 #include "log/SharedRoutines.h"
+#include "log/UiHooks.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/PasFile.h"
@@ -19,7 +20,7 @@ namespace korvane {
 
 namespace {
 
-// Separates the parts of a row's name-type-kind key; no name holds it.
+// Separates the name, type and kind in a tally key; no name holds it.
 constexpr char kKeySeparator = '\x1f';
 
 char Upper(char c) {
@@ -39,14 +40,6 @@ int CompareUpper(std::string_view a, std::string_view b) {
 
 void AppendUpper(std::string& aKey, std::string_view aText) {
   for (char c : aText) aKey += Upper(c);
-}
-
-// The key an object row is found by: its name, type and kind together.
-std::string ObjectKey(std::string_view aName, std::string_view aType, std::string_view aKind) {
-  std::string key;
-  key.reserve(aName.size() + aType.size() + aKind.size() + 2);
-  key.append(aName).append(1, kKeySeparator).append(aType).append(1, kKeySeparator).append(aKind);
-  return key;
 }
 
 void LogHelperFailure(const TkvReportTree& vst, const char* aName, const std::exception& e) {
@@ -232,10 +225,12 @@ TkvReportRow* FindNodeByObjectNameType(TkvReportTree& vst, TkvReportRow* aParent
                                        const TkvPasBaseObject* aObj) {
   if (!aObj) return nullptr;
   try {
-    const TkvReportRow* parent = aParentNode ? aParentNode : vst.Root();
-    // Object rows carry their name-type-kind key as their path key.
-    return vst.FindByPath(parent, ObjectKey(aObj->Name(), aObj->FType, aObj->FObjectType),
-                          [parent](const TkvReportRow& row) { return row.Parent() == parent; });
+    // Rows of one name are few: the name index finds them, type and kind pick.
+    return vst.FindChildByName(aParentNode, aObj->Name(), [aObj](const TkvReportRow& row) {
+      const TObjNodeRec& rec = ObjRec(row);
+      return CompareText(rec.FType, aObj->FType) == 0 &&
+             CompareText(rec.FObjectType, aObj->FObjectType) == 0;
+    });
   } catch (const std::exception& e) {
     LogHelperFailure(vst, "FindNodeByObjectNameType", e);
     return nullptr;
@@ -270,7 +265,6 @@ TkvReportRow* AddItem_ToPasObjectTree(TkvReportTree& vst, TkvReportRow* Node,
     rec.RefCount = aObj->RefCount();
     rec.Level = aLevel;
     vst.SetNameKey(row, rec.Name);
-    vst.SetPathKey(row, ObjectKey(rec.Name, rec.FType, rec.FObjectType));
     return row;
   } catch (const std::exception& e) {
     LogHelperFailure(vst, "AddItem_ToPasObjectTree", e);
@@ -356,10 +350,12 @@ void TkvCodeReports::BuildObjectRefList() {
     for (size_t i = 0; i < files.size(); ++i) {
       for (const TkvPasBaseObject* obj : files[i]->RefList) {
         if (Progress) Progress->StepGauge(Clamped(int64_t(i)), "Updating Pascal Object Lists");
+        YieldToUi();
         if (obj) tally.Add(TreeOfClass(obj->FClassName), *obj, false);
       }
     }
     for (const TkvRowTally::Entry& entry : tally.Entries()) {
+      YieldToUi();
       TkvReportTree& vst = *trees[entry.Tree];
       TkvReportRow* heading = headings[entry.Tree];
       if (!heading) continue;
@@ -404,6 +400,7 @@ void TkvCodeReports::BuildUndefList() {
         int64_t total = 0;
         for (size_t i = 0; i < records->Count(); ++i) {
           if (Progress) Progress->StepGauge(Clamped(int64_t(i)), "Updating Undefined Objects List");
+          YieldToUi();
           const TkvPasBaseObject* record = (*records)[i];
           if (!record) continue;
           TkvReportRow* row = FindUnitNodeByName(vstLeftUndef, heading, record->Name());
@@ -441,11 +438,13 @@ void TkvCodeReports::BuildDataList() {
     for (size_t i = 0; i < files.size(); ++i) {
       for (const auto& entry : files[i]->DataList) {
         if (Progress) Progress->StepGauge(Clamped(int64_t(i)), "Updating Hard Code Data List");
+        YieldToUi();
         if (entry) tally.Add(0, *entry, true);
       }
     }
     for (const TkvRowTally::Entry& entry : tally.Entries()) {
       if (!heading) break;
+      YieldToUi();
       if (TkvReportRow* row = FindObjectNodeByName(vstData, heading, entry.First->Name())) {
         ObjRec(*row).RefCount = Clamped(int64_t(ObjRec(*row).RefCount) + entry.RefCount);
       } else if ((row = AddItem_ToPasObjectTree(vstData, heading, entry.First, 2))) {

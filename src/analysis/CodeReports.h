@@ -66,7 +66,7 @@ class TkvBuildProgress {
   virtual ~TkvBuildProgress() = default;
   // Shows the gauge with the range 0..aMax.
   virtual void ShowGauge(int32_t aMax) = 0;
-  // Moves the gauge and shows `aLabel`; lets the event loop run now and then.
+  // Moves the gauge and shows `aLabel`.
   virtual void StepGauge(int32_t aPosition, const char* aLabel) = 0;
   virtual void HideGauge() = 0;
 };

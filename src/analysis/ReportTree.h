@@ -187,8 +187,10 @@ class TkvReportTree {
   // empty); nullptr for none or an empty key.
   TkvReportRow* FindByPath(const TkvReportRow* aStart, std::string_view aKey,
                            const std::function<bool(const TkvReportRow&)>& aAccept = {}) const;
-  // The first child of `aParent` whose name key is `aKey`.
-  TkvReportRow* FindChildByName(const TkvReportRow* aParent, std::string_view aKey) const;
+  // The first child of `aParent` whose name key is `aKey` and that `aAccept`
+  // takes (any when empty).
+  TkvReportRow* FindChildByName(const TkvReportRow* aParent, std::string_view aKey,
+                                const std::function<bool(const TkvReportRow&)>& aAccept = {}) const;
 
   // Expansion and focus, which views follow.
   void SetExpanded(TkvReportRow* aRow, bool aExpanded) { aRow->FExpanded = aExpanded; }
