@@ -1,7 +1,11 @@
 // Times the code reports (object trees, undefined names, hard-coded data).
-//   korvane-bench-code FOLDER      a program that uses every unit below the
+//   korvane-bench-code FOLDER [--refer-all]
+//                                  a program that uses every unit below the
 //                                  folder (fpc-source: /usr/share/fpcsrc),
-//                                  analysed with linking on, then the reports
+//                                  analysed with linking on, then the reports;
+//                                  --refer-all gives every declaration of the
+//                                  loaded files one reference, for a run whose
+//                                  resolution records none
 //   korvane-bench-code --rows N    a run filled by hand with N referred
 //                                  declarations, N literals and N/10
 //                                  undefined names (default 100,000)
@@ -127,6 +131,22 @@ void FillRun(TkvRun& run, TKVDisplay& display, int rows,
   }
 }
 
+// One reference to every declaration of every file, recorded as resolution
+// records it.
+void ReferAll(TkvRun& run) {
+  static TkvPasBaseObject referrer;
+  for (const auto& file : run.GlobalUnitList) {
+    TkvPasFile* f = file.get();
+    const auto refer = [f](TkvPasBaseObject& aObj) {
+      if (!aObj.RefList.empty()) return;
+      aObj.RefList.push_back(&referrer);
+      f->RefList.push_back(&aObj);
+    };
+    if (f->FInterface) ForEachDescendant(*f->FInterface, refer);
+    if (f->FImplementation) ForEachDescendant(*f->FImplementation, refer);
+  }
+}
+
 void BuildAll(TkvCodeReports& code, GapMeter& meter, const char* what) {
   meter.Restart();
   const auto wall = Clock::now();
@@ -152,7 +172,7 @@ void BuildAll(TkvCodeReports& code, GapMeter& meter, const char* what) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: korvane-bench-code FOLDER | --rows N\n");
+    std::fprintf(stderr, "usage: korvane-bench-code FOLDER [--refer-all] | --rows N\n");
     return 2;
   }
   const fs::path home = fs::temp_directory_path() / "korvane-bench";
@@ -172,6 +192,7 @@ int main(int argc, char** argv) {
     FillRun(run, display, argc > 2 ? std::atoi(argv[2]) : 100000, objects);
   } else {
     AnalyseFolder(run, display, fs::absolute(argv[1]));
+    if (argc > 2 && std::string(argv[2]) == "--refer-all") ReferAll(run);
   }
   size_t refs = 0, literals = 0;
   for (const auto& f : run.GlobalUnitList) {

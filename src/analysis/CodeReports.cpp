@@ -211,10 +211,26 @@ void SetUpUndefView(TkvReportTree& vst) {
 
 }  // namespace
 
+namespace {
+
+// The first child of `aParentNode` named `aName` that `aAccept` takes. The
+// name index holds no empty names, and the rows without a name (one per
+// type and kind at most) are looked for among the children.
+TkvReportRow* FindObjectChild(TkvReportTree& vst, TkvReportRow* aParentNode,
+                              const std::string& aName,
+                              const std::function<bool(const TkvReportRow&)>& aAccept = {}) {
+  if (!aName.empty()) return vst.FindChildByName(aParentNode, aName, aAccept);
+  for (TkvReportRow* row : (aParentNode ? aParentNode : vst.Root())->Children())
+    if (ObjRec(*row).Name.empty() && (!aAccept || aAccept(*row))) return row;
+  return nullptr;
+}
+
+}  // namespace
+
 TkvReportRow* FindObjectNodeByName(TkvReportTree& vst, TkvReportRow* aParentNode,
                                    const std::string& aName) {
   try {
-    return vst.FindChildByName(aParentNode, aName);
+    return FindObjectChild(vst, aParentNode, aName);
   } catch (const std::exception& e) {
     LogHelperFailure(vst, "FindObjectNodeByName", e);
     return nullptr;
@@ -226,7 +242,7 @@ TkvReportRow* FindNodeByObjectNameType(TkvReportTree& vst, TkvReportRow* aParent
   if (!aObj) return nullptr;
   try {
     // Rows of one name are few: the name index finds them, type and kind pick.
-    return vst.FindChildByName(aParentNode, aObj->Name(), [aObj](const TkvReportRow& row) {
+    return FindObjectChild(vst, aParentNode, aObj->Name(), [aObj](const TkvReportRow& row) {
       const TObjNodeRec& rec = ObjRec(row);
       return CompareText(rec.FType, aObj->FType) == 0 &&
              CompareText(rec.FObjectType, aObj->FObjectType) == 0;

@@ -184,13 +184,18 @@ TEST_F(CodeReportsTest, ARebuildResetsAndSumsAgain) {
     EXPECT_EQ(ObjRec(*Heading(code_->vstData)->Child(0)).RefCount, 3) << pass;
     EXPECT_EQ(code_->vstVars.RowCount(), 2u);
   }
+  // A declaration without a name keeps its one row too.
+  Declare<TkvPasVar>(f, "", "Integer", 1);
+  code_->BuildObjectRefList();
+  code_->BuildObjectRefList();
+  EXPECT_EQ(code_->vstVars.RowCount(), 3u);
   // New references since the last build are counted; old rows stay.
   v->RefList.push_back(&referrer_);
   Declare<TkvPasVar>(f, "Other", "Integer", 1);
   code_->BuildObjectRefList();
   EXPECT_EQ(
       ObjRec(*FindObjectNodeByName(code_->vstVars, Heading(code_->vstVars), "Total")).RefCount, 3);
-  EXPECT_EQ(summary_->rVars->Count, 2);
+  EXPECT_EQ(summary_->rVars->Count, 3);
 }
 
 TEST_F(CodeReportsTest, AHeadingAloneLeavesItsSummaryRow) {
