@@ -366,6 +366,8 @@ void TkvAnalysisDriver::BuildAllLists(bool IntervalTimer) {
   FReports.CountPascalCode();
   FSummary.Repaint();
   FInBuild = false;
+  // The run counts as ended again ("New Analysis" is offered).
+  Changed();
   YieldToUiNow();
 }
 

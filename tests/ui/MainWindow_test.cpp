@@ -470,13 +470,24 @@ void MainWindowTest::codeReportsShowWhatTheRunRecorded() {
   } restoreRate;
   QStringList labels;
   bool gaugeShown = false;
+  bool closeTried = false;
+  hooks_.Questions.clear();
   hooks_.OnYield = [&] {
     labels << Child<QLabel>(window_.get(), "lblFileInProc")->text();
     auto* gauge = Child<QProgressBar>(window_.get(), "ggParse");
     gaugeShown = gaugeShown || !gauge->isHidden();
+    // The files stay while the reports are built from them.
+    if (!closeTried && window_->Driver().BuildingLists()) {
+      closeTried = true;
+      QVERIFY(!window_->close());
+    }
   };
   MenuAction(TopMenu(window_.get(), "Run"), "Update Now")->trigger();
   hooks_.OnYield = nullptr;
+  QVERIFY(MenuAction(TopMenu(window_.get(), "Run"), "New Analysis")->isEnabled());
+  QVERIFY(closeTried);
+  QVERIFY(hooks_.Questions.isEmpty());
+  QVERIFY(!window_->Driver().Run().GlobalUnitList.empty());
   QVERIFY2(labels.contains("Updating Pascal Object Lists"), qPrintable(labels.join("|")));
   QVERIFY(labels.contains("Updating Undefined Objects List"));
   QVERIFY(gaugeShown);
