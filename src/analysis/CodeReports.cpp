@@ -20,9 +20,6 @@ namespace korvane {
 
 namespace {
 
-// Separates the name, type and kind in a tally key; no name holds it.
-constexpr char kKeySeparator = '\x1f';
-
 char Upper(char c) {
   return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
@@ -36,10 +33,6 @@ int CompareUpper(std::string_view a, std::string_view b) {
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-void AppendUpper(std::string& aKey, std::string_view aText) {
-  for (char c : aText) aKey += Upper(c);
 }
 
 void LogHelperFailure(const TkvReportTree& vst, const char* aName, const std::exception& e) {
@@ -85,37 +78,65 @@ TObjTree TreeOfClass(std::string_view aClassName) {
   return it == kByClass.end() ? kOthers : it->second;
 }
 
+// Case-blind FNV-1a over one part of a row's key, closed by a separator.
+uint64_t HashPart(uint64_t aHash, std::string_view aText) {
+  for (char c : aText) aHash = (aHash ^ static_cast<unsigned char>(Upper(c))) * 1099511628211ull;
+  return (aHash ^ 0x100u) * 1099511628211ull;
+}
+
 // Sums the reference counts of the objects that share a row, keeping the
 // first object of each row in the order met, so that each row is found or
-// made once per build instead of once per object.
+// made once per build instead of once per object. Objects are hashed by
+// their texts and compared with the first object of their row, so no key
+// text is built.
 class TkvRowTally {
  public:
   struct Entry {
     size_t Tree;
     const TkvPasBaseObject* First;
     int64_t RefCount;
+    // The next entry whose texts hash alike.
+    uint32_t Next;
   };
 
   // `aByNameOnly`: the data rows merge by name alone.
   void Add(size_t aTree, const TkvPasBaseObject& aObj, bool aByNameOnly) {
-    FKey.assign(1, static_cast<char>('0' + aTree));
-    AppendUpper(FKey, aObj.Name());
-    if (!aByNameOnly) {
-      FKey += kKeySeparator;
-      AppendUpper(FKey, aObj.FType);
-      FKey += kKeySeparator;
-      AppendUpper(FKey, aObj.FObjectType);
+    uint64_t hash = HashPart(14695981039346656037ull ^ aTree, aObj.Name());
+    if (!aByNameOnly) hash = HashPart(HashPart(hash, aObj.FType), aObj.FObjectType);
+    const auto next = static_cast<uint32_t>(FEntries.size());
+    auto [it, added] = FIndex.try_emplace(hash, next);
+    if (!added) {
+      for (uint32_t i = it->second;; i = FEntries[i].Next) {
+        Entry& entry = FEntries[i];
+        if (entry.Tree == aTree && SameRow(*entry.First, aObj, aByNameOnly)) {
+          entry.RefCount += aObj.RefCount();
+          return;
+        }
+        if (entry.Next == kNone) {
+          entry.Next = next;
+          break;
+        }
+      }
     }
-    auto [it, added] = FIndex.try_emplace(FKey, FEntries.size());
-    if (added) FEntries.push_back({aTree, &aObj, 0});
-    FEntries[it->second].RefCount += aObj.RefCount();
+    FEntries.push_back({aTree, &aObj, aObj.RefCount(), kNone});
   }
   const std::vector<Entry>& Entries() const { return FEntries; }
+  // Room for `aCount` objects, at most one row each.
+  void Reserve(size_t aCount) {
+    FIndex.reserve(aCount);
+    FEntries.reserve(aCount);
+  }
 
  private:
+  static constexpr uint32_t kNone = UINT32_MAX;
+  static bool SameRow(const TkvPasBaseObject& a, const TkvPasBaseObject& b, bool aByNameOnly) {
+    return CompareText(a.Name(), b.Name()) == 0 &&
+           (aByNameOnly ||
+            (CompareText(a.FType, b.FType) == 0 && CompareText(a.FObjectType, b.FObjectType) == 0));
+  }
+
   std::vector<Entry> FEntries;
-  std::unordered_map<std::string, size_t> FIndex;
-  std::string FKey;
+  std::unordered_map<uint64_t, uint32_t> FIndex;
 };
 
 const TObjNodeRec& O(const TkvReportRow& aRow) {
@@ -363,6 +384,9 @@ void TkvCodeReports::BuildObjectRefList() {
     const auto& files = Run->GlobalUnitList;
     ShowGauge(Clamped(int64_t(files.size()) - 1));
     TkvRowTally tally;
+    size_t referred = 0;
+    for (const auto& file : files) referred += file->RefList.size();
+    tally.Reserve(referred);
     for (size_t i = 0; i < files.size(); ++i) {
       for (const TkvPasBaseObject* obj : files[i]->RefList) {
         if (Progress) Progress->StepGauge(Clamped(int64_t(i)), "Updating Pascal Object Lists");
@@ -370,12 +394,19 @@ void TkvCodeReports::BuildObjectRefList() {
         if (obj) tally.Add(TreeOfClass(obj->FClassName), *obj, false);
       }
     }
+    // Under a heading that had no rows every entry is new: the tally has
+    // merged what would share a row already.
+    std::array<bool, kTreeCount> wasEmpty{};
+    for (size_t t = 0; t < kTreeCount; ++t)
+      wasEmpty[t] = headings[t] && headings[t]->ChildCount() == 0;
     for (const TkvRowTally::Entry& entry : tally.Entries()) {
       YieldToUi();
       TkvReportTree& vst = *trees[entry.Tree];
       TkvReportRow* heading = headings[entry.Tree];
       if (!heading) continue;
-      if (TkvReportRow* row = FindNodeByObjectNameType(vst, heading, entry.First)) {
+      TkvReportRow* row = nullptr;
+      if (!wasEmpty[entry.Tree]) row = FindNodeByObjectNameType(vst, heading, entry.First);
+      if (row) {
         ObjRec(*row).RefCount = Clamped(int64_t(ObjRec(*row).RefCount) + entry.RefCount);
       } else if ((row = AddItem_ToPasObjectTree(vst, heading, entry.First, 2))) {
         ObjRec(*row).RefCount = Clamped(entry.RefCount);
@@ -458,10 +489,13 @@ void TkvCodeReports::BuildDataList() {
         if (entry) tally.Add(0, *entry, true);
       }
     }
+    const bool wasEmpty = heading && heading->ChildCount() == 0;
     for (const TkvRowTally::Entry& entry : tally.Entries()) {
       if (!heading) break;
       YieldToUi();
-      if (TkvReportRow* row = FindObjectNodeByName(vstData, heading, entry.First->Name())) {
+      TkvReportRow* row =
+          wasEmpty ? nullptr : FindObjectNodeByName(vstData, heading, entry.First->Name());
+      if (row) {
         ObjRec(*row).RefCount = Clamped(int64_t(ObjRec(*row).RefCount) + entry.RefCount);
       } else if ((row = AddItem_ToPasObjectTree(vstData, heading, entry.First, 2))) {
         ObjRec(*row).RefCount = Clamped(entry.RefCount);
