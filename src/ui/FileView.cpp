@@ -101,6 +101,8 @@ TkvFileView::TkvFileView(TfrmParser* aMain, TKorvane* aKv)
   vstPas->header()->hide();
   vstDFM->header()->hide();
   vstDFMExp->header()->hide();
+  // The tree lines go in the text column, so the line numbers stay aligned.
+  for (QTreeView* vst : {vstTree, vstExp, vstDFMExp}) vst->setTreePosition(1);
   vstPas->setRootIsDecorated(false);
   vstDFM->setRootIsDecorated(false);
   vstDFM->setToolTip(QStringLiteral("Double Click To View Object Source"));
