@@ -43,10 +43,13 @@ QFont HeaderFont() {
   return font;
 }
 
-// Gives `aTree` a model it owns, freeing the one it had.
+// Gives `aTree` a model it owns, freeing the one it had and that model's
+// selection model, which the view does not free itself.
 void SetModel(QTreeView* aTree, QAbstractItemModel* aModel) {
   QAbstractItemModel* old = aTree->model();
+  QItemSelectionModel* oldSelection = aTree->selectionModel();
   aTree->setModel(aModel);
+  if (oldSelection && oldSelection != aTree->selectionModel()) delete oldSelection;
   if (old && old->parent() == aTree) delete old;
 }
 
