@@ -17,6 +17,18 @@ bool IsName(const TkvPasToken* t) {
   return t && (t->TType == tt::Ident || t->TType == tt::Word);
 }
 
+}  // namespace
+
+// A directive word such as `message` or `name` is a field name when a colon
+// or comma follows: records of outside interfaces name fields so.
+bool TkvStructuredTypeParser::StartsField(TkvPasToken* t) {
+  if (t->TType != tt::Ident) return false;
+  TkvPasToken* next = NextSig(t);
+  return next && (next->TType == tt::Colon || next->TType == tt::Comma);
+}
+
+namespace {
+
 bool IsIgnorable(const TkvPasToken* t) {
   return t->IsWhiteSpace() || t->IsComment() || t->TType == tt::Semicolon;
 }
@@ -260,7 +272,7 @@ TkvPasToken* TkvStructuredTypeParser::ReadClassBody(TkvPasToken* aLast, TkvPasTo
       read = members.ParseClass_Destructor(t, &aClass->DestructorList, kSegment, access);
     } else if (t->Is_property()) {
       read = members.ParseClass_Property(t, &aClass->Properties, kSegment, access);
-    } else if (t->IsClassDirective()) {
+    } else if (t->IsClassDirective() && !StartsField(t)) {
       Trace("ParseType_Class: Directive");
     } else if (t->TType == tt::OpenSquareBraket) {
       current = SkipBrackets(t, tOwner, "ParseType_Class: Ignores [ ... ]");
@@ -382,7 +394,7 @@ TkvPasToken* TkvStructuredTypeParser::ReadRecordBody(TkvPasToken* aLast, TkvPasT
     } else if (t->Is_property()) {
       Trace("ParseType_Record: Property");
       read = members.ParseClass_Property(t, &aRecord->Properties, kSegment, kAccess);
-    } else if (t->IsClassDirective()) {
+    } else if (t->IsClassDirective() && !StartsField(t)) {
       Trace("ParseType_Record: Directive");
     } else if (t->TType == tt::OpenSquareBraket) {
       current = SkipBrackets(t, tOwner, "ParseType_Record: Ignores [ ... ]");

@@ -44,6 +44,8 @@ class TkvStructuredTypeParser : public TkvDeclarationParser {
   // Owns from the class's `end` through the end of its declaration.
   TkvPasToken* EndClass(TkvPasToken* aEnd, TkvPasToken* tOwner);
   TkvPasToken* EndRecord(TkvPasToken* aEnd, TkvPasToken* tOwner);
+  // Whether the directive word or identifier `t` starts a field.
+  bool StartsField(TkvPasToken* t);
   // The first `;` from `t` on, unless the unit's structure comes first.
   TkvPasToken* SemicolonAhead(TkvPasToken* t);
   // Owns an attribute or GUID `[ ... ]` and returns its last token.
