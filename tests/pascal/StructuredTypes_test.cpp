@@ -75,6 +75,8 @@ TEST_F(StructuredTypesTest, HeaderOnlyClassesAndTheirAncestors) {
       {"TFoo = class(Exception);", {"Exception"}, ""},
       {"TFoo = class of TBar;", {}, "class of TBar"},
       {"TFoo = class(System.Classes.TComponent);", {"System.Classes.TComponent"}, ""},
+      {"TFoo = class external 'java.lang' name 'Object';", {}, ""},
+      {"TFoo = class external 'java.lang' name 'Object' (JLObject);", {"JLObject"}, ""},
   };
   for (const Case& c : cases) {
     TkvPasFile* f = ParseTypes(c.decl);

@@ -154,6 +154,7 @@ TkvPasToken* TkvStructuredTypeParser::ReadClassHeading(TkvPasToken* token, TkvPa
     OwnToken_UntilToken(token, tOwner, next, true);
     last = next;
   }
+  last = ReadExternalName(last, tOwner);
   TkvPasToken* open = NextSig(last);
   if (open && open->TType == tt::OpenBraket) {
     OwnToken_UntilToken(last, tOwner, open, true);
@@ -202,6 +203,21 @@ TkvPasToken* TkvStructuredTypeParser::ParseClass_Ancestor(TkvPasToken* token, Tk
     Warn(current, "ParseClass_Ancestor: ", e);
     return NextSig(current);
   }
+}
+
+TkvPasToken* TkvStructuredTypeParser::ReadExternalName(TkvPasToken* aLast, TkvPasToken* tOwner) {
+  TkvPasToken* external = NextSig(aLast);
+  if (!external || !external->Is_external()) return aLast;
+  Trace("External");
+  TkvPasToken* last = external;
+  for (TkvPasToken* t = NextSig(last); t; t = NextSig(last)) {
+    if (t->TType == tt::Quote || t->Is_name())
+      last = t;
+    else
+      break;
+  }
+  OwnToken_UntilToken(aLast, tOwner, last, true);
+  return last;
 }
 
 TAccessType TkvStructuredTypeParser::ReadStrict(TkvPasToken** aCurrent, TkvPasToken* tOwner,

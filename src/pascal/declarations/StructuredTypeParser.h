@@ -30,6 +30,9 @@ class TkvStructuredTypeParser : public TkvDeclarationParser {
   // then the ancestor list. Returns its last token.
   TkvPasToken* ReadClassHeading(TkvPasToken* token, TkvPasToken* tOwner, TkvPasType* aType,
                                 TkvPasClass* aClass);
+  // A class of another runtime (`class external 'java.lang' name
+  // 'Object'`): the words after `aLast` that name it; returns the last.
+  TkvPasToken* ReadExternalName(TkvPasToken* aLast, TkvPasToken* tOwner);
   // The `record helper ... for T` heading part; returns its last token.
   TkvPasToken* ReadRecordHelper(TkvPasToken* token, TkvPasToken* tOwner, TkvPasType* aType);
   // The bodies, read from the token after `aLast`; each returns where the
