@@ -75,6 +75,8 @@ TEST_F(StructuredTypesTest, HeaderOnlyClassesAndTheirAncestors) {
       {"TFoo = class(Exception);", {"Exception"}, ""},
       {"TFoo = class of TBar;", {}, "class of TBar"},
       {"TFoo = class(System.Classes.TComponent);", {"System.Classes.TComponent"}, ""},
+      {"TFoo = class external 'java.lang' name 'Object';", {}, ""},
+      {"TFoo = class external 'java.lang' name 'Object' (JLObject);", {"JLObject"}, ""},
   };
   for (const Case& c : cases) {
     TkvPasFile* f = ParseTypes(c.decl);
@@ -269,6 +271,7 @@ TEST_F(StructuredTypesTest, RecordsWithVariantsOperatorsAndInlineRecords) {
       "TVar = packed record\n"
       "    case Integer of\n      0: (I: Integer);\n      1: (W: Word)\n  end;\n"
       "TAligned = record B: Byte; end align 16;\n"
+      "TMsg = record\n    name: PChar;\n    message, index: Cardinal;\n    Read: Boolean;\n  end;\n"
       "TRH = record helper for TPoint\n    function Sum: Integer;\n  end;\n");
   TkvPasRecord* rec = Record(f, "TRec");
   ASSERT_TRUE(rec);
@@ -292,6 +295,11 @@ TEST_F(StructuredTypesTest, RecordsWithVariantsOperatorsAndInlineRecords) {
   EXPECT_EQ(rec->FCase->CaseMembers[0]->FType, "(A: Integer)");
   EXPECT_EQ(rec->FCase->CaseMembers[1]->FType, "(B: string; C: Char)");
 
+  // Directive words name fields too.
+  TkvPasRecord* msg = Record(f, "TMsg");
+  ASSERT_TRUE(msg);
+  EXPECT_EQ(Names(msg->Members), (std::vector<std::string>{"name", "message", "index", "Read"}));
+
   TkvPasRecord* variant = Record(f, "TVar");
   ASSERT_TRUE(variant);
   EXPECT_EQ(variant->FCase->CaseTag->Name(), "");
@@ -301,7 +309,7 @@ TEST_F(StructuredTypesTest, RecordsWithVariantsOperatorsAndInlineRecords) {
 
   EXPECT_EQ(Find(f, "TAligned")->EndToken(), Find(f, ";", 16));
   EXPECT_EQ(Find(f, "16")->Owner(), Find(f, "TAligned"));
-  EXPECT_EQ(f->FInterface->TypeList[3]->FullTypeDef, "record helper for TPoint");
+  EXPECT_EQ(f->FInterface->TypeList[4]->FullTypeDef, "record helper for TPoint");
   EXPECT_EQ(Names(Record(f, "TRH")->Functions), std::vector<std::string>{"Sum"});
   ExpectSectionGoesOn(f);
 }

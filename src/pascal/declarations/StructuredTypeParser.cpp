@@ -17,6 +17,18 @@ bool IsName(const TkvPasToken* t) {
   return t && (t->TType == tt::Ident || t->TType == tt::Word);
 }
 
+}  // namespace
+
+// A directive word such as `message` or `name` is a field name when a colon
+// or comma follows: records of outside interfaces name fields so.
+bool TkvStructuredTypeParser::StartsField(TkvPasToken* t) {
+  if (t->TType != tt::Ident) return false;
+  TkvPasToken* next = NextSig(t);
+  return next && (next->TType == tt::Colon || next->TType == tt::Comma);
+}
+
+namespace {
+
 bool IsIgnorable(const TkvPasToken* t) {
   return t->IsWhiteSpace() || t->IsComment() || t->TType == tt::Semicolon;
 }
@@ -142,6 +154,7 @@ TkvPasToken* TkvStructuredTypeParser::ReadClassHeading(TkvPasToken* token, TkvPa
     OwnToken_UntilToken(token, tOwner, next, true);
     last = next;
   }
+  last = ReadExternalName(last, tOwner);
   TkvPasToken* open = NextSig(last);
   if (open && open->TType == tt::OpenBraket) {
     OwnToken_UntilToken(last, tOwner, open, true);
@@ -190,6 +203,21 @@ TkvPasToken* TkvStructuredTypeParser::ParseClass_Ancestor(TkvPasToken* token, Tk
     Warn(current, "ParseClass_Ancestor: ", e);
     return NextSig(current);
   }
+}
+
+TkvPasToken* TkvStructuredTypeParser::ReadExternalName(TkvPasToken* aLast, TkvPasToken* tOwner) {
+  TkvPasToken* external = NextSig(aLast);
+  if (!external || !external->Is_external()) return aLast;
+  Trace("External");
+  TkvPasToken* last = external;
+  for (TkvPasToken* t = NextSig(last); t; t = NextSig(last)) {
+    if (t->TType == tt::Quote || t->Is_name())
+      last = t;
+    else
+      break;
+  }
+  OwnToken_UntilToken(aLast, tOwner, last, true);
+  return last;
 }
 
 TAccessType TkvStructuredTypeParser::ReadStrict(TkvPasToken** aCurrent, TkvPasToken* tOwner,
@@ -260,7 +288,7 @@ TkvPasToken* TkvStructuredTypeParser::ReadClassBody(TkvPasToken* aLast, TkvPasTo
       read = members.ParseClass_Destructor(t, &aClass->DestructorList, kSegment, access);
     } else if (t->Is_property()) {
       read = members.ParseClass_Property(t, &aClass->Properties, kSegment, access);
-    } else if (t->IsClassDirective()) {
+    } else if (t->IsClassDirective() && !StartsField(t)) {
       Trace("ParseType_Class: Directive");
     } else if (t->TType == tt::OpenSquareBraket) {
       current = SkipBrackets(t, tOwner, "ParseType_Class: Ignores [ ... ]");
@@ -382,7 +410,7 @@ TkvPasToken* TkvStructuredTypeParser::ReadRecordBody(TkvPasToken* aLast, TkvPasT
     } else if (t->Is_property()) {
       Trace("ParseType_Record: Property");
       read = members.ParseClass_Property(t, &aRecord->Properties, kSegment, kAccess);
-    } else if (t->IsClassDirective()) {
+    } else if (t->IsClassDirective() && !StartsField(t)) {
       Trace("ParseType_Record: Directive");
     } else if (t->TType == tt::OpenSquareBraket) {
       current = SkipBrackets(t, tOwner, "ParseType_Record: Ignores [ ... ]");

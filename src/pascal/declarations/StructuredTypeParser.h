@@ -30,6 +30,9 @@ class TkvStructuredTypeParser : public TkvDeclarationParser {
   // then the ancestor list. Returns its last token.
   TkvPasToken* ReadClassHeading(TkvPasToken* token, TkvPasToken* tOwner, TkvPasType* aType,
                                 TkvPasClass* aClass);
+  // A class of another runtime (`class external 'java.lang' name
+  // 'Object'`): the words after `aLast` that name it; returns the last.
+  TkvPasToken* ReadExternalName(TkvPasToken* aLast, TkvPasToken* tOwner);
   // The `record helper ... for T` heading part; returns its last token.
   TkvPasToken* ReadRecordHelper(TkvPasToken* token, TkvPasToken* tOwner, TkvPasType* aType);
   // The bodies, read from the token after `aLast`; each returns where the
@@ -44,6 +47,8 @@ class TkvStructuredTypeParser : public TkvDeclarationParser {
   // Owns from the class's `end` through the end of its declaration.
   TkvPasToken* EndClass(TkvPasToken* aEnd, TkvPasToken* tOwner);
   TkvPasToken* EndRecord(TkvPasToken* aEnd, TkvPasToken* tOwner);
+  // Whether the directive word or identifier `t` starts a field.
+  bool StartsField(TkvPasToken* t);
   // The first `;` from `t` on, unless the unit's structure comes first.
   TkvPasToken* SemicolonAhead(TkvPasToken* t);
   // Owns an attribute or GUID `[ ... ]` and returns its last token.
