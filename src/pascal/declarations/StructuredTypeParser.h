@@ -15,6 +15,22 @@ enum class TAccessType : uint8_t;
 // body with its visibility sections, fields, properties, routines and
 // nested sections. `tOwner` is the token whose `FObject` is the declared
 // type; each operation returns the token at which its caller goes on.
+// The trace texts of the declaration rows class and record bodies share;
+// nullptr writes none.
+struct TkvBodyTraces {
+  const char* type;
+  const char* constant;
+  const char* var;
+  const char* procedure;
+  const char* function;
+  const char* constructor;
+  const char* property;
+  const char* directive;
+  const char* brackets;
+  const char* member;
+  const char* ignored;
+};
+
 class TkvStructuredTypeParser : public TkvDeclarationParser {
  public:
   explicit TkvStructuredTypeParser(TkvPasFile& aFile) : TkvDeclarationParser(aFile) {}
@@ -39,6 +55,14 @@ class TkvStructuredTypeParser : public TkvDeclarationParser {
   // type declaration ended.
   TkvPasToken* ReadClassBody(TkvPasToken* aLast, TkvPasToken* tOwner, TkvPasClass* aClass);
   TkvPasToken* ReadRecordBody(TkvPasToken* aLast, TkvPasToken* tOwner, TkvPasRecord* aRecord);
+  // The rows class and record bodies share: nested sections, routines,
+  // constructors, properties, directive words, attributes and fields.
+  // Returns what the parser it called read up to, or `t`; an attribute
+  // moves `*aCurrent` past its `]`.
+  template <class TStructure>
+  TkvPasToken* ReadBodyDeclaration(TkvPasToken* t, TkvPasToken* tOwner, TStructure* aStructure,
+                                   TSegmentType aSegmentType, TAccessType aAccessType,
+                                   const TkvBodyTraces& aTraces, TkvPasToken** aCurrent);
   TkvPasToken* ReadInterfaceBody(TkvPasToken* aLast, TkvPasToken* tOwner,
                                  TkvPasTypeInterface* aInterface);
   // After `strict`: the access it gives, or `aAccess` when no valid word
@@ -59,6 +83,9 @@ class TkvStructuredTypeParser : public TkvDeclarationParser {
   TkvPasToken* Resume(TkvPasToken* aCurrent, TkvPasToken* aReturned);
   // The unit's last token, the bound of the nested sections.
   TkvPasToken* UnitEnd();
+
+  static const TkvBodyTraces kClassTraces;
+  static const TkvBodyTraces kRecordTraces;
 };
 
 }  // namespace korvane
