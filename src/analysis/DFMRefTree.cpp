@@ -45,7 +45,11 @@ std::string LineTextOf(const TkvDFMBaseObject* aObject) {
 }  // namespace
 
 std::string DFMRefSuffix(const TDFMRefNodeRec& aRec) {
-  return aRec.Count > 1 ? "[" + std::to_string(aRec.Count) + "]" : std::string();
+  if (aRec.Count <= 1) return {};
+  std::string s = "[";
+  s += std::to_string(aRec.Count);
+  s += ']';
+  return s;
 }
 
 bool DFMRefKindByName(std::string_view aName, TkvDFMRefKind& aKind) {
@@ -111,9 +115,13 @@ TkvDFMRefNode* TkvDFMRefTree::AddDFM_Item_ToRefTree(TkvDFMRefNode* nParent, TkvD
 
 TkvDFMRefNode* TkvDFMRefTree::AddDFMHeading(TkvDFMRefNode* nParent, TkvDFMBaseObject* aRef) {
   const TkvDFMBaseObject* owner = aRef->FParent;
-  std::string text = "[" + std::to_string(LineNumOf(aRef) + 1) + "] [" +
-                     (owner ? owner->Name() : std::string()) + " : " +
-                     (owner ? owner->FType : std::string()) + "]";
+  std::string text = "[";
+  text += std::to_string(LineNumOf(aRef) + 1);
+  text += "] [";
+  if (owner) text += owner->Name();
+  text += " : ";
+  if (owner) text += owner->FType;
+  text += ']';
   TkvDFMRefNode* heading = AddDFM_Parent_ToRefTree(nParent, aRef, text, 1);
   AddDFM_Item_ToRefTree(heading, aRef, LineTextOf(aRef));
   return heading;

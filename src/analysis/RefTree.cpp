@@ -35,17 +35,29 @@ std::string FileNameOf(const TkvPasFile* aFile) {
 
 std::string RefSuffix(const TRefNodeRec& aRec) {
   if (!aRec.IsParent && aRec.Count <= 1) return {};
-  std::string s = "[" + std::to_string(aRec.Count) + "]";
-  if (!aRec.NodeType.empty()) s += " [" + aRec.NodeType + "]";
+  std::string s = "[";
+  s += std::to_string(aRec.Count);
+  s += ']';
+  if (!aRec.NodeType.empty()) {
+    s += " [";
+    s += aRec.NodeType;
+    s += ']';
+  }
   return s;
 }
 
 std::string MissSuffix(const TMissNodeRec& aRec) {
-  return aRec.Count > 0 ? "[" + FormatThousands(aRec.Count) + "]" : std::string();
+  if (aRec.Count <= 0) return {};
+  std::string s = "[";
+  s += FormatThousands(aRec.Count);
+  s += ']';
+  return s;
 }
 
 std::string LineRowText(int32_t aLineNum, std::string_view aText) {
-  std::string s = "[" + std::to_string(aLineNum) + "] ";
+  std::string s = "[";
+  s += std::to_string(aLineNum);
+  s += "] ";
   s.append(aText);
   return s;
 }
@@ -116,13 +128,19 @@ TkvRefNode* TkvRefTree::AddObjectToRefTree(TkvRefNode* nParent, TkvPasBaseObject
   Guard("AddObjectToRefTree", DISPLAY_TYPE::dsWarning, [&] {
     if (!nParent || !aObj) return;
     std::string label;
-    if (aObj->FParent) {
-      const std::string& type = aObj->FType.empty() ? aObj->FObjectType : aObj->FType;
-      label = " [" + type + "] " + aObj->FParent->Name() + "." + aObj->Name();
-    } else {
-      label = aObj->Name();
+    if (aObj->FFile) {
+      label += '[';
+      label += FileNameOf(aObj->FFile);
+      label += "] ";
     }
-    if (aObj->FFile) label = "[" + FileNameOf(aObj->FFile) + "] " + label;
+    if (aObj->FParent) {
+      label += " [";
+      label += aObj->FType.empty() ? aObj->FObjectType : aObj->FType;
+      label += "] ";
+      label += aObj->FParent->Name();
+      label += '.';
+    }
+    label += aObj->Name();
     if ((node = FindRefNodeByName(nParent, label))) {
       node->Rec.Count += aObj->RefCount();
       return;
