@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "analysis/DFMRefTree.h"
+#include "analysis/RefViews.h"
 #include "analysis/ViewExport.h"
 #include "forms/FormTestSupport.h"
 #include "pascal/model/PasObjects.h"
@@ -233,6 +234,43 @@ TEST_F(RefTreeTest, MissingViewCountsTheNamingFiles) {
   tree.ShowCodeMiss(run(), "gone");
   EXPECT_EQ(tree.Root().Children[0]->Rec.Count, 2);
   EXPECT_EQ(tree.Root().Children[0]->Children.size(), 2u);
+}
+
+// The command-line listing of a page gives the rows of the view's tree.
+TEST_F(RefTreeTest, PagesListedByNameAndTarget) {
+  UseCountFourTimes();
+  TkvDFMUnitList forms;
+  const auto listed = [&](const char* aPage, const std::string& aTarget, bool aLines) {
+    TkvRefPage page{};
+    EXPECT_TRUE(RefPageByName(aPage, page)) << aPage;
+    std::vector<std::string> lines;
+    std::string error;
+    EXPECT_TRUE(ListRefView(run(), forms, page, aTarget, aLines, display(), lines, error)) << error;
+    std::string s;
+    for (const std::string& line : lines) s += line + "|\n";
+    return s;
+  };
+  TkvRefTree tree(display());
+  tree.ShowCodeReference(a_, false);
+  EXPECT_EQ(listed("references", a_->FileName, true), Listed(tree.Root(), kRefLineLevel));
+  EXPECT_EQ(listed("References", "a.PAS", false), Listed(tree.Root(), kRefLineLevel, false));
+  tree.ShowCodeObjectRef(run(), "Count", "Integer", "Object");
+  EXPECT_EQ(listed("object-ref", "Count:Integer:Object", true), Listed(tree.Root(), kRefLineLevel));
+  EXPECT_EQ(listed("dfm-ref", "Caption:Member", true), "Caption|\n");
+
+  TkvRefPage page{};
+  EXPECT_FALSE(RefPageByName("lines", page));
+  const std::pair<TkvRefPage, const char*> bad[] = {{TkvRefPage::References, "Nowhere.pas"},
+                                                    {TkvRefPage::ObjectRef, "Count:Integer"},
+                                                    {TkvRefPage::Data, "1"},
+                                                    {TkvRefPage::DFMRef, "Caption:Value"}};
+  for (const auto& [aPage, target] : bad) {
+    std::vector<std::string> lines;
+    std::string error;
+    EXPECT_FALSE(ListRefView(run(), forms, aPage, target, true, display(), lines, error)) << target;
+    EXPECT_FALSE(error.empty()) << target;
+    EXPECT_TRUE(lines.empty()) << target;
+  }
 }
 
 class DFMRefTreeTest : public test::FormTest {
