@@ -89,15 +89,7 @@ void ApplyOptions(const AnalyzeOptions& o, TkvSettings& s) {
   s.cbxAutoUpdate = false;
 }
 
-// The reports of one analysis, as the window holds them.
-struct Reports {
-  TkvSummaryTree& summary;
-  TkvFileReports& files;
-  TkvFormReports& forms;
-  TkvCodeReports& code;
-};
-
-const TkvReportTree* ReportTree(const std::string& name, const Reports& r) {
+const TkvReportTree* ReportTree(const std::string& name, const AnalysisResult& r) {
   TkvFileReports& reports = r.files;
   TkvFormReports& forms = r.forms;
   TkvCodeReports& code = r.code;
@@ -151,7 +143,7 @@ nlohmann::ordered_json SettingsJson(const TkvSettings& s, const AnalyzeOptions& 
   return j;
 }
 
-std::string ReportsText(const AnalyzeOptions& o, const Reports& r) {
+std::string ReportsText(const AnalyzeOptions& o, const AnalysisResult& r) {
   std::string text;
   for (const std::string& name : o.reports) {
     const TkvReportTree* tree = ReportTree(name, r);
@@ -162,7 +154,7 @@ std::string ReportsText(const AnalyzeOptions& o, const Reports& r) {
   return text;
 }
 
-std::string ReportsJson(const AnalyzeOptions& o, const TkvSettings& s, const Reports& r) {
+std::string ReportsJson(const AnalyzeOptions& o, const TkvSettings& s, const AnalysisResult& r) {
   nlohmann::ordered_json doc;
   doc["project"] = JsonText(s.rbSingleProj ? s.edProjFile : s.edSrcPrjFolder);
   doc["settings"] = SettingsJson(s, o);
@@ -189,8 +181,8 @@ const std::vector<std::string>& AnalyzeFormatNames() {
   return names;
 }
 
-int RunAnalyzeCommand(const AnalyzeOptions& options, TKVDisplay* display, std::FILE* out,
-                      std::FILE* err) {
+int RunAnalysis(const AnalyzeOptions& options, TKVDisplay* display, std::FILE* err,
+                const std::function<void(const AnalysisResult&)>& aShow) {
   TkvSettings settings(display, GetDateTimeStamp());
   ApplyOptions(options, settings);
   TkvSummaryTree summary(display);
@@ -220,15 +212,19 @@ int RunAnalyzeCommand(const AnalyzeOptions& options, TKVDisplay* display, std::F
     std::fprintf(err, "korvane-cli: %s\n", driver.FailureMessage.c_str());
     status = 1;
   }
-  if (driver.FStarted) {
-    const Reports all{summary, reports, forms, code};
-    const std::string text =
-        options.format == "json" ? ReportsJson(options, settings, all) : ReportsText(options, all);
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fflush(out);
-  }
+  if (driver.FStarted) aShow(AnalysisResult{settings, driver, summary, reports, forms, code});
   driver.ClearProcess();
   return status;
+}
+
+int RunAnalyzeCommand(const AnalyzeOptions& options, TKVDisplay* display, std::FILE* out,
+                      std::FILE* err) {
+  return RunAnalysis(options, display, err, [&](const AnalysisResult& all) {
+    const std::string text = options.format == "json" ? ReportsJson(options, all.settings, all)
+                                                      : ReportsText(options, all);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fflush(out);
+  });
 }
 
 }  // namespace korvane

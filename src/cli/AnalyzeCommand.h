@@ -1,12 +1,19 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace korvane {
 
 class TKVDisplay;
+class TkvAnalysisDriver;
+class TkvCodeReports;
+class TkvFileReports;
+class TkvFormReports;
+class TkvSettings;
+class TkvSummaryTree;
 
 struct AnalyzeOptions {
   std::string project;  // one project file, or
@@ -37,6 +44,23 @@ struct AnalyzeOptions {
 const std::vector<std::string>& AnalyzeReportNames();
 // The output formats `korvane-cli analyze --format` takes.
 const std::vector<std::string>& AnalyzeFormatNames();
+
+// An ended analysis with its reports, as the window holds them.
+struct AnalysisResult {
+  TkvSettings& settings;
+  TkvAnalysisDriver& driver;
+  TkvSummaryTree& summary;
+  TkvFileReports& files;
+  TkvFormReports& forms;
+  TkvCodeReports& code;
+};
+
+// Runs one analysis with `options`, tells its problems on `err` and, when
+// it started, hands the ended analysis to `aShow` before freeing it.
+// Returns 0 when the analysis ran to its end, 1 when it could not start or
+// a project could not be loaded.
+int RunAnalysis(const AnalyzeOptions& options, TKVDisplay* display, std::FILE* err,
+                const std::function<void(const AnalysisResult&)>& aShow);
 
 // Runs one analysis and prints the chosen reports to `out`. Returns 0 when
 // the analysis ran to its end, 1 when it could not start or a project could

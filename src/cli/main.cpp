@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/RefViews.h"
 #include "cli/AnalyzeCommand.h"
 #include "cli/ExploreCommand.h"
 #include "cli/TokensCommand.h"
+#include "cli/ViewCommand.h"
 #include "log/KvDisplay.h"
 #include "log/KvError.h"
 #include "log/SharedRoutines.h"
@@ -54,6 +56,48 @@ std::vector<std::string> SplitPathList(const std::string& list) {
   return folders;
 }
 
+// The options of `analyze` that say how a project is analysed, shared by
+// the commands that analyse one first.
+struct AnalysisArgs {
+  korvane::AnalyzeOptions options;
+  std::string searchPath, systemPath, defs;
+};
+
+void AddAnalysisOptions(CLI::App* cmd, AnalysisArgs& a, int& logLevel) {
+  korvane::AnalyzeOptions& o = a.options;
+  cmd->add_option("--ini", o.ini, "Configuration file (default: Korvane.ini beside the program)");
+  cmd->add_option("--search-path", a.searchPath, "Library search path, folders separated by ';'");
+  cmd->add_option("--system-path", a.systemPath, "System search path, folders separated by ';'");
+  cmd->add_option("--base", o.base, "User-defined base folder");
+  cmd->add_flag("--no-lib-subdirs", o.noLibSubdirs, "Do not search the library path's sub-folders");
+  cmd->add_flag("--no-sys-subdirs", o.noSysSubdirs, "Do not search the system path's sub-folders");
+  cmd->add_flag("--no-base-subdirs", o.noBaseSubdirs,
+                "Do not search the base folder's sub-folders");
+  cmd->add_flag("--no-full-scan", o.noFullScan, "Do not analyse library and system units fully");
+  cmd->add_flag("--no-ref-all", o.noRefAll, "Do not cross-reference library and system units");
+  cmd->add_flag("--no-own-ref", o.noOwnRef,
+                "Do not count references from inside the declaring file");
+  cmd->add_option("--temp", o.temp, "Temporary folder");
+  cmd->add_option("--defs", a.defs, "Definitions file (default: kvdefs.ini beside the program)");
+  cmd->add_option("--log-level", logLevel, "Log level 0-5")->check(CLI::Range(0, 5));
+}
+
+// Makes the names of the analysis options absolute.
+void FinishAnalysisOptions(AnalysisArgs& a) {
+  korvane::AnalyzeOptions& o = a.options;
+  o.project = AbsolutePath(o.project);
+  o.folder = AbsolutePath(o.folder);
+  o.ini = AbsolutePath(o.ini);
+  o.base = AbsolutePath(o.base);
+  o.temp = AbsolutePath(o.temp);
+  o.searchPathGiven = !a.searchPath.empty();
+  o.searchPath = AbsolutePaths(SplitPathList(a.searchPath));
+  o.systemPathGiven = !a.systemPath.empty();
+  o.systemPath = AbsolutePaths(SplitPathList(a.systemPath));
+  if (!a.defs.empty()) o.definitionsFile = AbsolutePath(a.defs);
+  o.showProgress = ::isatty(STDERR_FILENO);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,8 +116,9 @@ int main(int argc, char** argv) {
   tokens->add_option("--search-path", searchPath, "Library search path, folders separated by ';'");
   tokens->add_option("--system-path", systemPath, "System search path, folders separated by ';'");
 
-  korvane::AnalyzeOptions analyzeOptions;
-  std::string analyzeSearchPath, analyzeSystemPath, analyzeDefs, reportList;
+  AnalysisArgs analyzeArgs;
+  korvane::AnalyzeOptions& analyzeOptions = analyzeArgs.options;
+  std::string reportList;
   int logLevel = -1;
   CLI::App* analyze =
       app.add_subcommand("analyze", "Analyse a project, or every project of a folder");
@@ -82,29 +127,7 @@ int main(int argc, char** argv) {
   auto* folderOpt = analyze->add_option("--folder", analyzeOptions.folder,
                                         "Analyse every project below this folder");
   projectOpt->excludes(folderOpt);
-  analyze->add_option("--ini", analyzeOptions.ini,
-                      "Configuration file (default: Korvane.ini beside the program)");
-  analyze->add_option("--search-path", analyzeSearchPath,
-                      "Library search path, folders separated by ';'");
-  analyze->add_option("--system-path", analyzeSystemPath,
-                      "System search path, folders separated by ';'");
-  analyze->add_option("--base", analyzeOptions.base, "User-defined base folder");
-  analyze->add_flag("--no-lib-subdirs", analyzeOptions.noLibSubdirs,
-                    "Do not search the library path's sub-folders");
-  analyze->add_flag("--no-sys-subdirs", analyzeOptions.noSysSubdirs,
-                    "Do not search the system path's sub-folders");
-  analyze->add_flag("--no-base-subdirs", analyzeOptions.noBaseSubdirs,
-                    "Do not search the base folder's sub-folders");
-  analyze->add_flag("--no-full-scan", analyzeOptions.noFullScan,
-                    "Do not analyse library and system units fully");
-  analyze->add_flag("--no-ref-all", analyzeOptions.noRefAll,
-                    "Do not cross-reference library and system units");
-  analyze->add_flag("--no-own-ref", analyzeOptions.noOwnRef,
-                    "Do not count references from inside the declaring file");
-  analyze->add_option("--temp", analyzeOptions.temp, "Temporary folder");
-  analyze->add_option("--defs", analyzeDefs,
-                      "Definitions file (default: kvdefs.ini beside the program)");
-  analyze->add_option("--log-level", logLevel, "Log level 0-5")->check(CLI::Range(0, 5));
+  AddAnalysisOptions(analyze, analyzeArgs, logLevel);
   analyze->add_option("--report", reportList, "Reports to print, separated by ','")
       ->check([](const std::string& value) {
         for (const std::string& name : SplitNames(value))
@@ -137,6 +160,26 @@ int main(int argc, char** argv) {
   explore->add_option("--base", exploreBase, "User-defined base folder");
   explore->add_flag("--load-uses", exploreOptions.loadUses, "Load the units the files use");
 
+  korvane::ViewOptions viewOptions;
+  AnalysisArgs viewArgs;
+  CLI::App* view = app.add_subcommand(
+      "view", "Analyse a project and print one reference page in the export form");
+  view->add_option("--project", viewArgs.options.project, "Project file (.dpr, .dpk, .pas)")
+      ->required();
+  AddAnalysisOptions(view, viewArgs, logLevel);
+  view->add_option("--page", viewOptions.page,
+                   "references, dependencies, object-ref, undefined, missing, data or dfm-ref")
+      ->required()
+      ->check([](const std::string& value) {
+        korvane::TkvRefPage page{};
+        return korvane::RefPageByName(value, page) ? std::string() : "unknown page '" + value + "'";
+      });
+  view->add_flag("--lines,!--no-lines", viewOptions.lines,
+                 "Print the source-line rows (default) or leave them out");
+  view->add_option("TARGET", viewOptions.target,
+                   "A file, NAME:TYPE:OBJECTTYPE, a name, TEXT:KIND or NAME:KIND by page")
+      ->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -147,19 +190,8 @@ int main(int argc, char** argv) {
   tokenOptions.searchPath = AbsolutePaths(SplitPathList(searchPath));
   tokenOptions.systemPath = AbsolutePaths(SplitPathList(systemPath));
   if (!defsFile.empty()) tokenOptions.definitionsFile = AbsolutePaths({defsFile})[0];
-  if (*analyze) {
-    analyzeOptions.project = AbsolutePath(analyzeOptions.project);
-    analyzeOptions.folder = AbsolutePath(analyzeOptions.folder);
-    analyzeOptions.ini = AbsolutePath(analyzeOptions.ini);
-    analyzeOptions.base = AbsolutePath(analyzeOptions.base);
-    analyzeOptions.temp = AbsolutePath(analyzeOptions.temp);
-    analyzeOptions.searchPathGiven = !analyzeSearchPath.empty();
-    analyzeOptions.searchPath = AbsolutePaths(SplitPathList(analyzeSearchPath));
-    analyzeOptions.systemPathGiven = !analyzeSystemPath.empty();
-    analyzeOptions.systemPath = AbsolutePaths(SplitPathList(analyzeSystemPath));
-    if (!analyzeDefs.empty()) analyzeOptions.definitionsFile = AbsolutePath(analyzeDefs);
-    analyzeOptions.showProgress = ::isatty(STDERR_FILENO);
-  }
+  if (*analyze) FinishAnalysisOptions(analyzeArgs);
+  if (*view) FinishAnalysisOptions(viewArgs);
   if (*explore) {
     exploreFiles = AbsolutePaths(exploreFiles);
     exploreOptions.searchPath = AbsolutePaths(SplitPathList(exploreSearchPath));
@@ -181,9 +213,11 @@ int main(int argc, char** argv) {
   if (*explore)
     return korvane::RunExploreCommand(exploreFiles, exploreOptions, kv->KVDisplay(), stdout,
                                       stderr);
-  if (*analyze) {
-    if (logLevel >= 0) kv->KVDisplay()->SetDebugMode(logLevel);
-    return korvane::RunAnalyzeCommand(analyzeOptions, kv->KVDisplay(), stdout, stderr);
+  if (logLevel >= 0) kv->KVDisplay()->SetDebugMode(logLevel);
+  if (*view) {
+    viewOptions.analysis = viewArgs.options;
+    return korvane::RunViewCommand(viewOptions, kv->KVDisplay(), stdout, stderr);
   }
+  if (*analyze) return korvane::RunAnalyzeCommand(analyzeOptions, kv->KVDisplay(), stdout, stderr);
   return 2;
 }

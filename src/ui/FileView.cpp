@@ -13,6 +13,8 @@
 
 #include "analysis/CodeExplorer.h"
 #include "analysis/CodeTree.h"
+#include "analysis/DFMRefTree.h"
+#include "analysis/RefTree.h"
 #include "analysis/ViewExport.h"
 #include "forms/DFMExplorer.h"
 #include "forms/DFMFile.h"
@@ -43,8 +45,8 @@ QFont HeaderFont() {
   return font;
 }
 
-// Gives `aTree` a model it owns, freeing the one it had and that model's
-// selection model, which the view does not free itself.
+}  // namespace
+
 void SetModel(QTreeView* aTree, QAbstractItemModel* aModel) {
   QAbstractItemModel* old = aTree->model();
   QItemSelectionModel* oldSelection = aTree->selectionModel();
@@ -52,6 +54,8 @@ void SetModel(QTreeView* aTree, QAbstractItemModel* aModel) {
   if (oldSelection && oldSelection != aTree->selectionModel()) delete oldSelection;
   if (old && old->parent() == aTree) delete old;
 }
+
+namespace {
 
 bool IsRoutine(const TkvPasBaseObject& o) {
   switch (o.Kind()) {
@@ -77,7 +81,13 @@ TkvFileView::TkvFileView(TfrmParser* aMain, TKorvane* aKv)
       kv(aKv),
       FCodeTree(std::make_unique<TkvCodeTree>()),
       FCodeExplorer(std::make_unique<TkvCodeExplorer>()),
-      FDFMExplorer(std::make_unique<TkvDFMExplorer>()) {
+      FDFMExplorer(std::make_unique<TkvDFMExplorer>()),
+      FRefTree(std::make_unique<TkvRefTree>(aKv ? aKv->KVDisplay() : nullptr)),
+      FDepTree(std::make_unique<TkvRefTree>(aKv ? aKv->KVDisplay() : nullptr)),
+      FUndefTree(std::make_unique<TkvRefTree>(aKv ? aKv->KVDisplay() : nullptr)),
+      FObjRefTree(std::make_unique<TkvRefTree>(aKv ? aKv->KVDisplay() : nullptr)),
+      FMissTree(std::make_unique<TkvMissTree>(aKv ? aKv->KVDisplay() : nullptr)),
+      FDFMRefTree(std::make_unique<TkvDFMRefTree>(aKv ? aKv->KVDisplay() : nullptr)) {
   setAttribute(Qt::WA_DeleteOnClose);
   resize(900, 650);
   auto* layout = new QVBoxLayout(this);
@@ -101,6 +111,19 @@ TkvFileView::TkvFileView(TfrmParser* aMain, TKorvane* aKv)
   AddPage(tbDFM, vstDFM, "tbDFM", "vstDFM", QStringLiteral("DFM File"), true);
   AddPage(tbDFMExp, vstDFMExp, "tbDFMExp", "vstDFMExp", QStringLiteral("DFM Explorer"), false);
   AddPage(tbExp, vstExp, "tbExp", "vstExp", QStringLiteral("Objects Explorer"), false);
+  vstRef = AddRefPage(tabRef, "tabRef", "vstRef", QStringLiteral("References"),
+                      QStringLiteral("Code References"));
+  AddOrderBy();
+  vstDep = AddRefPage(tbDepend, "tbDepend", "vstDep", QStringLiteral("Dependencies"),
+                      QStringLiteral("Code Dependencies"));
+  vstUndef = AddRefPage(tbUndef, "tbUndef", "vstUndef", QStringLiteral("Undefined"),
+                        QStringLiteral("Undefined Objects"));
+  vstObjRef = AddRefPage(tbObjectRef, "tbObjectRef", "vstObjRef", QStringLiteral("Object Ref"),
+                         QStringLiteral("Complete Code Objects Reference"));
+  vstMiss = AddRefPage(tbMiss, "tbMiss", "vstMiss", QStringLiteral("Missing Files"),
+                       QStringLiteral("Missing Files"));
+  vstDFMObjRef = AddRefPage(tbDFMObjRef, "tbDFMObjRef", "vstDFMObjRef",
+                            QStringLiteral("DFM Reference"), QString());
   vstPas->header()->hide();
   vstDFM->header()->hide();
   vstDFMExp->header()->hide();
@@ -220,10 +243,12 @@ void TkvFileView::ShowPasFile(TkvPasFile* kvPasFile, const std::string& aProject
   FProject = aProject;
   ClearTrees();
   HideTabs();
-  for (QWidget* page : {tbLine, tbTree, tbExp}) ShowTab(page, true);
+  for (QWidget* page : {tbLine, tbTree, tbExp, tabRef, tbDepend}) ShowTab(page, true);
   ShowCodeLines(kvPasFile);
   ShowCodeTree(kvPasFile);
   ShowCodeExplorer(kvPasFile);
+  ShowCodeReference(kvPasFile);
+  ShowCodeDepend(kvPasFile);
   pgCode->show();
 }
 
@@ -321,11 +346,17 @@ void TkvFileView::SetPageCaption(QWidget* aPage, const QString& aCaption) {
 }
 
 void TkvFileView::ClearTrees() {
-  for (QTreeView* vst : {vstTree, vstPas, vstExp, vstDFM, vstDFMExp}) SetModel(vst, nullptr);
+  for (QTreeView* vst : {vstTree, vstPas, vstExp, vstDFM, vstDFMExp, vstRef, vstDep, vstUndef,
+                         vstObjRef, vstMiss, vstDFMObjRef})
+    SetModel(vst, nullptr);
   MToken = nullptr;
   FCodeTree->Clear();
   FCodeExplorer->Clear();
   FDFMExplorer->Clear();
+  for (TkvRefTree* tree : {FRefTree.get(), FDepTree.get(), FUndefTree.get(), FObjRefTree.get()})
+    tree->Clear();
+  FMissTree->Clear();
+  FDFMRefTree->Clear();
 }
 
 // ---- Lines ----
@@ -507,12 +538,21 @@ QString TkvFileView::SaveFileName(const QString& aSuggested) {
 
 void TkvFileView::btnAnaExportClick() {
   Guard("btnAnaExportClick", DISPLAY_TYPE::dsError, [&] {
-    if (pgCode->currentWidget() == tbExp && FkvPasFile)
-      ExportTree(vstExp, ExtractFileName(FkvPasFile->FileName), "ObjectsView");
+    QWidget* page = pgCode->currentWidget();
+    const TkvLister list = PageLister(page);
+    if (!list) return;
+    const std::string file = FkvPasFile ? ExtractFileName(FkvPasFile->FileName) : std::string();
+    if (page == tbExp && FkvPasFile) ExportTree(list, file, "ObjectsView");
+    if (page == tabRef && FkvPasFile) ExportTree(list, file, "References");
+    if (page == tbDepend && FkvPasFile) ExportTree(list, file, "Dependencies");
+    if (page == tbMiss) ExportTree(list, MissingExportName(FObjectName), "Missing");
+    if (page == tbObjectRef) ExportTree(list, FObjectName, "Object Ref");
+    if (page == tbDFMObjRef) ExportTree(list, FObjectName, "DFM Object Ref");
+    if (page == tbUndef) ExportTree(list, FObjectName, "Undefined Object Ref");
   });
 }
 
-void TkvFileView::ExportTree(QTreeView* vst, const std::string& aFileName,
+void TkvFileView::ExportTree(const TkvLister& aList, const std::string& aFileName,
                              const std::string& aPrefix) {
   try {
     const bool lines =
@@ -521,10 +561,7 @@ void TkvFileView::ExportTree(QTreeView* vst, const std::string& aFileName,
         SaveFileName(QString::fromStdString(ExportFileName(aPrefix, FProject, aFileName)));
     if (path.isEmpty()) return;
     std::vector<std::string> sl;
-    const TkvExpNode* root = vst == vstExp ? &FCodeExplorer->Root() : &FDFMExplorer->Root();
-    if (!root->Children.empty())
-      ListTree(*root->Children.front(), sl, 0, lines, kRefLineLevel,
-               kv ? kv->KVDisplay() : nullptr);
+    aList(lines, sl);
     WriteExportFile(path.toStdString(), sl);
     Ui().ShowMessageBox(TMsgKind::Information, "Data Exported To: " + path.toStdString());
   } catch (const std::exception& e) {

@@ -6,12 +6,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "log/DisplayType.h"
 
 class QAction;
 class QMenu;
 class QProgressBar;
+class QRadioButton;
 class QPushButton;
 class QTabWidget;
 class QTreeView;
@@ -23,6 +25,12 @@ class TkvCodeExplorer;
 class TkvCodeTree;
 class TkvDFMExplorer;
 class TkvDFMFile;
+class TkvDFMRefTree;
+class TkvDFMUnitList;
+class TkvMissTree;
+class TkvRefTree;
+class TkvRun;
+enum class TkvDFMRefKind : uint8_t;
 class TkvLineDelegate;
 class TkvPasFile;
 class TkvPasToken;
@@ -62,6 +70,23 @@ class TkvFileView : public QWidget {
   // Shows the Lines page of the viewer's kind at line `aLineNum`.
   void ShowLine(int32_t aLineNum);
 
+  // The References view, by units or by objects as the "Order By:" choice
+  // says, and the Dependencies view of the viewed source file.
+  void ShowCodeReference(TkvPasFile* kvPasFile);
+  void ShowCodeDepend(TkvPasFile* kvPasFile);
+  // Fill a reference viewer; each shows only its own page. Without form
+  // files the DFM Reference page stays empty.
+  void ShowCodeObjectRef(TkvRun& aRun, const std::string& aObjName, const std::string& aFType,
+                         const std::string& aFObjectType);
+  void ShowCodeDataRef(TkvRun& aRun, const std::string& aObjName, const std::string& aFObjectType);
+  void ShowCodeUndef(TkvRun& aRun, const std::string& aObjName);
+  void ShowCodeMiss(TkvRun& aRun, const std::string& aObjName);
+  void ShowCodeDFMRef(TkvDFMRefKind aKind, const TkvDFMUnitList* aForms,
+                      const std::string& aObjName);
+  // The object a reference viewer shows, by which it is found again.
+  void SetRefObject(const std::string& aObjectName, const std::string& aType,
+                    const std::string& aObjectType, const std::string& aProject);
+
   void HideTabs();
   void ClearTrees();
   void FindDeclaration(TkvPasToken* aToken);
@@ -84,6 +109,9 @@ class TkvFileView : public QWidget {
   std::string MToken_Name;
   std::string MToken_Type;
   std::string MToken_ObjectType;
+  std::string FObjectName;
+  std::string FType;
+  std::string FObjectType;
 
   QTabWidget* pgCode = nullptr;
   QWidget* tbLine = nullptr;
@@ -91,11 +119,25 @@ class TkvFileView : public QWidget {
   QWidget* tbDFM = nullptr;
   QWidget* tbDFMExp = nullptr;
   QWidget* tbExp = nullptr;
+  QWidget* tabRef = nullptr;
+  QWidget* tbDepend = nullptr;
+  QWidget* tbUndef = nullptr;
+  QWidget* tbObjectRef = nullptr;
+  QWidget* tbMiss = nullptr;
+  QWidget* tbDFMObjRef = nullptr;
   QTreeView* vstPas = nullptr;
   QTreeView* vstTree = nullptr;
   QTreeView* vstDFM = nullptr;
   QTreeView* vstDFMExp = nullptr;
   QTreeView* vstExp = nullptr;
+  QTreeView* vstRef = nullptr;
+  QTreeView* vstDep = nullptr;
+  QTreeView* vstUndef = nullptr;
+  QTreeView* vstObjRef = nullptr;
+  QTreeView* vstMiss = nullptr;
+  QTreeView* vstDFMObjRef = nullptr;
+  QRadioButton* rbRefUnits = nullptr;
+  QRadioButton* rbRefObjects = nullptr;
   QPushButton* btnAnaExport = nullptr;
   QProgressBar* ggLines = nullptr;
   QMenu* pmPas = nullptr;
@@ -129,13 +171,29 @@ class TkvFileView : public QWidget {
   void ShowTokenMenu(QTreeView* aTree, const QPoint& aPos);
   void RefsInCode();
   void RefsInDFM();
-  void ExportTree(QTreeView* vst, const std::string& aFileName, const std::string& aPrefix);
+  QTreeView* AddRefPage(QWidget*& aPage, const char* aPageName, const char* aTreeName,
+                        const QString& aCaption, const QString& aTitle);
+  void AddOrderBy();
+  void ShowRefPage(QWidget* aPage);
+  template <class TNode>
+  void SetRefModel(QTreeView* vst, const TNode& aRoot);
+  void RefDoubleClicked(const QModelIndex& aIndex);
+  // Lists the page's rows in the export form, source lines on request.
+  using TkvLister = std::function<void(bool aIncludeLines, std::vector<std::string>& aLines)>;
+  TkvLister PageLister(QWidget* aPage);
+  void ExportTree(const TkvLister& aList, const std::string& aFileName, const std::string& aPrefix);
 
   TfrmParser* FMain;
   TKorvane* kv;
   std::unique_ptr<TkvCodeTree> FCodeTree;
   std::unique_ptr<TkvCodeExplorer> FCodeExplorer;
   std::unique_ptr<TkvDFMExplorer> FDFMExplorer;
+  std::unique_ptr<TkvRefTree> FRefTree;
+  std::unique_ptr<TkvRefTree> FDepTree;
+  std::unique_ptr<TkvRefTree> FUndefTree;
+  std::unique_ptr<TkvRefTree> FObjRefTree;
+  std::unique_ptr<TkvMissTree> FMissTree;
+  std::unique_ptr<TkvDFMRefTree> FDFMRefTree;
   TkvLineDelegate* FDelegate = nullptr;
 };
 

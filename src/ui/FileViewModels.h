@@ -7,7 +7,13 @@
 
 #include <vector>
 
+class QTreeView;
+
 namespace korvane {
+
+// Gives `aTree` a model it owns, freeing the one it had and that model's
+// selection model, which the view does not free itself.
+void SetModel(QTreeView* aTree, QAbstractItemModel* aModel);
 
 class TkvCodeTree;
 struct TkvCodeTreeNode;

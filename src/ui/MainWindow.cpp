@@ -138,8 +138,24 @@ void TfrmParser::CreateCoreObjects() {
   FDriver = std::make_unique<TkvAnalysisDriver>(*FSettings, *FReports, *FSummary, display);
   FDriver->FormReports = FFormReports.get();
   FDriver->CodeReports = FCodeReports.get();
+  ConnectViewerOpeners();
   FDriver->OnChange = [this] { DriverChanged(); };
   FDriver->OnRunning = [this] { SetRunningState(); };
+}
+
+void TfrmParser::ConnectViewerOpeners() {
+  FCodeReports->OpenFileViewer_ObjRef = [this](const std::string& n, const std::string& t,
+                                               const std::string& o) {
+    OpenFileViewer_ObjRef(n, t, o);
+  };
+  FCodeReports->OpenFileViewer_DataRef = [this](const std::string& n, const std::string& o) {
+    OpenFileViewer_DataRef(n, o);
+  };
+  FCodeReports->OpenFileViewer_Undef = [this](const std::string& n) { OpenFileViewer_Undef(n); };
+  FFormReports->OpenFileViewer_DFMObjRef = [this](const std::string& n, const std::string& t,
+                                                  const std::string& k) {
+    OpenFileViewer_DFMObjRef(n, t, k);
+  };
 }
 
 void TfrmParser::SetCaption() {

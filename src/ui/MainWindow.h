@@ -100,11 +100,14 @@ class TfrmParser : public QMainWindow {
   TkvFileView* OpenFileViewerDFM(TkvDFMFile* kvDFMFile, int32_t aLineNum, QWidget* aFrom = nullptr,
                                  const char* aName = "TfrmParser.OpenFileViewerDFM",
                                  DISPLAY_TYPE aLevel = DISPLAY_TYPE::dsWarning);
-  // Reference viewers need reference resolution; until then they log what
-  // they would open.
+  // Reference viewers: the one of an object is found again by the object's
+  // name and types instead of opened twice. Each is filled once, from the
+  // analysis as it stands when it opens.
   void OpenFileViewer_ObjRef(const std::string& aName, const std::string& aType,
                              const std::string& aObjectType);
+  void OpenFileViewer_DataRef(const std::string& aName, const std::string& aObjectType);
   void OpenFileViewer_Undef(const std::string& aName);
+  void OpenFileViewer_Miss(const std::string& aName);
   void OpenFileViewer_DFMObjRef(const std::string& aName, const std::string& aType,
                                 const std::string& aKind);
   // The save dialog of a viewer export; an empty answer cancels.
@@ -131,6 +134,13 @@ class TfrmParser : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The reports open reference viewers through these.
+  void ConnectViewerOpeners();
+  // Finds the reference viewer of an object again, or opens one and fills
+  // it through `aFill`; a failure is logged as `aName` + ": ".
+  void OpenRefViewer(const char* aName, const std::string& aObject, const std::string& aType,
+                     const std::string& aObjectType, bool aSetProject,
+                     const std::function<void(TkvFileView*)>& aFill);
   // Runs one event handler: a failure is logged as `aName` + ": " + message
   // at dsError and the window stays usable.
   void Guard(const char* aName, const std::function<void()>& aBody);

@@ -361,10 +361,8 @@ void TfrmParser::ReportDoubleClicked(const char* aName, TkvReportTree& aTree,
   try {
     if (!aRow) return;
     const TFileNodeRec& rec = FileRec(*aRow);
-    // The Missing Files view needs reference resolution; until then the log
-    // names what a double-click would open.
     if (&aTree == &FReports->vstMiss) {
-      Display("OpenFileViewer_Miss: " + rec.Name, DISPLAY_TYPE::dsInfo);
+      OpenFileViewer_Miss(rec.Name);
       return;
     }
     const std::string ext = ExtractFileExt(rec.FileName);

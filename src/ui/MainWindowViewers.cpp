@@ -1,6 +1,7 @@
 #include <QFileDialog>
 
 #include "analysis/AnalysisDriver.h"
+#include "analysis/DFMRefTree.h"
 #include "forms/DFMFile.h"
 #include "log/FilePaths.h"
 #include "pascal/run/Run.h"
@@ -78,20 +79,73 @@ TkvFileView* TfrmParser::OpenFileViewerDFM(TkvDFMFile* kvDFMFile, int32_t aLineN
   }
 }
 
+namespace {
+
+// "NAME", then " [TYPE]" and " [OBJECTTYPE]" for the texts that are not empty.
+QString RefCaption(const std::string& aName, const std::string& aType,
+                   const std::string& aObjectType) {
+  std::string caption = aName;
+  for (const std::string* part : {&aType, &aObjectType})
+    if (!part->empty()) caption += " [" + *part + "]";
+  return QString::fromStdString(caption);
+}
+
+}  // namespace
+
+void TfrmParser::OpenRefViewer(const char* aName, const std::string& aObject,
+                               const std::string& aType, const std::string& aObjectType,
+                               bool aSetProject, const std::function<void(TkvFileView*)>& aFill) {
+  try {
+    QWidget* found =
+        FindFormByObject(QString::fromStdString(aObject), QString::fromStdString(aType),
+                         QString::fromStdString(aObjectType));
+    if (found) {
+      BringBack(found);
+      return;
+    }
+    auto* frm = NewViewer(this, nullptr, RefCaption(aObject, aType, aObjectType));
+    frm->SetRefObject(aObject, aType, aObjectType, aSetProject ? ProjectName(*FDriver) : "");
+    frm->ClearTrees();
+    frm->HideTabs();
+    frm->showNormal();
+    aFill(frm);
+  } catch (const std::exception& e) {
+    Display(std::string(aName) + ": " + e.what(), DISPLAY_TYPE::dsError);
+  }
+}
+
 void TfrmParser::OpenFileViewer_ObjRef(const std::string& aName, const std::string& aType,
                                        const std::string& aObjectType) {
-  Display("OpenFileViewer_ObjRef: " + aName + " [" + aType + "] [" + aObjectType + "]",
-          DISPLAY_TYPE::dsInfo);
+  OpenRefViewer(
+      "TfrmParser.OpenFileViewer_ObjRef", aName, aType, aObjectType, true,
+      [&](TkvFileView* frm) { frm->ShowCodeObjectRef(FDriver->Run(), aName, aType, aObjectType); });
+}
+
+void TfrmParser::OpenFileViewer_DataRef(const std::string& aName, const std::string& aObjectType) {
+  OpenRefViewer("OpenFileViewer_DataRef", aName, "Data", aObjectType, true, [&](TkvFileView* frm) {
+    frm->ShowCodeDataRef(FDriver->Run(), aName, aObjectType);
+  });
 }
 
 void TfrmParser::OpenFileViewer_Undef(const std::string& aName) {
-  Display("OpenFileViewer_Undef: " + aName, DISPLAY_TYPE::dsInfo);
+  OpenRefViewer("TfrmParser.OpenFileViewer_Undef", aName, "Undefined", "", true,
+                [&](TkvFileView* frm) { frm->ShowCodeUndef(FDriver->Run(), aName); });
+}
+
+void TfrmParser::OpenFileViewer_Miss(const std::string& aName) {
+  OpenRefViewer("TfrmParser.OpenFileViewer_Miss", aName, "Missing", "", true,
+                [&](TkvFileView* frm) { frm->ShowCodeMiss(FDriver->Run(), aName); });
 }
 
 void TfrmParser::OpenFileViewer_DFMObjRef(const std::string& aName, const std::string& aType,
                                           const std::string& aKind) {
-  Display("OpenFileViewer_DFMObjRef: " + aName + " [" + aType + "] [" + aKind + "]",
-          DISPLAY_TYPE::dsInfo);
+  OpenRefViewer("TfrmParser.OpenFileViewer_DFMObjRef", aName, aType, aKind, false,
+                [&](TkvFileView* frm) {
+                  TkvDFMRefKind kind{};
+                  // Any other kind leaves the page empty.
+                  const bool known = DFMRefKindByName(aKind, kind);
+                  frm->ShowCodeDFMRef(kind, known ? &FDriver->DFMUnitList : nullptr, aName);
+                });
 }
 
 QString TfrmParser::SaveExportFile(const QString& aSuggested) {

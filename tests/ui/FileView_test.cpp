@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,7 @@
 
 #include "analysis/AnalysisDriver.h"
 #include "analysis/CodeTree.h"
+#include "analysis/RefViews.h"
 #include "analysis/Settings.h"
 #include "forms/DFMFile.h"
 #include "log/ProgramInfo.h"
@@ -23,6 +25,7 @@
 #include "ui/FileView.h"
 #include "ui/FileViewModels.h"
 #include "ui/MainWindow.h"
+#include "ui/RefViewModels.h"
 
 using namespace korvane;
 
@@ -55,6 +58,23 @@ class TestWindow : public TfrmParser {
   QString SaveAnswer;  // empty: the user cancels
 };
 
+// The rows of a reference page in the export form, every line row included.
+void ListRows(const QAbstractItemModel* m, const QModelIndex& aParent, int aDepth,
+              std::vector<std::string>& aRows) {
+  for (int r = 0; r < m->rowCount(aParent); ++r) {
+    const QModelIndex i = m->index(r, 0, aParent);
+    aRows.push_back(std::string(size_t(aDepth) * 4, ' ') +
+                    i.data(RefTextRole).toString().toStdString());
+    ListRows(m, i, aDepth + 1, aRows);
+  }
+}
+
+std::vector<std::string> PageRows(const QTreeView* vst) {
+  std::vector<std::string> rows;
+  if (vst->model()) ListRows(vst->model(), {}, 0, rows);
+  return rows;
+}
+
 QStringList VisibleTabs(TkvFileView* frm) {
   QStringList tabs;
   for (int i = 0; i < frm->pgCode->count(); ++i)
@@ -79,6 +99,8 @@ class FileViewTest : public QObject {
   void exportWritesTheObjectsView();
   void formViewerShowsItsLinesAndObjects();
   void viewersCloseWithTheRun();
+  void referencePagesShowTheRowsTheCommandLineLists();
+  void referenceViewerIsFoundAgainAndExportsItsPage();
 
  private:
   void AnalyseSample();
@@ -134,7 +156,8 @@ void FileViewTest::sourceViewerIsFoundAgainInsteadOfOpenedTwice() {
   TkvFileView* frm = window_->OpenFileViewer(f, 3);
   QVERIFY(frm);
   QCOMPARE(frm->windowTitle(), QString::fromStdString(f->FileName));
-  QCOMPARE(VisibleTabs(frm), (QStringList{"Lines View", "Tree View", "Object View"}));
+  QCOMPARE(VisibleTabs(frm),
+           (QStringList{"Lines View", "Tree View", "Object View", "References", "Dependencies"}));
   QCOMPARE(frm->vstPas->currentIndex().row(), 3);
   frm->showMinimized();
   QCOMPARE(window_->OpenFileViewer(f, 10), frm);
@@ -298,6 +321,72 @@ void FileViewTest::viewersCloseWithTheRun() {
   // Closing the main window with viewers open frees them before the run.
   AnalyseSample();
   for (const auto& f : window_->Driver().Run().GlobalUnitList) window_->OpenFileViewer(f.get(), 0);
+  window_.reset();
+}
+
+void FileViewTest::referencePagesShowTheRowsTheCommandLineLists() {
+  AnalyseSample();
+  TkvAnalysisDriver& d = window_->Driver();
+  const auto listed = [&](TkvRefPage aPage, const std::string& aTarget) {
+    std::vector<std::string> lines;
+    std::string error;
+    if (!ListRefView(d.Run(), d.DFMUnitList, aPage, aTarget, true, nullptr, lines, error))
+      lines = {error};
+    return lines;
+  };
+  TkvPasFile* project = File("Greetings.dpr");
+  TkvFileView* frm = window_->OpenFileViewer(project, 0);
+  QCOMPARE(PageRows(frm->vstDep), listed(TkvRefPage::Dependencies, project->FileName));
+  QVERIFY(PageRows(frm->vstDep).size() > 1);
+  QCOMPARE(PageRows(frm->vstRef), listed(TkvRefPage::References, project->FileName));
+  TkvPasFile* lib = File("LibStrings.pas");
+  TkvFileView* libView = window_->OpenFileViewer(lib, 0);
+  QCOMPARE(PageRows(libView->vstRef), listed(TkvRefPage::References, lib->FileName));
+  // Each click on the order rebuilds the page from scratch.
+  libView->rbRefObjects->click();
+  libView->rbRefUnits->click();
+  QCOMPARE(PageRows(libView->vstRef), listed(TkvRefPage::References, lib->FileName));
+
+  window_->OpenFileViewer_Miss("Missing Units");
+  auto* miss = qobject_cast<TkvFileView*>(window_->ViewerList().back());
+  QCOMPARE(VisibleTabs(miss), QStringList{"Missing Files"});
+  QCOMPARE(PageRows(miss->vstMiss), listed(TkvRefPage::Missing, "Missing Units"));
+  QCOMPARE(miss->vstMiss->model()->index(0, 0).data().toString(),
+           QStringLiteral("Missing Units [1]"));
+  window_->OpenFileViewer_Undef("Undefined Objects");
+  auto* undef = qobject_cast<TkvFileView*>(window_->ViewerList().back());
+  QCOMPARE(undef->windowTitle(), QStringLiteral("Undefined Objects [Undefined]"));
+  QCOMPARE(PageRows(undef->vstUndef), listed(TkvRefPage::Undefined, "Undefined Objects"));
+  // An unknown form reference kind leaves its page empty.
+  window_->OpenFileViewer_DFMObjRef("btnGreet", "DFM", "Colour");
+  auto* dfm = qobject_cast<TkvFileView*>(window_->ViewerList().back());
+  QCOMPARE(VisibleTabs(dfm), QStringList{"DFM Reference"});
+  QVERIFY(PageRows(dfm->vstDFMObjRef).empty());
+}
+
+void FileViewTest::referenceViewerIsFoundAgainAndExportsItsPage() {
+  AnalyseSample();
+  window_->OpenFileViewer_Miss("Missing Units");
+  QCOMPARE(window_->ViewerList().size(), size_t(1));
+  auto* frm = qobject_cast<TkvFileView*>(window_->ViewerList().back());
+  frm->showMinimized();
+  window_->OpenFileViewer_Miss("Missing Units");
+  QCOMPARE(window_->ViewerList().size(), size_t(1));
+  QVERIFY(!frm->isMinimized());
+  // Another type text is another viewer.
+  window_->OpenFileViewer_ObjRef("Missing Units", "Integer", "Object");
+  QCOMPARE(window_->ViewerList().size(), size_t(2));
+
+  window_->SaveAnswer = dir_->filePath("miss.Txt");
+  hooks_.Answer = TMsgAnswer::No;
+  frm->btnAnaExport->click();
+  QCOMPARE(window_->Suggested, QStringList{"Missing_Greetings.dpr_All Units.Txt"});
+  QFile out(window_->SaveAnswer);
+  QVERIFY(out.open(QIODevice::ReadOnly));
+  QCOMPARE(out.readAll(), QByteArray("Missing Units\r\n    MissingUnit\r\n        " +
+                                     QFile::encodeName(kExamples) + "/Sample/Greetings.dpr\r\n"));
+  // Closing the main window with reference viewers open frees them first.
+  window_->OpenFileViewer_Undef("Undefined Objects");
   window_.reset();
 }
 

@@ -503,10 +503,11 @@ void MainWindowTest::codeReportsShowWhatTheRunRecorded() {
   TkvReportRow* row = heading->Child(0);
   QCOMPARE(varsModel->IndexOf(row, 0).data().toString(), QStringLiteral("Count"));
   QCOMPARE(varsModel->IndexOf(row, 3).data().toString(), QStringLiteral("2"));
+  // A double-click opens the object's reference viewer.
   emit vars->doubleClicked(varsModel->IndexOf(row));
-  TKVDisplay* display = window_->kv()->KVDisplay();
-  QCOMPARE(QString::fromStdString(display->LogMessage),
-           QStringLiteral("OpenFileViewer_ObjRef: Count [Integer] [Variable]"));
+  QCOMPARE(window_->ViewerList().size(), size_t(1));
+  QCOMPARE(window_->ViewerList().back()->windowTitle(),
+           QStringLiteral("Count [Integer] [Variable]"));
 
   auto* undef = Child<QTreeView>(window_.get(), "vstLeftUndef");
   auto* undefModel = static_cast<TkvReportTreeModel*>(undef->model());
@@ -516,8 +517,8 @@ void MainWindowTest::codeReportsShowWhatTheRunRecorded() {
   QCOMPARE(undefModel->IndexOf(undefHeading).data(Qt::ToolTipRole).toString(),
            QStringLiteral("Undefined Objects"));
   emit undef->doubleClicked(undefModel->IndexOf(undefHeading->Child(0)));
-  QCOMPARE(QString::fromStdString(display->LogMessage),
-           QStringLiteral("OpenFileViewer_Undef: Missing"));
+  QCOMPARE(window_->ViewerList().size(), size_t(2));
+  QCOMPARE(window_->ViewerList().back()->windowTitle(), QStringLiteral("Missing [Undefined]"));
   // The rows are gone before the declaration they were built from.
   code.Clear();
 }

@@ -1,0 +1,211 @@
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "analysis/CodeExplorer.h"
+#include "analysis/DFMRefTree.h"
+#include "analysis/RefTree.h"
+#include "analysis/ViewExport.h"
+#include "forms/DFMObjects.h"
+#include "log/KvDisplay.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/source/PasFile.h"
+#include "pascal/source/PasLine.h"
+#include "ui/FileView.h"
+#include "ui/FileViewModels.h"
+#include "ui/MainWindow.h"
+#include "ui/RefViewModels.h"
+
+namespace korvane {
+
+namespace {
+
+QLabel* TitleBar(const QString& aTitle, QWidget* aParent) {
+  auto* title = new QLabel(aTitle, aParent);
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(15);
+  font.setBold(true);
+  title->setFont(font);
+  return title;
+}
+
+template <class TNode>
+void AppendRows(const TNode& aRoot, bool aIncludeLines, int32_t aLineLevel, TKVDisplay* aLog,
+                std::vector<std::string>& aLines) {
+  if (!aRoot.Children.empty())
+    ListTree(*aRoot.Children.front(), aLines, 0, aIncludeLines, aLineLevel, aLog);
+}
+
+}  // namespace
+
+QTreeView* TkvFileView::AddRefPage(QWidget*& aPage, const char* aPageName, const char* aTreeName,
+                                   const QString& aCaption, const QString& aTitle) {
+  QTreeView* vst = nullptr;
+  AddPage(aPage, vst, aPageName, aTreeName, aCaption, false);
+  auto* title = TitleBar(aTitle, aPage);
+  title->setObjectName(QString::fromLatin1(aTreeName) + QStringLiteral("Title"));
+  static_cast<QVBoxLayout*>(aPage->layout())->insertWidget(0, title);
+  vst->header()->hide();
+  vst->setSelectionBehavior(QAbstractItemView::SelectRows);
+  connect(vst, &QTreeView::doubleClicked, this,
+          [this](const QModelIndex& i) { RefDoubleClicked(i); });
+  return vst;
+}
+
+void TkvFileView::AddOrderBy() {
+  auto* bar = new QWidget(tabRef);
+  bar->setAutoFillBackground(true);
+  QPalette p = bar->palette();
+  p.setColor(QPalette::Window, QColor(166, 202, 240));  // sky blue
+  bar->setPalette(p);
+  auto* row = new QHBoxLayout(bar);
+  row->addWidget(new QLabel(QStringLiteral("Order By:"), bar));
+  rbRefUnits = new QRadioButton(QStringLiteral("Units"), bar);
+  rbRefObjects = new QRadioButton(QStringLiteral("Objects"), bar);
+  rbRefUnits->setObjectName(QStringLiteral("rbRefUnits"));
+  rbRefObjects->setObjectName(QStringLiteral("rbRefObjects"));
+  rbRefUnits->setChecked(true);
+  auto* group = new QButtonGroup(bar);
+  group->addButton(rbRefUnits);
+  group->addButton(rbRefObjects);
+  row->addWidget(rbRefUnits);
+  row->addWidget(rbRefObjects);
+  row->addStretch();
+  static_cast<QVBoxLayout*>(tabRef->layout())->insertWidget(1, bar);
+  // Every click rebuilds the view from scratch.
+  for (QRadioButton* rb : {rbRefUnits, rbRefObjects})
+    connect(rb, &QRadioButton::clicked, this, [this] { ShowCodeReference(FkvPasFile); });
+}
+
+template <class TNode>
+void TkvFileView::SetRefModel(QTreeView* vst, const TNode& aRoot) {
+  vst->setUpdatesEnabled(false);
+  SetModel(vst, new TkvRefModel<TNode>(&aRoot, vst));
+  vst->expandAll();
+  vst->setUpdatesEnabled(true);
+}
+
+void TkvFileView::ShowRefPage(QWidget* aPage) {
+  HideTabs();
+  ShowTab(aPage, true);
+  pgCode->setCurrentWidget(aPage);
+  pgCode->show();
+}
+
+void TkvFileView::SetRefObject(const std::string& aObjectName, const std::string& aType,
+                               const std::string& aObjectType, const std::string& aProject) {
+  FObjectName = aObjectName;
+  FType = aType;
+  FObjectType = aObjectType;
+  FProject = aProject;
+  setProperty("FObjectName", QString::fromStdString(aObjectName));
+  setProperty("FType", QString::fromStdString(aType));
+  setProperty("FObjectType", QString::fromStdString(aObjectType));
+}
+
+void TkvFileView::ShowCodeReference(TkvPasFile* kvPasFile) {
+  SetModel(vstRef, nullptr);
+  FRefTree->ShowCodeReference(kvPasFile, rbRefObjects->isChecked());
+  SetRefModel(vstRef, FRefTree->Root());
+  if (!FRefTree->ExpandAll()) {
+    vstRef->collapseAll();
+    vstRef->expand(vstRef->model()->index(0, 0));
+  }
+}
+
+void TkvFileView::ShowCodeDepend(TkvPasFile* kvPasFile) {
+  SetModel(vstDep, nullptr);
+  FDepTree->ShowCodeDepend(kvPasFile);
+  SetRefModel(vstDep, FDepTree->Root());
+}
+
+void TkvFileView::ShowCodeObjectRef(TkvRun& aRun, const std::string& aObjName,
+                                    const std::string& aFType, const std::string& aFObjectType) {
+  ShowRefPage(tbObjectRef);
+  SetModel(vstObjRef, nullptr);
+  FObjRefTree->ShowCodeObjectRef(aRun, aObjName, aFType, aFObjectType);
+  SetRefModel(vstObjRef, FObjRefTree->Root());
+}
+
+void TkvFileView::ShowCodeDataRef(TkvRun& aRun, const std::string& aObjName,
+                                  const std::string& aFObjectType) {
+  ShowRefPage(tbObjectRef);
+  SetModel(vstObjRef, nullptr);
+  FObjRefTree->ShowCodeDataRef(aRun, aObjName, aFObjectType);
+  SetRefModel(vstObjRef, FObjRefTree->Root());
+}
+
+void TkvFileView::ShowCodeUndef(TkvRun& aRun, const std::string& aObjName) {
+  ShowRefPage(tbUndef);
+  SetModel(vstUndef, nullptr);
+  FUndefTree->ShowCodeUndef(aRun, aObjName);
+  SetRefModel(vstUndef, FUndefTree->Root());
+}
+
+void TkvFileView::ShowCodeMiss(TkvRun& aRun, const std::string& aObjName) {
+  ShowRefPage(tbMiss);
+  SetModel(vstMiss, nullptr);
+  FMissTree->ShowCodeMiss(aRun, aObjName);
+  SetRefModel(vstMiss, FMissTree->Root());
+}
+
+void TkvFileView::ShowCodeDFMRef(TkvDFMRefKind aKind, const TkvDFMUnitList* aForms,
+                                 const std::string& aObjName) {
+  ShowRefPage(tbDFMObjRef);
+  SetModel(vstDFMObjRef, nullptr);
+  if (!aForms) return;
+  FDFMRefTree->ShowCodeDFMRef(aKind, *aForms, aObjName);
+  if (auto* title = tbDFMObjRef->findChild<QLabel*>(QStringLiteral("vstDFMObjRefTitle")))
+    title->setText(QString::fromStdString(FDFMRefTree->Title()));
+  SetRefModel(vstDFMObjRef, FDFMRefTree->Root());
+}
+
+TkvFileView::TkvLister TkvFileView::PageLister(QWidget* aPage) {
+  TKVDisplay* log = kv ? kv->KVDisplay() : nullptr;
+  const auto refs = [log](const TkvRefTree& aTree) {
+    return [&aTree, log](bool aLines, std::vector<std::string>& sl) {
+      AppendRows(aTree.Root(), aLines, kRefLineLevel, log, sl);
+    };
+  };
+  if (aPage == tbExp)
+    return [this, log](bool aLines, std::vector<std::string>& sl) {
+      AppendRows(CodeExplorer().Root(), aLines, kRefLineLevel, log, sl);
+    };
+  if (aPage == tabRef) return refs(*FRefTree);
+  if (aPage == tbDepend) return refs(*FDepTree);
+  if (aPage == tbUndef) return refs(*FUndefTree);
+  if (aPage == tbObjectRef) return refs(*FObjRefTree);
+  if (aPage == tbMiss)
+    return [this, log](bool aLines, std::vector<std::string>& sl) {
+      AppendRows(FMissTree->Root(), aLines, kRefLineLevel, log, sl);
+    };
+  if (aPage == tbDFMObjRef)
+    return [this, log](bool aLines, std::vector<std::string>& sl) {
+      AppendRows(FDFMRefTree->Root(), aLines, kDFMRefLineLevel, log, sl);
+    };
+  return {};
+}
+
+void TkvFileView::RefDoubleClicked(const QModelIndex& aIndex) {
+  Guard("RefDoubleClick", DISPLAY_TYPE::dsWarning, [&] {
+    auto* vst = qobject_cast<QTreeView*>(sender());
+    if (!vst || !aIndex.isValid()) return;
+    if (vst == vstMiss) {
+      const auto* node = static_cast<const TkvMissNode*>(aIndex.internalPointer());
+      if (node->Rec.File) OpenFileViewer(node->Rec.File, 0);
+      return;
+    }
+    if (vst == vstDFMObjRef) return;
+    const auto* node = static_cast<const TkvRefNode*>(aIndex.internalPointer());
+    const TkvPasBaseObject* o = node->Rec.Object;
+    if (!o || !o->FFile) return;
+    OpenFileViewer(o->FFile, o->token && o->token->Line ? o->token->Line->LineNum : 0);
+  });
+}
+
+}  // namespace korvane

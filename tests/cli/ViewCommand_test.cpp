@@ -1,0 +1,112 @@
+#include "cli/ViewCommand.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "TestSupport.h"
+
+namespace korvane {
+namespace {
+
+const std::string kExamples = KORVANE_EXAMPLES;
+
+class ViewCommandTest : public test::CoreTest {
+ protected:
+  ViewOptions Sample(const std::string& aPage, const std::string& aTarget) {
+    ViewOptions v;
+    AnalyzeOptions& o = v.analysis;
+    o.project = kExamples + "/Sample/Greetings.dpr";
+    o.searchPathGiven = o.systemPathGiven = true;
+    o.searchPath = {kExamples + "/Library"};
+    o.systemPath = {kExamples + "/System"};
+    o.temp = (dir().path() / "temp").string();
+    v.page = aPage;
+    v.target = aTarget;
+    return v;
+  }
+  test::CapturedRun View(const ViewOptions& aOptions) {
+    return test::CaptureStreams(
+        [&](FILE* out, FILE* err) { return RunViewCommand(aOptions, display(), out, err); });
+  }
+};
+
+TEST_F(ViewCommandTest, PagesOfTheSampleInTheExportForm) {
+  struct Case {
+    std::string page, target, out;
+  };
+  const std::vector<Case> cases = {
+      {"missing", "Missing Units",
+       "Missing Units\n    MissingUnit\n        " + kExamples + "/Sample/Greetings.dpr\n"},
+      // The top row shows the name as asked.
+      {"missing", "missingunit", "missingunit\n    " + kExamples + "/Sample/Greetings.dpr\n"},
+      // A file by its name or by its path.
+      {"dependencies", "greetings.DPR",
+       "Greetings\n    System.SysUtils\n    Greeting\n    Helpers\n    LibStrings\n"},
+      {"references", kExamples + "/Library/LibStrings.pas", "LibStrings\n    Greetings\n"},
+  };
+  for (const Case& c : cases) {
+    test::CapturedRun run = View(Sample(c.page, c.target));
+    EXPECT_EQ(run.status, 0) << c.page << " " << c.target << "\n" << run.err;
+    EXPECT_EQ(run.out, c.out) << c.page << " " << c.target;
+  }
+}
+
+TEST_F(ViewCommandTest, TargetsThatNameNothingFail) {
+  struct Case {
+    std::string page, target, said;
+  };
+  const std::vector<Case> cases = {
+      {"references", "Nowhere.pas", "no analysed source file Nowhere.pas"},
+      {"object-ref", "Count", "object-ref needs NAME:TYPE:OBJECTTYPE"},
+      {"data", "1", "data needs TEXT:KIND"},
+      {"dfm-ref", "btnGreet:Colour", "dfm-ref needs NAME:KIND"},
+      {"bogus", "x", "unknown page 'bogus'"},
+  };
+  for (const Case& c : cases) {
+    test::CapturedRun run = View(Sample(c.page, c.target));
+    EXPECT_NE(run.status, 0) << c.page;
+    EXPECT_EQ(run.out, "") << c.page;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << c.page << "\n" << run.err;
+  }
+}
+
+TEST_F(ViewCommandTest, AProjectThatDoesNotExistFails) {
+  ViewOptions v = Sample("missing", "Missing Units");
+  v.analysis.project = (dir().path() / "nothing.dpr").string();
+  test::CapturedRun run = View(v);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Selected File Not Exists"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(ViewCommandTest, TheProgramPrintsWhatTheCommandDoes) {
+  const ViewOptions v = Sample("dependencies", "Greetings.dpr");
+  const std::string expected = View(v).out;
+  const std::string cmd = std::string("'") + KORVANE_CLI_PATH + "' view --project '" +
+                          v.analysis.project + "' --search-path '" + kExamples +
+                          "/Library' --system-path '" + kExamples + "/System' --temp '" +
+                          v.analysis.temp + "' --page dependencies --no-lines Greetings.dpr";
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    EXPECT_EQ(WEXITSTATUS(::pclose(p)), 0);
+  }
+  EXPECT_EQ(out, expected);
+}
+
+TEST(ViewCommandProgram, BadUsageExitsWithTwo) {
+  for (const char* args :
+       {"view", "view --page missing x", "view --project x.dpr x",
+        "view --project x.dpr --page bogus x", "view --project x.dpr --page missing"}) {
+    std::string cmd = std::string("'") + KORVANE_CLI_PATH + "' " + args + " >/dev/null 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 2) << args;
+  }
+}
+
+}  // namespace
+}  // namespace korvane
