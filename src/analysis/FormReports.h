@@ -27,8 +27,8 @@ class TkvFormReports {
   TkvReportTree vstDFMData{"vstDFMData"};
   TkvReportTree vstDFMValues{"vstDFMValues"};
 
-  // Opens the form reference view for a name and kind; until a viewer is
-  // there, the request is logged.
+  // Opens the form reference view for a name and kind; without a window
+  // (the command line, tests) the request is logged.
   std::function<void(const std::string& aObject, const std::string& aFType,
                      const std::string& aFObjectType)>
       OpenFileViewer_DFMObjRef;
