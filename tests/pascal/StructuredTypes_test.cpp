@@ -143,6 +143,8 @@ TEST_F(StructuredTypesTest, ClassBodyDeclarationsTakeTheirSectionsAccess) {
   ASSERT_EQ(m[2]->FObject->Kind(), TkvObjectKind::Procedure);
   EXPECT_EQ(Names(static_cast<TkvPasProcedure*>(m[2]->FObject.get())->ParamList),
             std::vector<std::string>{"Sender"});
+  // The keyword of the procedural type points at what the field holds now.
+  EXPECT_EQ(FindToken(f, "procedure")->FObject, m[2]->FObject.get());
   EXPECT_EQ(m[3]->FType, "TObject");
   EXPECT_EQ(m[4]->AccessType, TAccessType::atStrictPrivate);
   // `strict public` is refused with a warning and the access stays.

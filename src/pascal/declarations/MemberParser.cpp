@@ -71,7 +71,6 @@ TkvPasToken* TkvMemberParser::ParseClass_Member(TkvPasToken* token, TkvPasMember
         std::make_shared<TkvPasType>(aMemberList->FParent, &FFile);
     shared->FName = std::string(typeToken->Text());
     shared->token = typeToken;
-    typeToken->FObject = shared.get();
 
     TkvPasToken* lastName = nullptr;
     TkvPasMember* last = nullptr;
@@ -89,6 +88,8 @@ TkvPasToken* TkvMemberParser::ParseClass_Member(TkvPasToken* token, TkvPasMember
       last = member;
     }
     if (!last) Fail("Invalid Token!");
+    // Only now do the members keep the type object alive.
+    typeToken->FObject = shared.get();
     OwnToken_UntilToken(colon, head, typeToken, true);
     current = typeToken;
     return ReadFieldType(colon, typeToken, lastName, last, shared.get(), aSegmentType);
@@ -114,6 +115,9 @@ TkvPasToken* TkvMemberParser::ReadFieldType(TkvPasToken* aColon, TkvPasToken* aT
                   aLastMember->NewObject<TkvPasProcedure>(aFieldType->FParent, &FFile))
             : static_cast<TkvPasBaseCode*>(
                   aLastMember->NewObject<TkvPasFunction>(aFieldType->FParent, &FFile));
+    // The routine replaced the field type on the last member, which may have
+    // been the type object's only holder.
+    aTypeToken->FObject = routine;
     headings.Parse_Method_Parameters(aTypeToken, routine);
     headings.Parse_Method_Directive(aTypeToken, routine);
     return end;
