@@ -143,7 +143,10 @@ int RunAnalyzeCommand(const AnalyzeOptions& options, TKVDisplay* display, std::F
     std::fprintf(err, "korvane-cli: %s\n", driver.FailureMessage.c_str());
     status = 1;
   }
-  if (driver.FStarted) {
+  if (driver.FStarted && options.afterAnalysis) {
+    int explored = options.afterAnalysis(driver.Run());
+    if (status == 0) status = explored;
+  } else if (driver.FStarted) {
     std::string text;
     for (const std::string& name : options.reports) {
       const TkvReportTree* tree = ReportTree(name, reports, forms, summary);

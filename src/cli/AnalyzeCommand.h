@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace korvane {
 
 class TKVDisplay;
+class TkvRun;
 
 struct AnalyzeOptions {
   std::string project;  // one project file, or
@@ -29,6 +31,9 @@ struct AnalyzeOptions {
   std::vector<std::string> reports = {"summary"};
   // Show a progress line on `progress` while the analysis runs.
   bool showProgress = false;
+  // Called with the finished run instead of printing reports; its result
+  // is the command's exit status when the analysis itself went well.
+  std::function<int(TkvRun&)> afterAnalysis;
 };
 
 // The report names `korvane-cli analyze --report` takes.

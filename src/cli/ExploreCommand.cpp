@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "analysis/CodeExplorer.h"
+#include "cli/AnalyzeCommand.h"
 #include "forms/DFMExplorer.h"
 #include "forms/DFMFile.h"
 #include "forms/DFMUnitList.h"
@@ -69,7 +70,40 @@ bool ExploreSource(const std::string& name, const ExploreOptions& options, TKVDi
   return true;
 }
 
+// The analysed file `name` names: the same path, or else the same file name.
+TkvPasFile* AnalysedFile(TkvRun& run, const std::string& name) {
+  for (const auto& file : run.GlobalUnitList)
+    if (file->FileName == name) return file.get();
+  const std::string wanted = ExtractFileName(name);
+  for (const auto& file : run.GlobalUnitList)
+    if (SameText(ExtractFileName(file->FileName), wanted)) return file.get();
+  return nullptr;
+}
+
 }  // namespace
+
+int RunExploreProjectCommand(const std::vector<std::string>& files, AnalyzeOptions options,
+                             TKVDisplay* display, std::FILE* out, std::FILE* err) {
+  options.afterAnalysis = [&](TkvRun& run) {
+    int status = 0;
+    for (const std::string& name : files) {
+      TkvPasFile* file = AnalysedFile(run, name);
+      if (!file) {
+        std::fprintf(err, "korvane-cli: %s: not reached by the analysis\n", name.c_str());
+        status = 1;
+        continue;
+      }
+      TkvCodeExplorer explorer;
+      explorer.ShowCodeExplorer(file);
+      std::string text = explorer.ExportText("\n");
+      if (files.size() > 1) text.insert(0, "== " + name + " ==\n");
+      std::fwrite(text.data(), 1, text.size(), out);
+    }
+    std::fflush(out);
+    return status;
+  };
+  return RunAnalyzeCommand(options, display, out, err);
+}
 
 int RunExploreCommand(const std::vector<std::string>& files, const ExploreOptions& options,
                       TKVDisplay* display, std::FILE* out, std::FILE* err) {

@@ -29,10 +29,6 @@ bool IsBodyWord(const TkvPasToken* t) {
   return t->TType == tt::Word || (t->TType == tt::Ident && IsDirectiveKeyword(t->Keyword()));
 }
 
-bool IsIdentLike(const TkvPasToken* t) {
-  return t->TType == tt::Ident || t->TType == tt::Addr;
-}
-
 bool OpensBlock(const TkvPasToken* t) {
   return t->Is_Begin() || t->Is_Try() || t->Is_Case() || t->Is_Repeat();
 }
