@@ -18,6 +18,22 @@ namespace {
 // A bracket's object is named by the text up to the next `)`; past this
 // many tokens the name is cut short, so that deep nesting stays linear.
 constexpr int kBracketNameTokens = 64;
+// Routines nested deeper than this are refused: real code stays far below,
+// and each level costs stack.
+constexpr int kMaxNesting = 256;
+
+// Counts a routine as being read for as long as it is.
+class TkvNestingScope {
+ public:
+  explicit TkvNestingScope(int& aDepth) : FDepth(++aDepth) {}
+  ~TkvNestingScope() { --FDepth; }
+  TkvNestingScope(const TkvNestingScope&) = delete;
+  TkvNestingScope& operator=(const TkvNestingScope&) = delete;
+  bool TooDeep() const { return FDepth > kMaxNesting; }
+
+ private:
+  int& FDepth;
+};
 
 bool IsRoutineKeyword(const TkvPasToken* t) {
   return t->Is_Function() || t->Is_Procedure() || t->Is_Constructor() || t->Is_Destructor() ||
@@ -96,7 +112,9 @@ TkvPasToken* TkvBodyParser::ParseImplRoutine(TkvPasToken* token, TList* aList,
   if (IsHalted()) return token;
   Trace(aKind.Trace);
   TkvPasToken* current = token;
+  TkvNestingScope nesting(FNesting);
   try {
+    if (nesting.TooDeep()) Fail("Syntax Error: Routines Nested Too Deep");
     TkvPasToken* sectionEnd = SectionEnd();
     if (!token || !aList || !(token->*aKind.IsKeyword)() ||
         (sectionEnd && token->Index() >= sectionEnd->Index()))
@@ -195,7 +213,9 @@ template <class TRoutine, class TList>
 TkvPasToken* TkvBodyParser::ParseAnonymous(TkvPasToken* StartToken, TList* aList, bool aProcedure) {
   const char* prefix = aProcedure ? "Parse_AnonymousProc: " : "Parse_AnonymousFunc: ";
   Trace(aProcedure ? "Parse_AnonymousProc" : "Parse_AnonymousFunc");
+  TkvNestingScope nesting(FNesting);
   try {
+    if (nesting.TooDeep()) Fail("Syntax Error: Routines Nested Too Deep");
     if (!StartToken || !aList ||
         !(aProcedure ? StartToken->Is_Procedure() : StartToken->Is_Function()))
       Fail(aProcedure ? "Invalid Token! Expecting \"Procedure\" word"

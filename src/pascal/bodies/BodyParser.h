@@ -62,6 +62,9 @@ class TkvBodyParser : public TkvDeclarationParser {
   TkvPasToken* SectionEnd() const;
   // Steps the head back to its owner, never above the routine's own head.
   static void CloseHead(TkvBodyState& s);
+
+  // Routines being read, nested ones and anonymous methods included.
+  int FNesting = 0;
 };
 
 }  // namespace korvane
