@@ -160,7 +160,8 @@ TEST_F(BodiesTest, MembersOfWhatHasNoMembersFallBackToPlainNames) {
   EXPECT_EQ(Source(u, "Obj", 2), u->FInterface->VarList.ItemByName("Obj"));
   EXPECT_EQ(Source(u, "X", 2), u->FInterface->VarList.ItemByName("X"));
   // Integer has no members and a routine's result type is not followed, so
-  // both names end up undefined, each once.
+  // both names end up undefined, each once: Field's link to Method's object
+  // is no second use of the name Method.
   for (const char* name : {"Method", "Field"}) {
     TkvPasBaseObject* record = Undefined(name);
     ASSERT_TRUE(record) << name;

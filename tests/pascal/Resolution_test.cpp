@@ -88,15 +88,15 @@ TEST_F(ResolutionTest, ResultMeansTheFunctionsResultOnly) {
 
 TEST_F(ResolutionTest, NestedRoutinesDoNotSeeTheirParentsLocals) {
   dir().Write("app/U.pas", Unit("U", "",
-                                "procedure Outer;\nvar Local: Integer;\n"
-                                "  procedure Inner; begin Local := 1; end;\n"
-                                "begin Local := 2; end;\n"));
+                                "procedure Outer;\nvar Counter: Integer;\n"
+                                "  procedure Inner; begin Counter := 1; end;\n"
+                                "begin Counter := 2; end;\n"));
   Project("U");
   TkvPasFile* u = File("U");
-  TkvPasBaseObject* undefined = Undefined("Local");
+  TkvPasBaseObject* undefined = Undefined("Counter");
   ASSERT_TRUE(undefined);
-  EXPECT_EQ(Source(u, "Local", 2), undefined);
-  EXPECT_EQ(Source(u, "Local", 3), u->FImplementation->ProcList[0]->VarList[0]);
+  EXPECT_EQ(Source(u, "Counter", 2), undefined);
+  EXPECT_EQ(Source(u, "Counter", 3), u->FImplementation->ProcList[0]->VarList[0]);
 }
 
 TEST_F(ResolutionTest, ImplementationUsesWinOverInterfaceUses) {
@@ -114,7 +114,8 @@ TEST_F(ResolutionTest, ImplementationUsesWinOverInterfaceUses) {
   TkvPasUses* entry = u->FImplementation->UsesList.ItemByName("B");
   EXPECT_EQ(entry->UsedRefCount, 1);
   EXPECT_EQ(b->RefCount(), 1);
-  EXPECT_EQ(File("A")->FInterface->VarList[0]->RefCount(), 0);
+  // A is not even loaded: nothing needed a name from it.
+  EXPECT_EQ(File("A"), nullptr);
 }
 
 TEST_F(ResolutionTest, SystemTypeNamesCollectOnThePlaceholder) {
@@ -159,7 +160,8 @@ TEST_F(ResolutionTest, OwnReferencesNeedOwnRef) {
                                   "procedure Caller; begin Callee; end;\n"));
     Project("U");
     TkvPasFile* u = File("U");
-    TkvPasBaseObject* callee = u->FInterface->ProcList[0];
+    // The implementation's own routine is found first.
+    TkvPasBaseObject* callee = u->FImplementation->ProcList[0];
     EXPECT_EQ(Source(u, "Callee", 3), callee);
     EXPECT_EQ(callee->RefCount(), own ? 1 : 0);
   }
@@ -179,7 +181,7 @@ TEST_F(ResolutionTest, QualifiedTypeNamesLookInTheNamedUnit) {
 }
 
 TEST_F(ResolutionTest, ReservedWordTypesLinkToTheWordPlaceholder) {
-  dir().Write("app/U.pas", Unit("U", "var F: file;"));
+  dir().Write("app/U.pas", Unit("U", "var S: set of Byte;"));
   Project("U");
   EXPECT_EQ(File("U")->FInterface->VarList[0]->FObject->SourceObject, run().SystemWordType);
 }

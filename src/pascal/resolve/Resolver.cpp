@@ -36,6 +36,19 @@ TkvPasBaseObject* FindInSection(std::string_view aText, const Section& s) {
                  s.UsesList);
 }
 
+// The type name a type part stands for. The declaration parsers name a
+// type part after the definition's first word, so for a qualified name such
+// as SysUtils.TStringList the whole definition is the name to look up.
+std::string_view TypeNameOf(const TkvPasBaseObject* aPart) {
+  const std::string& name = aPart->Name();
+  if (aPart->Kind() != TkvObjectKind::Type) return name;
+  std::string_view def = TrimView(static_cast<const TkvPasType*>(aPart)->FullTypeDef);
+  if (def.size() > name.size() && def[name.size()] == '.' &&
+      SameText(def.substr(0, name.size()), name))
+    return def;
+  return name;
+}
+
 }  // namespace
 
 // --- Recording rules ---
@@ -540,11 +553,15 @@ void TkvResolver::LinkCodeToken(TkvPasBaseObject* aTokenObj, TkvPasBaseObject* a
       TkvPasBaseObject* part = aSourceObj->FObject.get();
       type = part->SourceObject;
       if (!type && !part->Name().empty()) {
-        type = FindTypeSourceUnit(part->Name(), TSegmentType::stImplementation);
+        type = FindTypeSourceUnit(TypeNameOf(part), TSegmentType::stImplementation);
         part->SourceObject = type;
       }
     }
-    if (!type || type == FRun.SystemInternalType || type == FRun.SystemWordType) return;
+    // An undefined record is no type: a member linked to an unresolved
+    // name must not count as another use of that name.
+    if (!type || type == FRun.SystemInternalType || type == FRun.SystemWordType ||
+        (!type->FFile && !type->FParent))
+      return;
     if (FFile.FOwnRef || aTokenObj->FFile != type->FFile) {
       type->RefList.push_back(aTokenObj);
       CountInFile(type);
@@ -559,7 +576,7 @@ TkvPasBaseObject* TkvResolver::LinkReference(TkvPasBaseObject* aObj, TSegmentTyp
   if (!aObj) throw KvError("Object Not Assigned");
   if (aObj->Name().empty() || !FFile.FLinkRef) return nullptr;
   try {
-    TkvPasBaseObject* found = FindTypeSourceUnit(aObj->Name(), aSegmentType);
+    TkvPasBaseObject* found = FindTypeSourceUnit(TypeNameOf(aObj), aSegmentType);
     if (found && (found == FRun.SystemInternalType || found == FRun.SystemWordType)) {
       aObj->SourceObject = found;
       return found;
