@@ -72,11 +72,15 @@ TEST_F(ExploreCommandTest, WithAProjectTheNamedFilesShowTheirFinalCounts) {
   });
   EXPECT_EQ(c.status, 1);
   EXPECT_NE(c.err.find("Nowhere.pas: not reached by the analysis"), std::string::npos);
-  // Shout is called once from the project, and the helper's uses entry
-  // counts the library routine it calls.
-  EXPECT_NE(c.out.find("Shout [Function] \n"), std::string::npos) << c.out;
-  EXPECT_NE(c.out.find("Refrences [1]"), std::string::npos) << c.out;
-  EXPECT_NE(c.out.find("References: 1"), std::string::npos) << c.out;
+  // The body of Shout uses its parameter and result once each, and the
+  // uses entry counts the library routine the body calls.
+  EXPECT_NE(c.out.find("                    S [string]\n                        Source:\n"
+                       "                        Parent: Shout\n"
+                       "                        Refrences [1]\n"),
+            std::string::npos)
+      << c.out;
+  EXPECT_NE(c.out.find("            LibStrings\n"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("References: 1\n"), std::string::npos) << c.out;
 }
 
 }  // namespace

@@ -141,7 +141,9 @@ TEST_F(BodiesTest, LiteralsAreRecordedOncePerTextInOwnCodeOnly) {
   EXPECT_EQ(u->DataList[1]->Name(), "42");
   EXPECT_EQ(u->DataList[1]->FObjectType, "Number");
   for (const auto& f : run().GlobalUnitList)
-    if (f->IsLibraryFile) EXPECT_TRUE(f->DataList.empty()) << f->FileName;
+    if (f->IsLibraryFile) {
+      EXPECT_TRUE(f->DataList.empty()) << f->FileName;
+    }
 }
 
 TEST_F(BodiesTest, WithStatementsEndAtTheirStatement) {

@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "pascal/model/PasObjects.h"
+#include "pascal/resolve/Resolver.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/PasFile.h"
 
@@ -202,6 +203,33 @@ TEST_F(ResolutionTest, BrokenBodiesAndLoopsFinish) {
   Project("A, B, C");
   EXPECT_TRUE(File("A") && File("B") && File("C"));
   EXPECT_TRUE(Undefined("Caption"));
+}
+
+// Classes are read only as heads for now, so these chains are built by hand:
+// TA derives from TB, which declares Caption and derives from TA again.
+TEST_F(ResolutionTest, AncestorChainsAreSearchedAndLoopsEnd) {
+  dir().Write("app/U.pas", Unit("U", ""));
+  Project("U");
+  TkvPasFile* u = File("U");
+  auto typeA = std::make_unique<TkvPasType>(nullptr, u);
+  auto typeB = std::make_unique<TkvPasType>(nullptr, u);
+  typeA->FName = "TA";
+  typeB->FName = "TB";
+  auto* a = typeA->NewObject<TkvPasClass>(typeA.get(), u);
+  auto* b = typeB->NewObject<TkvPasClass>(typeB.get(), u);
+  auto* caption = b->Members.Add(std::make_unique<TkvPasMember>(b, u));
+  b->Members.Rename(caption, "Caption");
+  auto ancestor = [&](TkvPasClass* c, TkvPasType* of) {
+    auto* entry = c->Ancestors.Add(std::make_unique<TkvPasBaseObject>(c, u));
+    c->Ancestors.Rename(entry, of->FName);
+    entry->SourceObject = of;
+  };
+  ancestor(a, typeB.get());
+  ancestor(b, typeA.get());
+  TkvResolver resolver(*u);
+  EXPECT_EQ(resolver.FindTokenSource_Class("caption", a), caption);
+  EXPECT_EQ(resolver.FindTokenSource_Class("Missing", a), nullptr);
+  EXPECT_EQ(resolver.FindTokenSource_Class("Missing", b), nullptr);
 }
 
 }  // namespace

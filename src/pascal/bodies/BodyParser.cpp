@@ -73,14 +73,14 @@ struct TkvBodyParser::TkvRoutineKind {
 
 // The state of one call of ParseImpl_CodeBody.
 struct TkvBodyParser::TkvBodyState {
-  TkvPasBaseCode* Routine;
-  TkvPasToken* Owner;
-  TkvPasToken* Current;
-  TkvPasToken* Head;
+  TkvPasBaseCode* Routine = nullptr;
+  TkvPasToken* Owner = nullptr;
+  TkvPasToken* Current = nullptr;
+  TkvPasToken* Head = nullptr;
   TkvPasToken* ParentToken = nullptr;
   // The last significant token read before the current one.
   TkvPasToken* Previous = nullptr;
-  TkvPasToken* End;
+  TkvPasToken* End = nullptr;
   int Level = 0;
   bool External = false;
   bool Forward = false;
@@ -252,7 +252,11 @@ TkvPasToken* TkvBodyParser::Parse_AnonymousFunc(TkvPasToken* StartToken,
 TkvPasToken* TkvBodyParser::ParseImpl_CodeBody(TkvPasToken* StartToken, TkvPasToken* TokenOwner,
                                                TkvPasBaseCode* TokenObject, bool isAnonymous) {
   Trace("ParseImpl_CodeBody: ");
-  TkvBodyState s{TokenObject, TokenOwner, StartToken, TokenOwner};
+  TkvBodyState s;
+  s.Routine = TokenObject;
+  s.Owner = TokenOwner;
+  s.Current = StartToken;
+  s.Head = TokenOwner;
   s.End = SectionEnd();
   try {
     if (!TokenObject) Fail("Invalid Token!");

@@ -1,5 +1,6 @@
 #include "pascal/resolve/Resolver.h"
 
+#include <iterator>
 #include <string>
 
 #include "log/KvError.h"
@@ -14,8 +15,8 @@ namespace korvane {
 
 namespace {
 
-// Longer ancestor chains than this only occur when classes name each other.
-constexpr int kMaxAncestorDepth = 64;
+// Longer chains of types than this only occur when types name each other.
+constexpr int kMaxTypeChain = 64;
 
 // The first hit over several lists, in the order given.
 template <class... Lists>
@@ -196,7 +197,7 @@ TkvPasBaseObject* TkvResolver::StructureOfType(TkvPasBaseObject* aTypePart,
     reached = FindCodeSource(reached->Name(), aMethodObj);
     // A chain of declared types ends at its structure; the bound only
     // matters for types that name each other.
-    for (int i = 0; Is(reached, TkvObjectKind::Type) && i < kMaxAncestorDepth; ++i)
+    for (int i = 0; Is(reached, TkvObjectKind::Type) && i < kMaxTypeChain; ++i)
       reached = reached->FObject.get();
     if (Is(reached, TkvObjectKind::Type)) reached = nullptr;
   }
@@ -262,7 +263,8 @@ TkvPasBaseObject* TkvResolver::FindTokenSource_Local(std::string_view aText,
 TkvPasBaseObject* TkvResolver::FindTokenSource_Class(std::string_view aText,
                                                      TkvPasClass* aTokenObject) {
   try {
-    return aTokenObject ? SearchClass(aText, aTokenObject, 0) : nullptr;
+    TkvSearchedClasses searched;
+    return aTokenObject ? SearchClass(aText, aTokenObject, searched) : nullptr;
   } catch (const std::exception& e) {
     Log(nullptr, std::string("FindTokenSource_Class: ") + e.what(), DISPLAY_TYPE::dsWarning);
     return nullptr;
@@ -270,13 +272,18 @@ TkvPasBaseObject* TkvResolver::FindTokenSource_Class(std::string_view aText,
 }
 
 TkvPasBaseObject* TkvResolver::SearchClass(std::string_view aText, TkvPasClass* aClass,
-                                           int aDepth) {
+                                           TkvSearchedClasses& aSearched) {
+  // Each class is searched once per look-up, so ancestor lists that lead
+  // back to a class (invalid code) end, and in linear time.
+  for (int i = 0; i < aSearched.Count; ++i)
+    if (aSearched.Items[i] == aClass) return nullptr;
+  if (aSearched.Count == int(std::size(aSearched.Items))) return nullptr;
+  aSearched.Items[aSearched.Count++] = aClass;
   const TkvPasClass& c = *aClass;
   if (TkvPasBaseObject* own =
           FirstIn(aText, c.Members, c.VarList, c.ConstList, c.TypeList, c.Properties,
                   c.ConstructorList, c.DestructorList, c.Procedures, c.Functions))
     return own;
-  if (aDepth >= kMaxAncestorDepth) return nullptr;
   // The class's own name, for telling it from its ancestors.
   const std::string& className = c.FParent ? c.FParent->Name() : c.Name();
   for (const auto& ancestor : c.Ancestors) {
@@ -293,7 +300,7 @@ TkvPasBaseObject* TkvResolver::SearchClass(std::string_view aText, TkvPasClass* 
     if (Is(structure, TkvObjectKind::Class) && SameText(declared->Name(), className)) continue;
     TkvPasBaseObject* hit = nullptr;
     if (Is(structure, TkvObjectKind::Class))
-      hit = SearchClass(aText, static_cast<TkvPasClass*>(structure), aDepth + 1);
+      hit = SearchClass(aText, static_cast<TkvPasClass*>(structure), aSearched);
     else if (Is(structure, TkvObjectKind::TypeInterface))
       hit = FindTokenSource_TypeInterface(aText, static_cast<TkvPasTypeInterface*>(structure));
     if (hit) {

@@ -90,9 +90,15 @@ class TkvResolver : public TkvFileStage {
   // The loaded unit behind a uses entry, loading it when allowed.
   TkvPasFile* UsedFile(TkvPasUses* aEntry);
   TkvPasFile* SystemFile();
-  // Searches a class and its ancestors; `aDepth` stops ancestor chains
-  // that loop back through classes of other names.
-  TkvPasBaseObject* SearchClass(std::string_view aText, TkvPasClass* aClass, int aDepth);
+  // The classes one class search has been through; real ancestor chains
+  // are far shorter than its room, and a search that runs out of room ends.
+  struct TkvSearchedClasses {
+    const TkvPasClass* Items[48];
+    int Count = 0;
+  };
+  // Searches a class and its ancestors, skipping classes searched already.
+  TkvPasBaseObject* SearchClass(std::string_view aText, TkvPasClass* aClass,
+                                TkvSearchedClasses& aSearched);
   // A qualified name's unit part and name part, when the text is one.
   TkvPasBaseObject* FindQualifiedCode(std::string_view aUnit, std::string_view aName);
   TkvPasBaseObject* FindQualifiedType(std::string_view aUnit, std::string_view aName,
