@@ -126,8 +126,11 @@ TkvPasToken* TkvBodyParser::ParseImplRoutine(TkvPasToken* token, TList* aList,
     current = name;
     MakeHead(name);
     OwnToken_UntilToken(NextAnyToken(token), token, name, true);
-    auto* routine = aList->Add(std::make_unique<TRoutine>(aList->FParent, &FFile));
-    aList->Rename(routine, std::string(name->Text()));
+    // Named before it joins the list: a rename would make the list index
+    // all its items again.
+    auto made = std::make_unique<TRoutine>(aList->FParent, &FFile);
+    made->FName = name->Text();
+    auto* routine = aList->Add(std::move(made));
     routine->token = name;
     name->FObject = routine;
     TkvRoutineHeadingParser headings(FFile);
@@ -225,8 +228,9 @@ TkvPasToken* TkvBodyParser::ParseAnonymous(TkvPasToken* StartToken, TList* aList
     if (next && next->TType == tt::Ident)
       Fail(aProcedure ? "Syntax Error! Expecting Anonymous Procedure, Found Ident Token"
                       : "Syntax Error! Expecting Anonymous Function, Found Ident Token");
-    auto* method = aList->Add(std::make_unique<TRoutine>(aList->FParent, &FFile));
-    aList->Rename(method, "Anonymous Procedure");
+    auto made = std::make_unique<TRoutine>(aList->FParent, &FFile);
+    made->FName = "Anonymous Procedure";
+    auto* method = aList->Add(std::move(made));
     method->FAnonymous = true;
     method->token = StartToken;
     StartToken->FObject = method;

@@ -1,7 +1,5 @@
 #include "pascal/bodies/CodeObjects.h"
 
-#include <new>
-
 #include "pascal/source/PasFile.h"
 
 namespace korvane {
@@ -19,8 +17,7 @@ void Fill(T* aObject, TkvPasToken* aToken) {
 
 TkvPasBaseObject* TkvCodeObjects::NewObject(TkvPasBaseObject* aParent, TkvPasFile* aFile,
                                             TkvPasToken* aToken) {
-  TkvPasBaseObject* made = FObjects.Allocate(
-      1, [&](TkvPasBaseObject* at) { new (at) TkvPasBaseObject(aParent, aFile); });
+  TkvPasBaseObject* made = FObjects.Make(aParent, aFile);
   ++FObjectCount;
   Fill(made, aToken);
   return made;
@@ -28,8 +25,7 @@ TkvPasBaseObject* TkvCodeObjects::NewObject(TkvPasBaseObject* aParent, TkvPasFil
 
 TkvPasReservedWord* TkvCodeObjects::NewWord(TkvPasBaseObject* aParent, TkvPasFile* aFile,
                                             TkvPasToken* aToken) {
-  TkvPasReservedWord* made = FWords.Allocate(
-      1, [&](TkvPasReservedWord* at) { new (at) TkvPasReservedWord(aParent, aFile); });
+  TkvPasReservedWord* made = FWords.Make(aParent, aFile);
   ++FWordCount;
   Fill(made, aToken);
   return made;
@@ -37,8 +33,7 @@ TkvPasReservedWord* TkvCodeObjects::NewWord(TkvPasBaseObject* aParent, TkvPasFil
 
 TkvPasData* TkvCodeObjects::NewData(TkvPasBaseObject* aParent, TkvPasFile* aFile,
                                     TkvPasToken* aToken) {
-  TkvPasData* made =
-      FData.Allocate(1, [&](TkvPasData* at) { new (at) TkvPasData(aParent, aFile); });
+  TkvPasData* made = FData.Make(aParent, aFile);
   ++FDataCount;
   Fill(made, aToken);
   return made;

@@ -1,11 +1,56 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "pascal/model/PasObjects.h"
-#include "pascal/source/TokenStore.h"
 
 namespace korvane {
+
+// Objects of one class made in place in blocks that double in size, so a
+// file with a few objects costs little and one with millions costs a
+// block per few thousand. Objects live until the pool is freed.
+template <class T>
+class TkvObjectPool {
+ public:
+  TkvObjectPool() = default;
+  TkvObjectPool(const TkvObjectPool&) = delete;
+  TkvObjectPool& operator=(const TkvObjectPool&) = delete;
+  ~TkvObjectPool() {
+    for (size_t b = 0; b < FBlocks.size(); ++b) {
+      T* items = reinterpret_cast<T*>(FBlocks[b].get());
+      const size_t used = b + 1 == FBlocks.size() ? FUsed : BlockSize(b);
+      for (size_t i = 0; i < used; ++i) items[i].~T();
+    }
+  }
+
+  template <class... Args>
+  T* Make(Args&&... args) {
+    if (FBlocks.empty() || FUsed == BlockSize(FBlocks.size() - 1)) {
+      FBlocks.emplace_back(new (std::align_val_t(alignof(T)))
+                               std::byte[BlockSize(FBlocks.size()) * sizeof(T)]);
+      FUsed = 0;
+    }
+    T* at = reinterpret_cast<T*>(FBlocks.back().get()) + FUsed;
+    new (at) T(std::forward<Args>(args)...);
+    ++FUsed;
+    return at;
+  }
+
+ private:
+  static constexpr size_t kFirstBlock = 16;
+  static constexpr size_t kLargestBlock = 4096;
+  static size_t BlockSize(size_t aBlock) {
+    return aBlock >= 8 ? kLargestBlock : kFirstBlock << aBlock;
+  }
+  struct TkvAlignedDelete {
+    void operator()(std::byte* p) const { ::operator delete[](p, std::align_val_t(alignof(T))); }
+  };
+  std::vector<std::unique_ptr<std::byte[], TkvAlignedDelete>> FBlocks;
+  size_t FUsed = 0;
+};
 
 // The objects a file's routine bodies hang on their tokens: the referring
 // objects of identifiers, member names, brackets and with expressions, the
@@ -27,10 +72,9 @@ class TkvCodeObjects {
   size_t DataCount() const { return FDataCount; }
 
  private:
-  static constexpr size_t kChunk = 2048;
-  ChunkedArena<TkvPasBaseObject, kChunk> FObjects;
-  ChunkedArena<TkvPasReservedWord, kChunk> FWords;
-  ChunkedArena<TkvPasData, kChunk> FData;
+  TkvObjectPool<TkvPasBaseObject> FObjects;
+  TkvObjectPool<TkvPasReservedWord> FWords;
+  TkvObjectPool<TkvPasData> FData;
   // Positions in the file's DataList by text.
   TkvNameIndex FDataIndex;
   size_t FObjectCount = 0;
