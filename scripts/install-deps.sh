@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build qt6-base-dev libxkbcommon-dev libcli11-dev libgtest-dev googletest)
+packages=(g++ cmake ninja-build qt6-base-dev libxkbcommon-dev libcli11-dev libgtest-dev googletest
+  nlohmann-json3-dev)
 
 missing=()
 for p in "${packages[@]}"; do

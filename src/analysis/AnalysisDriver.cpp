@@ -36,6 +36,10 @@ TkvAnalysisDriver::TkvAnalysisDriver(TkvSettings& aSettings, TkvFileReports& aRe
 TkvAnalysisDriver::~TkvAnalysisDriver() {
   if (FReports.Run == FRun.get()) FReports.Run = nullptr;
   if (FRun->FormLoader == &DFMUnitList) FRun->FormLoader = nullptr;
+  if (CodeReports && CodeReports->Run == FRun.get()) {
+    CodeReports->Run = nullptr;
+    CodeReports->Progress = nullptr;
+  }
 }
 
 void TkvAnalysisDriver::Changed() {
@@ -77,6 +81,10 @@ void TkvAnalysisDriver::AnalyzeProject() {
     LastUnitCount = LastUsesCount = LastMissCount = 0;
     for (TkvReportTree* tree : {&FReports.vstUnits, &FReports.vstMiss, &FReports.vstLib})
       tree->Clear();
+    if (CodeReports) {
+      CodeReports->vstLeftUndef.Clear();
+      CodeReports->vstObj.Clear();
+    }
     ProgressText = "Initializing Process...";
     ProgressVisible = true;
     if (FDisplay) FDisplay->SetLogPath(AnalysisTempFolder() + "/");
@@ -186,6 +194,7 @@ void TkvAnalysisDriver::ClearProcess() {
         &FReports.vstLib, &FReports.vstSystem, &FReports.vstMiss})
     tree->Clear();
   if (FormReports) FormReports->Clear();
+  if (CodeReports) CodeReports->Clear();
   kvFileTest = tmParseObj = nullptr;
   // The display's progress fields name a file about to be freed.
   if (FDisplay) {
@@ -213,6 +222,7 @@ void TkvAnalysisDriver::NewAnalysis() {
   StopEnabled = true;
   StartCaption = "START";
   ParseGaugeVisible = true;
+  ParseGaugeMax = ParseGaugePos = 0;
   ProgressText.clear();
   ProgressVisible = false;
   ResetUpdateGauge();
@@ -259,8 +269,7 @@ void TkvAnalysisDriver::tmParseTimer() {
           ++iTimer;
           UpdateCountdown = std::to_string(kTicksPerInteractiveRebuild - iTimer);
         } else {
-          // The code reports are rebuilt here once they exist.
-          BuildDFMObjectRef();
+          RebuildCodeAndForms();
           iTimer = 0;
         }
       } else {
@@ -295,16 +304,70 @@ void TkvAnalysisDriver::BuildDFMObjectRef() {
   if (FormReports) FormReports->BuildDFMObjectRef(DFMUnitList);
 }
 
+TkvCodeReports* TkvAnalysisDriver::Code() {
+  if (!CodeReports) return nullptr;
+  CodeReports->Run = FRun.get();
+  CodeReports->Progress = this;
+  FReports.CodeTrees = {&CodeReports->vstTypes,   &CodeReports->vstVars,
+                        &CodeReports->vstMethods, &CodeReports->vstConsts,
+                        &CodeReports->vstMembers, &CodeReports->vstProps,
+                        &CodeReports->vstObj,     &CodeReports->vstLeftUndef};
+  return CodeReports;
+}
+
+void TkvAnalysisDriver::RebuildCodeAndForms() {
+  // The builders let the event loop run; a STOP met there ends the rebuild.
+  if (TkvCodeReports* code = Code(); code && !FRun->IsHalted()) code->BuildObjectRefList();
+  if (!FRun->IsHalted()) BuildDFMObjectRef();
+  if (TkvCodeReports* code = Code(); code && !FRun->IsHalted()) code->BuildUndefList();
+  if (TkvCodeReports* code = Code(); code && !FRun->IsHalted()) code->BuildDataList();
+  FReports.CountPascalCode();
+}
+
+void TkvAnalysisDriver::ShowGauge(int32_t aMax) {
+  ParseGaugeVisible = true;
+  ParseGaugeMax = aMax;
+  ParseGaugePos = 0;
+  Changed();
+}
+
+void TkvAnalysisDriver::StepGauge(int32_t aPosition, const char* aLabel) {
+  // Told only when something shows differently: this runs once per object.
+  if (aPosition != ParseGaugePos || ProgressText != aLabel) {
+    ParseGaugePos = aPosition;
+    ProgressText = aLabel;
+    ProgressVisible = true;
+    Changed();
+  }
+}
+
+void TkvAnalysisDriver::HideGauge() {
+  ParseGaugeVisible = false;
+  ParseGaugeMax = ParseGaugePos = 0;
+  Changed();
+}
+
 void TkvAnalysisDriver::BuildAllLists(bool IntervalTimer) {
   (void)IntervalTimer;  // callers pass it; every list is built either way
+  if (FInBuild) return;
+  FInBuild = true;
   // Ticks grow the process tree only while they run, and a short analysis
   // may end before the first one: the end shows every file's final line.
   FReports.BuildProcessTree(std::string(), 0, 0, 0);
   BuildAllProjectsTree();
   FReports.BuildLibraryTreeList();
   FReports.BuildMissUnitsList();
+  if (TkvCodeReports* code = Code()) {
+    code->BuildUndefList();
+    code->BuildObjectRefList();
+  }
   BuildDFMObjectRef();
+  if (TkvCodeReports* code = Code()) code->BuildDataList();
+  FReports.CountPascalCode();
   FSummary.Repaint();
+  FInBuild = false;
+  // The run counts as ended again ("New Analysis" is offered).
+  Changed();
   YieldToUiNow();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/CodeReports.h"
 #include "forms/DFMUnitList.h"
 
 namespace korvane {
@@ -23,12 +24,12 @@ class TkvSummaryTree;
 // after the other, the progress tick, stopping on request, and the report
 // pass at the end. A window (or the command-line tool) shows its state and
 // calls tmParseTimer every 500 ms while TimerEnabled is set.
-class TkvAnalysisDriver {
+class TkvAnalysisDriver : private TkvBuildProgress {
  public:
   TkvAnalysisDriver(TkvSettings& aSettings, TkvFileReports& aReports, TkvSummaryTree& aSummary,
                     TKVDisplay* aDisplay);
   // Units loaded later must not reach this run's form list.
-  ~TkvAnalysisDriver();
+  ~TkvAnalysisDriver() override;
   TkvAnalysisDriver(const TkvAnalysisDriver&) = delete;
   TkvAnalysisDriver& operator=(const TkvAnalysisDriver&) = delete;
 
@@ -50,7 +51,11 @@ class TkvAnalysisDriver {
   void NewAnalysis();
   // An analysis was started and its project loop has returned (finished,
   // stopped or failed).
-  bool RunEnded() const { return FStarted && !FInAnalyze; }
+  // The report pass that "Update Now" runs after the end does not count as
+  // ended: the files it walks must stay.
+  bool RunEnded() const { return FStarted && !FInAnalyze && !FInBuild; }
+  // BuildAllLists is on the stack.
+  bool BuildingLists() const { return FInBuild; }
   // One progress tick.
   void tmParseTimer();
   void BuildAllLists(bool IntervalTimer);
@@ -62,6 +67,10 @@ class TkvAnalysisDriver {
   bool StopEnabled = true;
   std::string StartCaption = "START";
   bool ParseGaugeVisible = true;
+  // The parsing gauge's range 0..ParseGaugeMax (0: no range, just busy) and
+  // position, which the report builders move.
+  int32_t ParseGaugeMax = 0;
+  int32_t ParseGaugePos = 0;
   int32_t UpdateGauge = -1;  // position of the small gauge (0..60), -1 hidden
   std::string UpdateCountdown;
   std::function<void()> OnChange;
@@ -85,6 +94,8 @@ class TkvAnalysisDriver {
   size_t AnalysedProjects = 0;
   // The form reports, when the owner shows them; built with the others.
   TkvFormReports* FormReports = nullptr;
+  // The code reports, when the owner shows them; built with the others.
+  TkvCodeReports* CodeReports = nullptr;
   // The form files of the run; units load their forms through it.
   TkvDFMUnitList DFMUnitList;
 
@@ -98,6 +109,16 @@ class TkvAnalysisDriver {
   void TellProblems();
   void BuildAllProjectsTree();
   void BuildDFMObjectRef();
+  // The code reports, tied to this run and to the progress display; nullptr
+  // when the owner shows none.
+  TkvCodeReports* Code();
+  // The interactive rebuild of the code and form reports.
+  void RebuildCodeAndForms();
+
+  // TkvBuildProgress: the builders' label and gauge.
+  void ShowGauge(int32_t aMax) override;
+  void StepGauge(int32_t aPosition, const char* aLabel) override;
+  void HideGauge() override;
 
   std::unique_ptr<TkvRun> FRun;
   TkvSettings& FSettings;
@@ -106,6 +127,7 @@ class TkvAnalysisDriver {
   TKVDisplay* FDisplay;
   // AnalyzeProject is on the stack.
   bool FInAnalyze = false;
+  bool FInBuild = false;
 };
 
 }  // namespace korvane

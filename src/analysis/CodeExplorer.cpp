@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "log/KvDisplay.h"
+#include "log/KvError.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/source/PasFile.h"
 
@@ -149,9 +150,16 @@ TkvExpNode* TkvCodeExplorer::AddTypeToTree(TkvExpNode* nParent, TkvPasType* nObj
       AddFuncToTree(row, static_cast<TkvPasBaseCode*>(detail), kObject);
       break;
     case TkvObjectKind::Class:
+      row->Rec.IsParent = true;
+      AddClassToTree(row, detail);
+      break;
     case TkvObjectKind::Record:
+      row->Rec.IsParent = true;
+      AddRecordToTree(row, detail);
+      break;
     case TkvObjectKind::TypeInterface:
       row->Rec.IsParent = true;
+      AddTypeInterfaceToTree(row, detail);
       break;
     case TkvObjectKind::Type:
       row->Rec.IsParent = true;
@@ -161,6 +169,116 @@ TkvExpNode* TkvCodeExplorer::AddTypeToTree(TkvExpNode* nParent, TkvPasType* nObj
       break;
   }
   return row;
+}
+
+template <class TList>
+void TkvCodeExplorer::AddTypes(TkvExpNode* nParent, const char* aHeading, const TList& aList) {
+  if (aList.Count() == 0) return;
+  TkvExpNode* heading = AddParentToTree(nParent, aHeading, kSub);
+  for (const auto& type : aList) AddTypeToTree(heading, type.get(), kObject);
+}
+
+template <class TList>
+void TkvCodeExplorer::AddObjects(TkvExpNode* nParent, const char* aHeading, const TList& aList,
+                                 int32_t aLevel) {
+  if (aList.Count() == 0) return;
+  TkvExpNode* heading = AddParentToTree(nParent, aHeading, kSub);
+  for (const auto& item : aList) AddObjectToTree(heading, item.get(), aLevel);
+}
+
+template <class TList>
+void TkvCodeExplorer::AddConsts(TkvExpNode* nParent, const char* aHeading, const TList& aList) {
+  if (aList.Count() == 0) return;
+  TkvExpNode* heading = AddParentToTree(nParent, aHeading, kSub);
+  for (const auto& constant : aList) AddConstToTree(heading, constant.get(), kObject);
+}
+
+void TkvCodeExplorer::AddClassToTree(TkvExpNode* nParent, TkvPasBaseObject* nObj) {
+  try {
+    if (!nObj || nObj->Kind() != TkvObjectKind::Class) throw KvError("Object is not a Class");
+    auto* c = static_cast<TkvPasClass*>(nObj);
+    if (c->FAbstract) AddItemToTree(nParent, "Abstract", kDetail);
+    if (c->FSealed) AddItemToTree(nParent, "Sealed", kDetail);
+    if (c->FHeaderOnly) AddItemToTree(nParent, "Header Only", kDetail);
+    AddObjects(nParent, "Ancestors", c->Ancestors, kMember);
+    AddTypes(nParent, "Types", c->TypeList);
+    AddRoutines(nParent, "Functions", c->Functions, kSub);
+    AddRoutines(nParent, "Procedures", c->Procedures, kSub);
+    AddObjects(nParent, "Variables", c->VarList, kObject);
+    AddConsts(nParent, "Constants", c->ConstList);
+    AddObjects(nParent, "Members", c->Members, kObject);
+    AddObjects(nParent, "Properties", c->Properties, kObject);
+    AddRoutines(nParent, "Constructors", c->ConstructorList, kSub);
+    AddRoutines(nParent, "Destrctors", c->DestructorList, kSub);
+  } catch (const std::exception& e) {
+    LogFailure("AddClassToTree: ", e, static_cast<int>(DISPLAY_TYPE::dsError));
+  }
+}
+
+void TkvCodeExplorer::AddRecordMember(TkvExpNode* nParent, TkvPasBaseObject* aMember) {
+  TkvPasBaseObject* detail = aMember->FObject.get();
+  if (!detail) {
+    AddObjectToTree(nParent, aMember, kObject);
+    return;
+  }
+  switch (detail->Kind()) {
+    case TkvObjectKind::Procedure:
+    case TkvObjectKind::Function:
+      AddFuncToTree(nParent, static_cast<TkvPasBaseCode*>(detail), kObject);
+      break;
+    case TkvObjectKind::Class:
+      AddClassToTree(nParent, detail);
+      break;
+    case TkvObjectKind::Record:
+      AddRecordToTree(nParent, detail);
+      break;
+    case TkvObjectKind::Type:
+      AddTypeToTree(nParent, static_cast<TkvPasType*>(detail), kObject);
+      break;
+    default:
+      break;
+  }
+}
+
+void TkvCodeExplorer::AddRecordToTree(TkvExpNode* nParent, TkvPasBaseObject* nObj) {
+  try {
+    if (!nObj || nObj->Kind() != TkvObjectKind::Record) throw KvError("Object is not a Record");
+    auto* r = static_cast<TkvPasRecord*>(nObj);
+    AddTypes(nParent, "TYPE", r->TypeList);
+    AddRoutines(nParent, "FUNCTION", r->Functions, kSub);
+    AddRoutines(nParent, "PROCEDURE", r->Procedures, kSub);
+    AddObjects(nParent, "VAR", r->VarList, kObject);
+    AddConsts(nParent, "CONST", r->ConstList);
+    if (r->Members.Count() > 0) {
+      TkvExpNode* members = AddParentToTree(nParent, "MEMBERS", kSub);
+      for (const auto& member : r->Members) AddRecordMember(members, member.get());
+    }
+    AddObjects(nParent, "PROPERTY", r->Properties, kObject);
+    AddRoutines(nParent, "CONSTRUCTOR", r->ConstructorList, kSub);
+    AddRoutines(nParent, "OPERATOR", r->Operators, kSub);
+    const TkvPasMember* tag = r->FCase ? r->FCase->CaseTag.get() : nullptr;
+    if (tag && !tag->FType.empty()) {
+      TkvExpNode* tagRow =
+          AddObjectToTree(AddParentToTree(nParent, "CASE", kSub), r->FCase->CaseTag.get(), kObject);
+      for (const auto& variant : r->FCase->CaseMembers)
+        AddObjectToTree(tagRow, variant.get(), kMember);
+    }
+  } catch (const std::exception& e) {
+    LogFailure("AddRecordToTree: ", e, static_cast<int>(DISPLAY_TYPE::dsError));
+  }
+}
+
+void TkvCodeExplorer::AddTypeInterfaceToTree(TkvExpNode* nParent, TkvPasBaseObject* nObj) {
+  try {
+    if (!nObj || nObj->Kind() != TkvObjectKind::TypeInterface)
+      throw KvError("Object is not a Type Interface");
+    auto* i = static_cast<TkvPasTypeInterface*>(nObj);
+    AddRoutines(nParent, "FUNCTION", i->Functions, kSub);
+    AddRoutines(nParent, "PROCEDURE", i->Procedures, kSub);
+    AddObjects(nParent, "PROPERTY", i->Properties, kObject);
+  } catch (const std::exception& e) {
+    LogFailure("AddTypeInterfaceToTree: ", e, static_cast<int>(DISPLAY_TYPE::dsError));
+  }
 }
 
 template <class TList>

@@ -9,6 +9,9 @@ namespace korvane {
 
 class TkvPasBaseCode;
 class TkvPasBaseObject;
+class TkvPasClass;
+class TkvPasRecord;
+class TkvPasTypeInterface;
 class TkvPasConst;
 class TkvPasFile;
 class TkvPasImplementation;
@@ -36,6 +39,11 @@ class TkvCodeExplorer {
   TkvExpNode* AddItemToTree(TkvExpNode* nParent, const std::string& nText, int32_t aLevel);
   TkvExpNode* AddObjectToTree(TkvExpNode* nParent, TkvPasBaseObject* nObj, int32_t aLevel);
   TkvExpNode* AddTypeToTree(TkvExpNode* nParent, TkvPasType* nObj, int32_t aLevel);
+  // The sections of a structured type below `nParent`; each refuses an
+  // object of another class.
+  void AddClassToTree(TkvExpNode* nParent, TkvPasBaseObject* nObj);
+  void AddRecordToTree(TkvExpNode* nParent, TkvPasBaseObject* nObj);
+  void AddTypeInterfaceToTree(TkvExpNode* nParent, TkvPasBaseObject* nObj);
   TkvExpNode* AddFuncToTree(TkvExpNode* nParent, TkvPasBaseCode* nObj, int32_t aLevel);
   TkvExpNode* AddConstToTree(TkvExpNode* nParent, TkvPasConst* nObj, int32_t aLevel);
   TkvExpNode* AddResourceToTree(TkvExpNode* nParent, TkvPasResource* nObj, int32_t aLevel);
@@ -51,6 +59,14 @@ class TkvCodeExplorer {
   // The sections every list of a unit section shares.
   template <class TSection>
   void AddSectionLists(TkvExpNode* nParent, TSection* aSection);
+  template <class TList>
+  void AddTypes(TkvExpNode* nParent, const char* aHeading, const TList& aList);
+  template <class TList>
+  void AddObjects(TkvExpNode* nParent, const char* aHeading, const TList& aList, int32_t aLevel);
+  template <class TList>
+  void AddConsts(TkvExpNode* nParent, const char* aHeading, const TList& aList);
+  // One member row of a record's "MEMBERS" heading, by its declaration.
+  void AddRecordMember(TkvExpNode* nParent, TkvPasBaseObject* aMember);
   template <class TList>
   void AddRoutines(TkvExpNode* nParent, const char* aHeading, const TList& aList, int32_t aLevel);
   void LogFailure(const char* aName, const std::exception& e, int aLevel);

@@ -368,19 +368,22 @@ void TkvFileReports::BuildMissUnitsList() {
     }
     const auto missCount = static_cast<int32_t>(missing.size());
     FileRec(*heading).Count = missCount;
-    if (FSummary) {
-      if (FSummary->rMainMiss && missCount > 0) FSummary->rMainMiss->Count = missCount;
-      int64_t codeRows = 0;
-      for (const TkvReportTree* vst : CodeTrees)
-        if (vst) codeRows += static_cast<int64_t>(vst->RowCount());
-      codeRows -= static_cast<int64_t>(CodeTrees.size());
-      if (FSummary->rCode && codeRows > 0) FSummary->rCode->Count = static_cast<int32_t>(codeRows);
-    }
+    if (FSummary && FSummary->rMainMiss && missCount > 0) FSummary->rMainMiss->Count = missCount;
+    CountPascalCode();
     vstMiss.FullExpand();
     if (FSummary) FSummary->Repaint();
   } catch (const std::exception& e) {
     LogError("BuildMissUnitsList;", e);
   }
+}
+
+void TkvFileReports::CountPascalCode() {
+  if (!FSummary || !FSummary->rCode) return;
+  // A tree without rows has no heading to leave out either.
+  int64_t codeRows = 0;
+  for (const TkvReportTree* vst : CodeTrees)
+    if (vst && vst->RowCount() > 0) codeRows += static_cast<int64_t>(vst->RowCount()) - 1;
+  if (codeRows > 0) FSummary->rCode->Count = static_cast<int32_t>(codeRows);
 }
 
 }  // namespace korvane

@@ -72,6 +72,10 @@ class TkvFileReports {
   void BuildUnitTreeList(TkvPasFile* kvPasFile);
   void BuildLibraryTreeList();
   void BuildMissUnitsList();
+  // The "Pascal Code" summary row: the rows of the code trees, less the
+  // heading of each. The missing list writes it, and so does the end of a
+  // build of the code trees, which follow the missing list.
+  void CountPascalCode();
 
  private:
   void LogError(const char* aName, const std::exception& e) const;

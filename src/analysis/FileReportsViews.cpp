@@ -49,7 +49,11 @@ TkvReportColumn NumberColumn(std::string aHeader, int32_t aPosition,
           [aField](const TkvReportRow& r) { return Grouped(aField(R(r))); },
           [aField](const TkvReportRow& a, const TkvReportRow& b) {
             return Order(aField(R(a)), aField(R(b)));
-          }};
+          },
+          {},
+          kBlack,
+          kBlack,
+          true};
 }
 
 // A text column sorted by `aKey`, case ignored.

@@ -46,7 +46,16 @@ TkvReportColumn NameColumn() {
 
 void SetUpView(TkvReportTree& vst, bool aWithType) {
   vst.Columns = {NameColumn(),
-                 {"Reference", aWithType ? 2 : 1, true, TkvAlign::Left, RefText, CompareRefs}};
+                 {"Reference",
+                  aWithType ? 2 : 1,
+                  true,
+                  TkvAlign::Left,
+                  RefText,
+                  CompareRefs,
+                  {},
+                  kBlack,
+                  kBlack,
+                  true}};
   if (aWithType)
     vst.Columns.push_back({"Type", 1, true, TkvAlign::Left,
                            [](const TkvReportRow& r) { return R(r).FileType; },

@@ -60,6 +60,10 @@ std::string TkvReportTree::StaticText(const TkvReportRow& aRow) const {
   return StaticTextOf ? StaticTextOf(aRow) : std::string();
 }
 
+std::string TkvReportTree::Hint(const TkvReportRow& aRow) const {
+  return HintOf ? HintOf(aRow) : std::string();
+}
+
 TkvRowStyle TkvReportTree::StyleOf(const TkvReportRow& aRow) const {
   const int32_t level = LevelOf ? LevelOf(aRow) : -1;
   if (level < 0 || static_cast<size_t>(level) >= Palette.size()) return {true, false, kBlack};
@@ -175,14 +179,15 @@ TkvReportRow* TkvReportTree::FindByPath(
   return best;
 }
 
-TkvReportRow* TkvReportTree::FindChildByName(const TkvReportRow* aParent,
-                                             std::string_view aKey) const {
+TkvReportRow* TkvReportTree::FindChildByName(
+    const TkvReportRow* aParent, std::string_view aKey,
+    const std::function<bool(const TkvReportRow&)>& aAccept) const {
   if (aKey.empty()) return nullptr;
   auto it = FByName.find(ChildKey{aParent ? aParent : &FRoot, FoldCase(aKey)});
   if (it == FByName.end()) return nullptr;
   TkvReportRow* best = nullptr;
   for (TkvReportRow* row : it->second)
-    if (!best || row->FIndex < best->FIndex) best = row;
+    if ((!best || row->FIndex < best->FIndex) && (!aAccept || aAccept(*row))) best = row;
   return best;
 }
 

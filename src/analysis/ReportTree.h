@@ -109,6 +109,9 @@ struct TkvReportColumn {
   std::function<double(const TkvReportRow&)> BarOf = {};
   TkvRgb BarOuter = kBlack;
   TkvRgb BarInner = kBlack;
+  // The cells are numbers grouped by thousands (machine-readable output
+  // gives them as numbers).
+  bool Numeric = false;
 };
 
 // Told around every change of a tree, so that a view redraws once per build.
@@ -150,10 +153,13 @@ class TkvReportTree {
   // The text drawn after the first column's text ("" for none), in StaticColor.
   std::function<std::string(const TkvReportRow&)> StaticTextOf;
   TkvRgb StaticColor = kRed;
+  // The row's tooltip ("" for none).
+  std::function<std::string(const TkvReportRow&)> HintOf;
   std::string CellText(const TkvReportRow& aRow, size_t aColumn) const;
   // The share of the cell its bar covers, below 0 for no bar.
   double CellBar(const TkvReportRow& aRow, size_t aColumn) const;
   std::string StaticText(const TkvReportRow& aRow) const;
+  std::string Hint(const TkvReportRow& aRow) const;
   TkvRowStyle StyleOf(const TkvReportRow& aRow) const;
   // Visible column indexes in display order.
   std::vector<size_t> DisplayOrder() const;
@@ -181,8 +187,10 @@ class TkvReportTree {
   // empty); nullptr for none or an empty key.
   TkvReportRow* FindByPath(const TkvReportRow* aStart, std::string_view aKey,
                            const std::function<bool(const TkvReportRow&)>& aAccept = {}) const;
-  // The first child of `aParent` whose name key is `aKey`.
-  TkvReportRow* FindChildByName(const TkvReportRow* aParent, std::string_view aKey) const;
+  // The first child of `aParent` whose name key is `aKey` and that `aAccept`
+  // takes (any when empty).
+  TkvReportRow* FindChildByName(const TkvReportRow* aParent, std::string_view aKey,
+                                const std::function<bool(const TkvReportRow&)>& aAccept = {}) const;
 
   // Expansion and focus, which views follow.
   void SetExpanded(TkvReportRow* aRow, bool aExpanded) { aRow->FExpanded = aExpanded; }

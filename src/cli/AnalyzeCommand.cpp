@@ -4,11 +4,13 @@
 #include <string>
 
 #include "analysis/AnalysisDriver.h"
+#include "analysis/CodeReports.h"
 #include "analysis/FileReports.h"
 #include "analysis/FormReports.h"
 #include "analysis/ReportTree.h"
 #include "analysis/Settings.h"
 #include "analysis/SummaryTree.h"
+#include "cli/ReportJson.h"
 #include "log/KvDisplay.h"
 #include "log/SharedRoutines.h"
 #include "log/UiHooks.h"
@@ -87,8 +89,19 @@ void ApplyOptions(const AnalyzeOptions& o, TkvSettings& s) {
   s.cbxAutoUpdate = false;
 }
 
-const TkvReportTree* ReportTree(const std::string& name, TkvFileReports& reports,
-                                TkvFormReports& forms, TkvSummaryTree& summary) {
+// The reports of one analysis, as the window holds them.
+struct Reports {
+  TkvSummaryTree& summary;
+  TkvFileReports& files;
+  TkvFormReports& forms;
+  TkvCodeReports& code;
+};
+
+const TkvReportTree* ReportTree(const std::string& name, const Reports& r) {
+  TkvFileReports& reports = r.files;
+  TkvFormReports& forms = r.forms;
+  TkvCodeReports& code = r.code;
+  TkvSummaryTree& summary = r.summary;
   if (name == "summary") return &summary.vstMain;
   if (name == "process") return &reports.vstProcess;
   if (name == "units") return &reports.vstUnits;
@@ -102,15 +115,77 @@ const TkvReportTree* ReportTree(const std::string& name, TkvFileReports& reports
   if (name == "form-members") return &forms.vstDFMMem;
   if (name == "form-code") return &forms.vstDFMData;
   if (name == "form-values") return &forms.vstDFMValues;
+  if (name == "types") return &code.vstTypes;
+  if (name == "variables") return &code.vstVars;
+  if (name == "constants") return &code.vstConsts;
+  if (name == "members") return &code.vstMembers;
+  if (name == "methods") return &code.vstMethods;
+  if (name == "units-used") return &code.vstProps;
+  if (name == "others") return &code.vstObj;
+  if (name == "undefined") return &code.vstLeftUndef;
+  if (name == "data") return &code.vstData;
   return nullptr;
+}
+
+// The options the analysis ran with, after the configuration file and the
+// command line were both applied.
+nlohmann::ordered_json SettingsJson(const TkvSettings& s, const AnalyzeOptions& o) {
+  nlohmann::ordered_json j;
+  const auto list = [](const std::vector<std::string>& folders) {
+    nlohmann::ordered_json a = nlohmann::ordered_json::array();
+    for (const std::string& f : folders) a.push_back(JsonText(f));
+    return a;
+  };
+  j["projects"] = list(s.lbxPrj);
+  j["searchPath"] = list(s.cbxSearchPathEnabled ? s.lbxSearchPath : std::vector<std::string>());
+  j["searchSubFolders"] = s.cbxSubFolders;
+  j["systemPath"] = list(s.cbxSysPathEnabled ? s.lbxSysPath : std::vector<std::string>());
+  j["systemSubFolders"] = s.cbxSysSubFolders;
+  j["baseFolder"] = JsonText(s.rbUserBase ? s.edBasePath : std::string());
+  j["baseSubFolders"] = s.cbxBaseSubFolders;
+  j["fullScan"] = s.cbxFullScan;
+  j["refAll"] = s.cbxRefAll;
+  j["ownRef"] = s.cbxOwnRef;
+  j["tempFolder"] = JsonText(s.edTempDir);
+  j["definitionsFile"] = JsonText(o.definitionsFile);
+  return j;
+}
+
+std::string ReportsText(const AnalyzeOptions& o, const Reports& r) {
+  std::string text;
+  for (const std::string& name : o.reports) {
+    const TkvReportTree* tree = ReportTree(name, r);
+    if (!tree) continue;
+    text += "== " + name + " ==\n";
+    WriteReportText(*tree, text);
+  }
+  return text;
+}
+
+std::string ReportsJson(const AnalyzeOptions& o, const TkvSettings& s, const Reports& r) {
+  nlohmann::ordered_json doc;
+  doc["project"] = JsonText(s.rbSingleProj ? s.edProjFile : s.edSrcPrjFolder);
+  doc["settings"] = SettingsJson(s, o);
+  nlohmann::ordered_json reports = nlohmann::ordered_json::object();
+  for (const std::string& name : o.reports)
+    if (const TkvReportTree* tree = ReportTree(name, r)) reports[name] = ReportTreeJson(*tree);
+  doc["reports"] = std::move(reports);
+  return doc.dump(2) + "\n";
 }
 
 }  // namespace
 
 const std::vector<std::string>& AnalyzeReportNames() {
   static const std::vector<std::string> names = {
-      "summary", "process",      "units",      "projects",     "local",     "libraries",  "system",
-      "missing", "form-objects", "form-types", "form-members", "form-code", "form-values"};
+      "summary",     "process", "units",        "projects",   "local",        "libraries",
+      "system",      "missing", "form-objects", "form-types", "form-members", "form-code",
+      "form-values", "types",   "variables",    "constants",  "members",      "methods",
+      "units-used",  "others",  "undefined",    "data"};
+  return names;
+}
+
+const std::vector<std::string>& AnalyzeFormatNames() {
+  static const std::vector<std::string> names = {"text", "json"};
   return names;
 }
 
@@ -121,9 +196,11 @@ int RunAnalyzeCommand(const AnalyzeOptions& options, TKVDisplay* display, std::F
   TkvSummaryTree summary(display);
   TkvFileReports reports(&summary, display);
   TkvFormReports forms(&summary, display);
+  TkvCodeReports code(&summary, display);
   TkvAnalysisDriver driver(settings, reports, summary, display);
   driver.Run().DefinitionsFile = options.definitionsFile;
   driver.FormReports = &forms;
+  driver.CodeReports = &code;
 
   int status = 0;
   {
@@ -147,13 +224,9 @@ int RunAnalyzeCommand(const AnalyzeOptions& options, TKVDisplay* display, std::F
     int explored = options.afterAnalysis(driver.Run());
     if (status == 0) status = explored;
   } else if (driver.FStarted) {
-    std::string text;
-    for (const std::string& name : options.reports) {
-      const TkvReportTree* tree = ReportTree(name, reports, forms, summary);
-      if (!tree) continue;
-      text += "== " + name + " ==\n";
-      WriteReportText(*tree, text);
-    }
+    const Reports all{summary, reports, forms, code};
+    const std::string text =
+        options.format == "json" ? ReportsJson(options, settings, all) : ReportsText(options, all);
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);
   }

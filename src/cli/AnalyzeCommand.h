@@ -29,6 +29,8 @@ struct AnalyzeOptions {
   // The definitions file; "" for kvdefs.ini beside the program.
   std::string definitionsFile;
   std::vector<std::string> reports = {"summary"};
+  // "text", or "json" for one JSON document.
+  std::string format = "text";
   // Show a progress line on `progress` while the analysis runs.
   bool showProgress = false;
   // Called with the finished run instead of printing reports; its result
@@ -38,6 +40,8 @@ struct AnalyzeOptions {
 
 // The report names `korvane-cli analyze --report` takes.
 const std::vector<std::string>& AnalyzeReportNames();
+// The output formats `korvane-cli analyze --format` takes.
+const std::vector<std::string>& AnalyzeFormatNames();
 
 // Runs one analysis and prints the chosen reports to `out`. Returns 0 when
 // the analysis ran to its end, 1 when it could not start or a project could

@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
             return "unknown report '" + name + "'";
         return std::string();
       });
+  analyze->add_option("--format", analyzeOptions.format, "Output format: text (default) or json")
+      ->check(CLI::IsMember(korvane::AnalyzeFormatNames()));
   analyze->callback([&] {
     if (analyzeOptions.project.empty() && analyzeOptions.folder.empty())
       throw CLI::ValidationError("analyze", "a PROJECT or --folder DIR is needed");

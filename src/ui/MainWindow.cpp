@@ -17,6 +17,7 @@
 
 #include "BuildInfo.h"
 #include "analysis/AnalysisDriver.h"
+#include "analysis/CodeReports.h"
 #include "analysis/FileReports.h"
 #include "analysis/FormReports.h"
 #include "analysis/Settings.h"
@@ -131,8 +132,10 @@ void TfrmParser::CreateCoreObjects() {
   FSettings = std::make_unique<TkvSettings>(display, FDateTimeStrStamp);
   FReports = std::make_unique<TkvFileReports>(FSummary.get(), display);
   FFormReports = std::make_unique<TkvFormReports>(FSummary.get(), display);
+  FCodeReports = std::make_unique<TkvCodeReports>(FSummary.get(), display);
   FDriver = std::make_unique<TkvAnalysisDriver>(*FSettings, *FReports, *FSummary, display);
   FDriver->FormReports = FFormReports.get();
+  FDriver->CodeReports = FCodeReports.get();
   FDriver->OnChange = [this] { DriverChanged(); };
   FDriver->OnRunning = [this] { SetRunningState(); };
 }
@@ -297,6 +300,8 @@ void TfrmParser::closeEvent(QCloseEvent* event) {
       FDriver->StopProcess();
       return;
     }
+    // The report pass of "Update Now" walks the files; it ends in a moment.
+    if (FDriver->BuildingLists()) return;
     if (!FDriver->Run().UnitListCreated) {
       event->accept();
       return;

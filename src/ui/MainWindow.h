@@ -29,6 +29,7 @@ namespace korvane {
 
 class TKorvane;
 class TkvAnalysisDriver;
+class TkvCodeReports;
 class TkvFileReports;
 class TkvFormReports;
 class TkvFrmDebug;
@@ -91,6 +92,7 @@ class TfrmParser : public QMainWindow {
   TkvSettings& Settings() const { return *FSettings; }
   TkvAnalysisDriver& Driver() const { return *FDriver; }
   TkvFileReports& Reports() const { return *FReports; }
+  TkvCodeReports& CodeReports() const { return *FCodeReports; }
   TkvSummaryTree& Summary() const { return *FSummary; }
   TkvFrmDebug* DebugWindow() const { return FDebug.get(); }
 
@@ -174,6 +176,9 @@ class TfrmParser : public QMainWindow {
   void SummaryClicked(const TkvReportRow* aRow);
   // A view of one form report; a double-click opens the form reference view.
   QTreeView* FormReportView(TkvReportTree& aTree);
+  // A view of one code report; a double-click focuses the row and runs
+  // `aDblClick`, which opens the matching reference view.
+  QTreeView* CodeReportView(TkvReportTree& aTree, std::function<void()> aDblClick);
   void ReportDoubleClicked(const char* aName, TkvReportTree& aTree, const TkvReportRow* aRow);
 
   std::unique_ptr<TKorvane> FKv;
@@ -181,6 +186,7 @@ class TfrmParser : public QMainWindow {
   std::unique_ptr<TkvSettings> FSettings;
   std::unique_ptr<TkvFileReports> FReports;
   std::unique_ptr<TkvFormReports> FFormReports;
+  std::unique_ptr<TkvCodeReports> FCodeReports;
   std::unique_ptr<TkvAnalysisDriver> FDriver;
   // A window of its own, without an owner (its own taskbar entry).
   std::unique_ptr<TkvFrmDebug> FDebug;
@@ -254,6 +260,7 @@ class TfrmParser : public QMainWindow {
   QTabWidget* pgFiles = nullptr;
   QTabWidget* pgCode = nullptr;
   QTabWidget* pgForms = nullptr;
+  QTreeView* vstData = nullptr;
   QWidget* tbFileProjects = nullptr;
 
   // Menus.

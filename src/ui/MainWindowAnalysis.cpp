@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "analysis/AnalysisDriver.h"
+#include "analysis/CodeReports.h"
 #include "analysis/FileReports.h"
 #include "analysis/FormReports.h"
 #include "analysis/ReportRows.h"
@@ -71,6 +72,17 @@ QTreeView* TfrmParser::FormReportView(TkvReportTree& aTree) {
     if (TkvReportRow* row = model->RowAt(index)) aTree.FocusRow(row);
     FFormReports->DblClick(aTree);
   });
+  return view;
+}
+
+QTreeView* TfrmParser::CodeReportView(TkvReportTree& aTree, std::function<void()> aDblClick) {
+  QTreeView* view = ReportView(aTree, nullptr);
+  auto* model = static_cast<TkvReportTreeModel*>(view->model());
+  connect(view, &QTreeView::doubleClicked, this,
+          [&aTree, model, dblClick = std::move(aDblClick)](const QModelIndex& index) {
+            if (TkvReportRow* row = model->RowAt(index)) aTree.FocusRow(row);
+            dblClick();
+          });
   return view;
 }
 
@@ -199,6 +211,16 @@ QWidget* TfrmParser::BuildAnalysisReports() {
 
   pgCode = TabsOf("pgCode", {"Types", "Variables", "Methods", "Consts", "Members", "Units", "Other",
                              "Undefined"});
+  TkvCodeReports& code = *FCodeReports;
+  TkvReportTree* objectTrees[] = {&code.vstTypes,  &code.vstVars,    &code.vstMethods,
+                                  &code.vstConsts, &code.vstMembers, &code.vstProps,
+                                  &code.vstObj};
+  for (int i = 0; i < static_cast<int>(std::size(objectTrees)); ++i) {
+    TkvReportTree* tree = objectTrees[i];
+    PutInTab(pgCode, i, CodeReportView(*tree, [&code, tree] { code.ObjDblClick(*tree); }));
+  }
+  PutInTab(pgCode, static_cast<int>(std::size(objectTrees)),
+           CodeReportView(code.vstLeftUndef, [&code] { code.UndefDblClick(); }));
   PutInTab(pgReports, kTabCode, pgCode);
   pgForms =
       TabsOf("pgForms", {"Object Types", "Members", "Data Types", "Hard Code", "Hard Values"});
@@ -208,6 +230,8 @@ QWidget* TfrmParser::BuildAnalysisReports() {
   for (int i = 0; i < static_cast<int>(std::size(forms)); ++i)
     PutInTab(pgForms, i, FormReportView(*forms[i]));
   PutInTab(pgReports, kTabForms, pgForms);
+  vstData = CodeReportView(code.vstData, [&code] { code.DataDblClick(); });
+  PutInTab(pgReports, kTabData, vstData);
   return pgReports;
 }
 
@@ -279,6 +303,9 @@ void TfrmParser::DriverChanged() {
   lblFileInProc->setText(QString::fromStdString(d.ProgressText));
   lblFileInProc->setVisible(d.ProgressVisible);
   ggParse->setVisible(d.ParseGaugeVisible);
+  // Without a range the gauge only shows that work goes on.
+  ggParse->setRange(0, std::max(d.ParseGaugeMax, 0));
+  if (d.ParseGaugeMax > 0) ggParse->setValue(d.ParseGaugePos);
   ggUpdate->setVisible(d.UpdateGauge >= 0);
   if (d.UpdateGauge >= 0) ggUpdate->setValue(d.UpdateGauge);
   lblUpdateTmr->setText(QString::fromStdString(d.UpdateCountdown));

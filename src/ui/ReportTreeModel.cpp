@@ -178,6 +178,10 @@ QVariant TkvReportTreeModel::RowData(const TkvReportRow& aRow, int aColumn, int 
       return column == 0 ? FromCoreText(FTree->StaticText(aRow)) : QString();
     case StaticColorRole:
       return ToColor(FTree->StaticColor);
+    case Qt::ToolTipRole: {
+      const std::string hint = FTree->Hint(aRow);
+      return hint.empty() ? QVariant() : QVariant(FromCoreText(hint));
+    }
     case BarRole: {
       const double share = FTree->CellBar(aRow, column);
       return share < 0 ? QVariant() : QVariant(share);

@@ -21,8 +21,9 @@ namespace korvane {
 // and FontRole the row's style (nothing for rows in the normal font),
 // TextAlignmentRole the column's alignment. The text drawn after the main
 // column's text (the tree's column 0) comes through StaticTextRole and
-// StaticColorRole, a cell's bar through the Bar roles (BarRole in the header
-// tells a column that draws bars); TkvReportTreeDelegate paints both.
+// StaticColorRole, the row's hint through ToolTipRole, a cell's bar through
+// the Bar roles (BarRole in the header tells a column that draws bars);
+// TkvReportTreeDelegate paints both.
 //
 // A failing column function is logged at dsWarning under the tree's handler
 // name: "<name>GetText: " for texts, "<name>PaintText: " for styles and bars,

@@ -102,6 +102,68 @@ TEST_F(CodeExplorerTest, ObjectRowsShowAccessAndStripDefinitionSemicolons) {
   EXPECT_EQ(explorer.ExportText("\n"), "TFoo [Type]  [Private]\n    Parent: U\n    Integer\n");
 }
 
+TEST_F(CodeExplorerTest, ClassRecordAndInterfaceSections) {
+  TkvPasFile* f = Parse(
+      "unit U;\ninterface\ntype\n"
+      "  TFoo = class sealed(TBase)\n  private\n    A: Integer;\n  public\n"
+      "    constructor Create;\n    property P: Integer read A;\n  end;\n"
+      "  TRec = record\n    X: Integer;\n    procedure M;\n"
+      "  case Kind: TKind of\n    kA: (A: Integer);\n  end;\n"
+      "  IFoo = interface\n    function F: Integer;\n  end;\n"
+      "  TEmpty = class;\nend.\n");
+  EXPECT_EQ(Explore(f),
+            "UNIT\n"
+            "    INTERFACE\n"
+            "        TYPE\n"
+            "            TFoo [Class]\n"
+            "                Parent: U\n"
+            "                Sealed\n"
+            "                Ancestors\n"
+            "                    TBase [Object]\n"
+            "                        Parent: TFoo\n"
+            "                Members\n"
+            "                    A [Integer]  [Private]\n"
+            "                        Parent: TFoo\n"
+            "                Properties\n"
+            "                    P [Integer]\n"
+            "                        Parent: TFoo\n"
+            "                Constructors\n"
+            "                    Create [Constructor]\n"
+            "                        Parent: TFoo\n"
+            "            TRec [Record]\n"
+            "                Parent: U\n"
+            "                PROCEDURE\n"
+            "                    M [Procedure]\n"
+            "                        Parent: TRec\n"
+            "                MEMBERS\n"
+            "                    Integer [Type]\n"
+            "                        Parent: TRec\n"
+            "                CASE\n"
+            "                    Kind [TKind]\n"
+            "                        Parent:\n"
+            "                        kA [(A: Integer)]\n"
+            "                            Parent:\n"
+            "            IFoo [INTERFACE]\n"
+            "                Parent: U\n"
+            "                FUNCTION\n"
+            "                    F [Function]\n"
+            "                        Parent: IFoo\n"
+            "                        Return Parameter\n"
+            "                            Result [Integer]\n"
+            "                                Parent: F\n"
+            "            TEmpty [Class]\n"
+            "                Parent: U\n"
+            "                Header Only\n");
+  // A section builder refuses a structure of another class.
+  TkvCodeExplorer explorer;
+  explorer.LogFile = f;
+  TkvPasRecord record(nullptr, f);
+  explorer.AddClassToTree(nullptr, &record);
+  EXPECT_EQ(explorer.ExportText("\n"), "");
+  EXPECT_NE(test::ReadFileBytes(display()->LogFile()).find("Object is not a Class"),
+            std::string::npos);
+}
+
 TEST_F(CodeExplorerTest, AUnitWithoutImplementationShowsTheInterfaceOnly) {
   EXPECT_EQ(Explore(Parse("unit U;\ninterface\nend.\n")), "UNIT\n    INTERFACE\n");
   EXPECT_EQ(Explore(nullptr), "UNIT\n    INTERFACE\n");

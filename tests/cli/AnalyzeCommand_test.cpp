@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "TestSupport.h"
+#include "cli/ReportJson.h"
 
 namespace korvane {
 namespace {
@@ -114,9 +118,97 @@ TEST_F(AnalyzeCommandTest, AProjectThatDoesNotExistFails) {
   EXPECT_EQ(c.out, "");
 }
 
+// Rows of a JSON report tree, at every depth.
+size_t JsonRows(const nlohmann::json& rows) {
+  size_t n = 0;
+  for (const auto& row : rows) n += 1 + JsonRows(row.at("children"));
+  return n;
+}
+
+// Lines of each report of the text form, by report name.
+std::map<std::string, size_t> TextRows(const std::string& out) {
+  std::map<std::string, size_t> rows;
+  std::string current;
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    const std::string line = out.substr(start, end - start);
+    start = end == std::string::npos ? out.size() : end + 1;
+    if (line.rfind("== ", 0) == 0) {
+      current = line.substr(3, line.size() - 6);
+      rows[current] = 0;
+    } else {
+      ++rows[current];
+    }
+  }
+  return rows;
+}
+
+TEST_F(AnalyzeCommandTest, TheCodeReportsArePrintedUnderTheirHeadings) {
+  AnalyzeOptions o = SampleOptions();
+  o.project = std::string(KORVANE_SOURCE_DIR) + "/tests/data/code/App.dpr";
+  o.reports = {"types",  "variables",  "constants", "members",  "methods",
+               "others", "units-used", "data",      "undefined"};
+  test::CapturedRun c = RunAnalyze(o, display());
+  ASSERT_EQ(c.status, 0) << c.err;
+  for (const char* heading :
+       {"== types ==\nTypes\t\t\t0\n", "== variables ==\nVariables\t\t\t0\n",
+        "== constants ==\nConsts\t\t\t0\n", "== members ==\nClass Members\t\t\t0\n",
+        "== methods ==\nMethods\t\t\t0\n", "== others ==\nPascal Objects\t\t\t0\n",
+        "== units-used ==\nClass Properties\t\t\t0\n", "== data ==\nHard Coded Data\t\t0\n"})
+    EXPECT_NE(c.out.find(heading), std::string::npos) << heading << "\n" << c.out;
+  EXPECT_NE(c.out.find("== undefined ==\n"), std::string::npos);
+}
+
+TEST_F(AnalyzeCommandTest, JsonHoldsEveryReportWithTheRowsOfTheTextForm) {
+  AnalyzeOptions o = SampleOptions();
+  o.reports = AnalyzeReportNames();
+  test::CapturedRun text = RunAnalyze(o, display());
+  ASSERT_EQ(text.status, 0) << text.err;
+  o.format = "json";
+  test::CapturedRun json = RunAnalyze(o, display());
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json doc = nlohmann::json::parse(json.out);
+  EXPECT_EQ(doc.at("project"), o.project);
+  const nlohmann::json& settings = doc.at("settings");
+  EXPECT_EQ(settings.at("searchPath"), nlohmann::json::array({kExamples + "/Library"}));
+  EXPECT_EQ(settings.at("systemPath"), nlohmann::json::array({kExamples + "/System"}));
+  EXPECT_TRUE(settings.at("fullScan").is_boolean());
+  const std::map<std::string, size_t> textRows = TextRows(text.out);
+  for (const std::string& name : AnalyzeReportNames()) {
+    ASSERT_TRUE(doc.at("reports").contains(name)) << name;
+    EXPECT_EQ(JsonRows(doc.at("reports").at(name)), textRows.at(name)) << name;
+  }
+  // Numbers are numbers and blank cells are left out.
+  const nlohmann::json& missing = doc.at("reports").at("missing").at(0);
+  EXPECT_EQ(missing.at("text"), "Missing Units");
+  EXPECT_EQ(missing.at("static"), "[1]");
+  EXPECT_FALSE(missing.contains("References"));
+  EXPECT_EQ(missing.at("children").at(0).at("References"), 1);
+  const nlohmann::json& types = doc.at("reports").at("types").at(0);
+  EXPECT_EQ(types.at("text"), "Types");
+  EXPECT_EQ(types.at("Reference"), 0);
+  EXPECT_FALSE(types.contains("Type"));
+}
+
+TEST(ReportJson, EightBitTextReachesTheOutputAsUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"caf\xE9", "caf\xC3\xA9"},
+      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},              // an overlong form is no UTF-8
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},  // nor is a surrogate
+      {"end\xE2\x82", "end\xC3\xA2\xC2\x82"},        // nor a cut sequence
+  };
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(JsonText(in), out) << in;
+    EXPECT_NO_THROW((void)nlohmann::json(JsonText(in)).dump()) << in;
+  }
+}
+
 TEST(AnalyzeCommandProgram, BadUsageExitsWithTwo) {
   for (const char* args : {"analyze", "analyze --report bogus x.dpr", "analyze --log-level 9 x.dpr",
-                           "analyze x.dpr --folder y"}) {
+                           "analyze --format xml x.dpr", "analyze x.dpr --folder y"}) {
     std::string cmd = std::string("'") + KORVANE_CLI_PATH + "' " + args + " >/dev/null 2>&1";
     EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 2) << args;
   }

@@ -1,6 +1,6 @@
 // Runs the declaration parsers on arbitrary token streams: the first byte
-// picks the section keyword put in front of the input and the segment the
-// parsers are told they stand in. The text is parsed as a unit interface
+// picks the section keyword or type heading put in front of the input and
+// the segment the parsers are told they stand in. The text is parsed as a unit interface
 // (the section walk calls the parsers), each parser is also called directly
 // on the keyword with lists of their own, and the Objects Explorer is built
 // from the result.
@@ -22,8 +22,21 @@ using namespace korvane;
 
 namespace {
 
-const char* const kKeywords[] = {"type ",           "const ",     "var ",
-                                 "resourcestring ", "procedure ", "function "};
+// The structured types put the input into a class, record or interface
+// body.
+const char* const kKeywords[] = {"type ",
+                                 "const ",
+                                 "var ",
+                                 "resourcestring ",
+                                 "procedure ",
+                                 "function ",
+                                 "type T = class ",
+                                 "type R = record ",
+                                 "type I = interface ",
+                                 "type D = dispinterface ",
+                                 "type H = class helper for X ",
+                                 "type V = record case "};
+constexpr size_t kKeywordCount = sizeof(kKeywords) / sizeof(kKeywords[0]);
 const TSegmentType kSegments[] = {TSegmentType::stInterface,     TSegmentType::stImplementation,
                                   TSegmentType::stClass,         TSegmentType::stRecord,
                                   TSegmentType::stTypeInterface, TSegmentType::stProc};
@@ -43,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t selector = data[0];
   std::vector<std::string> lines = FuzzLines(data + 1, size - 1);
   lines.insert(lines.begin(), {"unit F;", "interface"});
-  lines[2].insert(0, kKeywords[selector % 6]);
-  const TSegmentType segment = kSegments[(selector / 6) % 6];
+  lines[2].insert(0, kKeywords[selector % kKeywordCount]);
+  const TSegmentType segment = kSegments[(selector / kKeywordCount) % 6];
 
   TkvRun run;
   run.DefinitionsFile = "/nonexistent/kvdefs.ini";

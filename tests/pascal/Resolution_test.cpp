@@ -205,8 +205,51 @@ TEST_F(ResolutionTest, BrokenBodiesAndLoopsFinish) {
   EXPECT_TRUE(Undefined("Caption"));
 }
 
-// Classes are read only as heads for now, so these chains are built by hand:
-// TA derives from TB, which declares Caption and derives from TA again.
+TEST_F(ResolutionTest, MethodsFindAncestorMembersOnlyForInterfaceClasses) {
+  dir().Write("lib/Forms.pas", Unit("Forms", "type TForm = class\n  Caption: string;\nend;"));
+  dir().Write("app/U.pas",
+              Unit("U", "uses Forms;\ntype TForm1 = class(TForm)\n  procedure Show;\nend;",
+                   "type TImpl = class(TForm)\n  procedure Show;\nend;\n"
+                   "procedure TForm1.Show; begin Caption := 'x'; end;\n"
+                   "procedure TImpl.Show; begin Caption := 'y'; end;\n"));
+  Project("U");
+  TkvPasFile* u = File("U");
+  TkvPasFile* forms = File("Forms");
+  ASSERT_TRUE(u && forms);
+  auto* form = forms->FInterface->TypeList.ItemByName("TForm");
+  ASSERT_TRUE(form && form->FObject && form->FObject->Kind() == TkvObjectKind::Class);
+  TkvPasBaseObject* caption =
+      static_cast<TkvPasClass*>(form->FObject.get())->Members.ItemByName("Caption");
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(Source(u, "Caption", 1), caption);
+  EXPECT_EQ(caption->RefCount(), 1);
+  EXPECT_EQ(Source(u, "Caption", 2), Undefined("Caption"));
+}
+
+TEST_F(ResolutionTest, MembersAreLookedUpInTheTypeOfWhatPrecedesTheDot) {
+  dir().Write("app/U.pas",
+              Unit("U",
+                   "type TObj = class\n  Field: Integer;\n  function Method(A: Integer): TObj;\n"
+                   "end;\n  TRec = record A, B: Integer; end;\n"
+                   "var Obj: TObj; X: Integer; R: TRec;",
+                   "function TObj.Method(A: Integer): TObj; begin Result := Self; end;\n"
+                   "procedure P;\nbegin\n  Obj.Method(X).Field := 1;\n  Obj.Field := 2;\n"
+                   "  with R do B := 3;\nend;\n"));
+  Project("U");
+  TkvPasFile* u = File("U");
+  auto* obj = static_cast<TkvPasClass*>(u->FInterface->TypeList.ItemByName("TObj")->FObject.get());
+  auto* rec = static_cast<TkvPasRecord*>(u->FInterface->TypeList.ItemByName("TRec")->FObject.get());
+  EXPECT_EQ(Source(u, "Method", 3), obj->Functions.ItemByName("Method"));
+  EXPECT_EQ(Source(u, "X", 2), u->FInterface->VarList.ItemByName("X"));
+  // A routine's result type is not followed: Field after Method(X) is
+  // undefined, while Obj.Field finds the field.
+  EXPECT_EQ(Source(u, "Field", 2), Undefined("Field"));
+  EXPECT_EQ(Source(u, "Field", 3), obj->Members.ItemByName("Field"));
+  EXPECT_EQ(Source(u, "B", 2), rec->Members.ItemByName("B"));
+}
+
+// An ancestor loop built by hand (the parser keeps such classes apart by
+// name): TA derives from TB, which declares Caption and derives from TA again.
 TEST_F(ResolutionTest, AncestorChainsAreSearchedAndLoopsEnd) {
   dir().Write("app/U.pas", Unit("U", ""));
   Project("U");

@@ -23,11 +23,13 @@
 
 #include "BuildInfo.h"
 #include "analysis/AnalysisDriver.h"
+#include "analysis/CodeReports.h"
 #include "analysis/FileReports.h"
 #include "analysis/Settings.h"
 #include "analysis/SummaryTree.h"
 #include "log/ProgramInfo.h"
 #include "log/UiHooks.h"
+#include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/PasFile.h"
 #include "ui/DebugWindow.h"
@@ -146,6 +148,8 @@ class MainWindowTest : public QObject {
   void gaugeAndCountdownResetWhenARunEnds();
   void newAnalysisGivesTheReportsOfAFreshStart();
   void formsTabHoldsTheFiveFormReports();
+  void codeAndDataTabsHoldTheCodeReports();
+  void codeReportsShowWhatTheRunRecorded();
 
  private:
   // Fills the settings pages for the bundled sample and walks to the
@@ -403,6 +407,119 @@ void MainWindowTest::formsTabHoldsTheFiveFormReports() {
     QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("Object Name"));
   }
+}
+
+void MainWindowTest::codeAndDataTabsHoldTheCodeReports() {
+  auto* code = Child<QTabWidget>(window_.get(), "pgCode");
+  const char* views[] = {"vstTypes",   "vstVars",  "vstMethods", "vstConsts",
+                         "vstMembers", "vstProps", "vstObj",     "vstLeftUndef"};
+  QCOMPARE(code->count(), 8);
+  for (int i = 0; i < 8; ++i) {
+    auto* view = code->widget(i)->findChild<QTreeView*>(QString::fromLatin1(views[i]));
+    QVERIFY2(view, views[i]);
+    QStringList headers;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+      headers << view->model()->headerData(c, Qt::Horizontal).toString();
+    const QStringList expected =
+        i < 7 ? QStringList{"Object Name", "Type", "Object Type", "Reference"}
+              : QStringList{"Object Name", "Reference"};
+    QCOMPARE(headers, expected);
+  }
+  auto* data = Child<QTreeView>(window_.get(), "vstData");
+  QCOMPARE(data->model()->columnCount(), 3);
+  QCOMPARE(data->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Data"));
+
+  // The summary rows open their tabs.
+  auto* summary = Child<QTreeView>(window_.get(), "vstMain");
+  auto* model = static_cast<TkvReportTreeModel*>(summary->model());
+  TkvSummaryTree& s = window_->Summary();
+  emit summary->clicked(model->IndexOf(s.nMethods));
+  QCOMPARE(Child<QTabWidget>(window_.get(), "pgReports")->currentIndex(), 2);
+  QCOMPARE(code->tabText(code->currentIndex()), QStringLiteral("Methods"));
+  emit summary->clicked(model->IndexOf(s.nHardData));
+  QCOMPARE(Child<QTabWidget>(window_.get(), "pgReports")->currentIndex(), 4);
+  QVERIFY(Child<QTabWidget>(window_.get(), "pgReports")->currentWidget()->isAncestorOf(data));
+}
+
+void MainWindowTest::codeReportsShowWhatTheRunRecorded() {
+  SetUpSample();
+  Click("btnAnaStart");
+  TkvAnalysisDriver& driver = window_->Driver();
+  QVERIFY2(driver.FailureMessage.empty(), driver.FailureMessage.c_str());
+
+  // What resolution and the body reader record, by hand.
+  TkvRun& run = driver.Run();
+  TkvPasFile* file = run.GlobalUnitList.front().get();
+  TkvPasVar count(nullptr, file);
+  count.FName = "Count";
+  count.FType = "Integer";
+  count.RefList = {&count, &count};
+  file->RefList.push_back(&count);
+  auto undefined = std::make_unique<TkvPasBaseObject>();
+  undefined->FName = "Missing";
+  undefined->RefList = {&count};
+  run.GlobalUndefList->Add(std::move(undefined));
+  struct Forget {
+    TkvPasFile* f;
+    ~Forget() { f->RefList.clear(); }
+  } forget{file};
+
+  SetYieldRate(std::chrono::milliseconds(0), 1);
+  struct RestoreRate {
+    ~RestoreRate() { SetYieldRate(std::chrono::milliseconds(15), 64); }
+  } restoreRate;
+  QStringList labels;
+  bool gaugeShown = false;
+  bool closeTried = false;
+  hooks_.Questions.clear();
+  hooks_.OnYield = [&] {
+    labels << Child<QLabel>(window_.get(), "lblFileInProc")->text();
+    auto* gauge = Child<QProgressBar>(window_.get(), "ggParse");
+    gaugeShown = gaugeShown || !gauge->isHidden();
+    // The files stay while the reports are built from them.
+    if (!closeTried && window_->Driver().BuildingLists()) {
+      closeTried = true;
+      QVERIFY(!window_->close());
+    }
+  };
+  MenuAction(TopMenu(window_.get(), "Run"), "Update Now")->trigger();
+  hooks_.OnYield = nullptr;
+  QVERIFY(MenuAction(TopMenu(window_.get(), "Run"), "New Analysis")->isEnabled());
+  QVERIFY(closeTried);
+  QVERIFY(hooks_.Questions.isEmpty());
+  QVERIFY(!window_->Driver().Run().GlobalUnitList.empty());
+  QVERIFY2(labels.contains("Updating Pascal Object Lists"), qPrintable(labels.join("|")));
+  QVERIFY(labels.contains("Updating Undefined Objects List"));
+  QVERIFY(gaugeShown);
+  QVERIFY(Child<QProgressBar>(window_.get(), "ggParse")->isHidden());
+  QCOMPARE(window_->Summary().rVars->Count, 1);
+  QCOMPARE(window_->Summary().rMainUndef->Count, 1);
+
+  auto* vars = Child<QTreeView>(window_.get(), "vstVars");
+  auto* varsModel = static_cast<TkvReportTreeModel*>(vars->model());
+  TkvCodeReports& code = window_->CodeReports();
+  TkvReportRow* heading = code.vstVars.Root()->Child(0);
+  QCOMPARE(varsModel->IndexOf(heading, 3).data().toString(), QStringLiteral("0"));
+  TkvReportRow* row = heading->Child(0);
+  QCOMPARE(varsModel->IndexOf(row, 0).data().toString(), QStringLiteral("Count"));
+  QCOMPARE(varsModel->IndexOf(row, 3).data().toString(), QStringLiteral("2"));
+  emit vars->doubleClicked(varsModel->IndexOf(row));
+  TKVDisplay* display = window_->kv()->KVDisplay();
+  QCOMPARE(QString::fromStdString(display->LogMessage),
+           QStringLiteral("OpenFileViewer_ObjRef: Count [Integer] [Variable]"));
+
+  auto* undef = Child<QTreeView>(window_.get(), "vstLeftUndef");
+  auto* undefModel = static_cast<TkvReportTreeModel*>(undef->model());
+  TkvReportRow* undefHeading = code.vstLeftUndef.Root()->Child(0);
+  QCOMPARE(undefModel->IndexOf(undefHeading).data(TkvReportTreeModel::StaticTextRole).toString(),
+           QStringLiteral("[1]"));
+  QCOMPARE(undefModel->IndexOf(undefHeading).data(Qt::ToolTipRole).toString(),
+           QStringLiteral("Undefined Objects"));
+  emit undef->doubleClicked(undefModel->IndexOf(undefHeading->Child(0)));
+  QCOMPARE(QString::fromStdString(display->LogMessage),
+           QStringLiteral("OpenFileViewer_Undef: Missing"));
+  // The rows are gone before the declaration they were built from.
+  code.Clear();
 }
 
 void MainWindowTest::analysisFillsTheSummaryAndStartsOnce() {

@@ -45,6 +45,12 @@ class TkvDeclarationParser : public TkvFileStage {
   TkvPasToken* DeclarationEnd(TkvPasToken* t);
   // The declared type behind `tOwner`; fails with `aMessage` without one.
   static TkvPasType* DeclaredType(TkvPasToken* tOwner, const char* aMessage);
+  // Words that cannot stand inside a declaration: a construct that meets
+  // one is cut off there, so that the unit's own structure is still read.
+  static bool EndsUnitPart(const TkvPasToken* t) {
+    return t->Is_Implementation() || t->Is_initialization() || t->Is_finalization() ||
+           t->Is_Begin() || t->Is_End_Unit();
+  }
   // Marks `t` as the head of a declaration.
   static void MakeHead(TkvPasToken* t) { t->isParent = true; }
   // A declaration of an implementation section is linked as soon as it is

@@ -17,6 +17,17 @@ bool HasResult(const TkvPasBaseCode* oMethod) {
   return oMethod->Kind() == TkvObjectKind::Function || oMethod->Kind() == TkvObjectKind::Operator;
 }
 
+bool IsRoutineKeyword(const TkvPasToken* t) {
+  return t->Is_Procedure() || t->Is_Function() || t->Is_Constructor() || t->Is_Destructor() ||
+         t->Is_operator();
+}
+
+// Whether `t` opens a class type's body (`= class`, `= packed class`)
+// rather than prefixing a member.
+bool OpensClassType(const TkvPasToken* aBefore) {
+  return aBefore && (aBefore->TType == tt::Equal || aBefore->Is_Packed());
+}
+
 }  // namespace
 
 template <class TRoutine, class TList>
@@ -112,14 +123,22 @@ TkvPasToken* TkvRoutineHeadingParser::ReadFullName(TkvPasToken* tProcName,
   return t;
 }
 
+bool TkvRoutineHeadingParser::IsClassMethod(TkvPasToken* tProcName) {
+  // Only a `class` right before the routine's keyword makes a class method;
+  // the word two back may be the `class` of the type that holds it.
+  TkvPasToken* keyword = PrevToken(tProcName, 0, true, 1);
+  if (!keyword || !IsRoutineKeyword(keyword)) return false;
+  TkvPasToken* classWord = PrevToken(keyword, 0, true, 1);
+  return classWord && classWord->Is_Class() && !OpensClassType(PrevToken(classWord, 0, true, 1));
+}
+
 TkvPasToken* TkvRoutineHeadingParser::OwnToken_ProcDeclare(TkvPasToken* tProcName,
                                                            TSegmentType aSegmentType) {
   TkvPasToken* current = tProcName;
   try {
     auto* routine = tProcName ? dynamic_cast<TkvPasBaseCode*>(tProcName->FObject) : nullptr;
     if (!routine) Fail("Invalid Token!");
-    TkvPasToken* classWord = PrevToken(tProcName, tt::Word, true, 2);
-    if (classWord && classWord->Is_Class()) routine->FClass = true;
+    if (IsClassMethod(tProcName)) routine->FClass = true;
     TkvPasToken* dot = NextSig(tProcName);
     if (dot && dot->TType == tt::Dot) {
       TkvPasToken* method = NextSig(dot);

@@ -36,6 +36,8 @@ class TkvRoutineHeadingParser : public TkvDeclarationParser {
   // The name token's routine gets its full name and the split into class
   // and method name; returns the token that ends the name.
   TkvPasToken* ReadFullName(TkvPasToken* tProcName, TkvPasBaseCode* oRoutine);
+  // Whether the routine named by `tProcName` is declared `class`.
+  bool IsClassMethod(TkvPasToken* tProcName);
   // Whether the directive tail ends before the token after `t`.
   bool DirectiveTailEnds(TkvPasToken* t, TSegmentType aSegmentType);
   void ReadGenericParams(TkvPasToken* aOpen, TkvPasToken* aClose, TkvPasBaseCode* oMethod);

@@ -4,32 +4,56 @@
 
 namespace korvane {
 
-// Class, object, record, interface and dispinterface types. For now each
-// makes its structure object, reads what its heading says (class
-// references, helpers, forward declarations) and passes over the body to
-// its end, so that the type section goes on after it; the members of the
-// bodies are not read yet. `tOwner` is the token whose `FObject` is the
-// declared type.
+class TkvPasClass;
+class TkvPasRecord;
+class TkvPasType;
+class TkvPasTypeInterface;
+enum class TAccessType : uint8_t;
+
+// Class, object, record, interface and dispinterface types: the heading
+// (class references, helpers, forward declarations, ancestors) and the
+// body with its visibility sections, fields, properties, routines and
+// nested sections. `tOwner` is the token whose `FObject` is the declared
+// type; each operation returns the token at which its caller goes on.
 class TkvStructuredTypeParser : public TkvDeclarationParser {
  public:
   explicit TkvStructuredTypeParser(TkvPasFile& aFile) : TkvDeclarationParser(aFile) {}
 
   TkvPasToken* ParseType_Class(TkvPasToken* token, TkvPasToken* tOwner);
+  TkvPasToken* ParseClass_Ancestor(TkvPasToken* token, TkvPasToken* tOwner);
   TkvPasToken* ParseType_Record(TkvPasToken* token, TkvPasToken* tOwner);
   TkvPasToken* ParseType_Interface(TkvPasToken* token, TkvPasToken* tOwner);
   TkvPasToken* ParseType_DispInterface(TkvPasToken* token, TkvPasToken* tOwner);
 
  private:
-  // The token after a `helper [(...)] for Name` heading part, or `token`
-  // when `token` is not followed by `helper`; `aLast` gets the last token
-  // of the heading part.
-  TkvPasToken* HelperHeading(TkvPasToken* token, TkvPasToken** aLast);
-  // Owns through the `;` after `token` when that comes next and returns
-  // it; nullptr when the declaration has a body.
-  TkvPasToken* HeaderOnlyEnd(TkvPasToken* token, TkvPasToken* tOwner);
-  // Owns the body from `aFrom` through its closing `end` and a following
-  // `;` to `tOwner` and returns the last token owned.
-  TkvPasToken* PassBody(TkvPasToken* aFrom, TkvPasToken* tOwner);
+  // The class heading after `class`/`object`: helper or abstract/sealed,
+  // then the ancestor list. Returns its last token.
+  TkvPasToken* ReadClassHeading(TkvPasToken* token, TkvPasToken* tOwner, TkvPasType* aType,
+                                TkvPasClass* aClass);
+  // The `record helper ... for T` heading part; returns its last token.
+  TkvPasToken* ReadRecordHelper(TkvPasToken* token, TkvPasToken* tOwner, TkvPasType* aType);
+  // The bodies, read from the token after `aLast`; each returns where the
+  // type declaration ended.
+  TkvPasToken* ReadClassBody(TkvPasToken* aLast, TkvPasToken* tOwner, TkvPasClass* aClass);
+  TkvPasToken* ReadRecordBody(TkvPasToken* aLast, TkvPasToken* tOwner, TkvPasRecord* aRecord);
+  TkvPasToken* ReadInterfaceBody(TkvPasToken* aLast, TkvPasToken* tOwner,
+                                 TkvPasTypeInterface* aInterface);
+  // After `strict`: the access it gives, or `aAccess` when no valid word
+  // follows; `*aCurrent` moves onto the word read.
+  TAccessType ReadStrict(TkvPasToken** aCurrent, TkvPasToken* tOwner, TAccessType aAccess);
+  // Owns from the class's `end` through the end of its declaration.
+  TkvPasToken* EndClass(TkvPasToken* aEnd, TkvPasToken* tOwner);
+  TkvPasToken* EndRecord(TkvPasToken* aEnd, TkvPasToken* tOwner);
+  // The first `;` from `t` on, unless the unit's structure comes first.
+  TkvPasToken* SemicolonAhead(TkvPasToken* t);
+  // Owns an attribute or GUID `[ ... ]` and returns its last token.
+  TkvPasToken* SkipBrackets(TkvPasToken* aOpen, TkvPasToken* tOwner, const char* aTrace);
+  // Where a body loop goes on after a declaration parser returned
+  // `aReturned`: past what it read, but a declaration word or the body's
+  // `end` it stopped on is still read by the loop.
+  TkvPasToken* Resume(TkvPasToken* aCurrent, TkvPasToken* aReturned);
+  // The unit's last token, the bound of the nested sections.
+  TkvPasToken* UnitEnd();
 };
 
 }  // namespace korvane
