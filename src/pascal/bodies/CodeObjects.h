@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "pascal/model/PasObjects.h"
@@ -55,8 +56,8 @@ class TkvObjectPool {
 // The objects a file's routine bodies hang on their tokens: the referring
 // objects of identifiers, member names, brackets and with expressions, the
 // reserved words and the literal occurrences. A large project has tens of
-// millions of them, so they are kept in big chunks owned by the file rather
-// than one allocation each; they live as long as the file's tokens.
+// millions of them, so they are kept in pools owned by the file rather than
+// one allocation each; they live as long as the file's tokens.
 class TkvCodeObjects {
  public:
   TkvPasBaseObject* NewObject(TkvPasBaseObject* aParent, TkvPasFile* aFile, TkvPasToken* aToken);
