@@ -66,5 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TkvCodeExplorer explorer;
   explorer.ShowCodeExplorer(f);
   (void)explorer.ExportText("\n");
+  // Every object a token points to must still be alive.
+  size_t named = 0;
+  for (const auto& file : run.GlobalUnitList)
+    for (TkvPasLine* line : file->Lines)
+      for (TkvPasToken& t : *line)
+        if (t.FObject) named += t.FObject->Name().size();
+  volatile size_t sink = named;
+  (void)sink;
   return 0;
 }
