@@ -12,6 +12,13 @@ namespace korvane::test {
 
 namespace fs = std::filesystem;
 
+TkvPasToken* FindToken(TkvPasFile* f, std::string_view text, int nth) {
+  for (TkvPasLine* line : f->Lines)
+    for (TkvPasToken& t : *line)
+      if (t.FullText() == text && --nth == 0) return &t;
+  return nullptr;
+}
+
 TempDir::TempDir(const std::string& tag) {
   static int counter = 0;
   path_ = fs::temp_directory_path() /

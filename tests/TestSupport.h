@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "log/KvDisplay.h"
 #include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
 
 namespace korvane::test {
 
@@ -32,6 +34,16 @@ class TempDir {
 };
 
 std::string ReadFileBytes(const std::string& path);
+
+// The `nth` token of `f` whose text is `text`, or nullptr.
+TkvPasToken* FindToken(TkvPasFile* f, std::string_view text, int nth = 1);
+
+// The names of a typed list's items, in order.
+std::vector<std::string> Names(const auto& list) {
+  std::vector<std::string> out;
+  for (const auto& item : list) out.push_back(item->Name());
+  return out;
+}
 
 // Sets PATH for the length of a test.
 class PathSetting {

@@ -9,8 +9,13 @@
 #include <QTreeView>
 #include <cstdio>
 
+#include "analysis/AnalysisDriver.h"
 #include "analysis/Settings.h"
+#include "forms/DFMFile.h"
 #include "log/UiHooks.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
+#include "ui/FileView.h"
 #include "ui/MainWindow.h"
 
 namespace korvane {
@@ -23,7 +28,7 @@ class UnattendedUi : public UiHooks {
   void ProcessEvents() override { QCoreApplication::processEvents(); }
 };
 
-bool Save(TfrmParser& aWindow, const QString& aFolder, const QString& aName) {
+bool Save(QWidget& aWindow, const QString& aFolder, const QString& aName) {
   // Twice: views fit their columns on the turn after they were filled or shown.
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
@@ -32,6 +37,43 @@ bool Save(TfrmParser& aWindow, const QString& aFolder, const QString& aName) {
   std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
                qPrintable(path));
   return saved;
+}
+
+// A source-file viewer on each of its pages and a form-file viewer.
+bool SaveViewers(TfrmParser& aWindow, const QString& aFolder, const QString& aExamples) {
+  bool ok = true;
+  for (const auto& f : aWindow.Driver().Run().GlobalUnitList) {
+    if (!f->FileName.ends_with("Greeting.pas")) continue;
+    TkvFileView* frm = aWindow.OpenFileViewer(f.get(), 30);
+    if (!frm) return false;
+    frm->resize(1000, 700);
+    const std::pair<QWidget*, const char*> pages[] = {{frm->tbLine, "v1-viewer-lines"},
+                                                      {frm->tbTree, "v2-viewer-tree"},
+                                                      {frm->tbExp, "v3-viewer-objects"}};
+    for (const auto& [page, name] : pages) {
+      frm->pgCode->setCurrentWidget(page);
+      ok = Save(*frm, aFolder, name) && ok;
+    }
+  }
+  // The sample's form is not named by its unit; it is read on its own.
+  TkvDFMFile form;
+  const std::string path = (aExamples + "/Sample/Greeting.dfm").toStdString();
+  try {
+    form.LoadFile(path);
+    form.OriginalFilePath = path;
+    form.Parse();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "could not read %s: %s\n", path.c_str(), e.what());
+    return false;
+  }
+  TkvFileView* frm = aWindow.OpenFileViewerDFM(&form, 4);
+  if (!frm) return false;
+  frm->resize(1000, 700);
+  ok = Save(*frm, aFolder, "v4-viewer-form-lines") && ok;
+  frm->pgCode->setCurrentWidget(frm->tbDFMExp);
+  ok = Save(*frm, aFolder, "v5-viewer-form-objects") && ok;
+  frm->close();
+  return ok;
 }
 
 }  // namespace
@@ -77,6 +119,7 @@ int TakeScreenshots(TfrmParser& aWindow, const QString& aFolder, const QString& 
     files->setCurrentIndex(0);
     ok = Save(aWindow, aFolder, "9-analysis-units") && ok;
   }
+  ok = SaveViewers(aWindow, aFolder, aExamples) && ok;
   SetUiHooks(nullptr);
   return ok ? 0 : 1;
 }

@@ -59,6 +59,8 @@ TfrmParser::~TfrmParser() {
   // run's files, so the trees are emptied before the files are freed.
   if (tmParse) tmParse->stop();
   FDebug.reset();
+  // Viewers show the run's files.
+  CloseViewers();
   delete centralWidget();
   if (FDriver && FDriver->Run().UnitListCreated) FDriver->ClearProcess();
   if (gMainWindow == this) gMainWindow = nullptr;
@@ -307,6 +309,7 @@ void TfrmParser::closeEvent(QCloseEvent* event) {
       return;
     }
     if (Ui().Ask("Exit Application?", false, TMsgAnswer::No) != TMsgAnswer::Yes) return;
+    CloseViewers();
     if (!FDriver->Run().GlobalUnitList.empty()) FDriver->ClearProcess();
     event->accept();
   });

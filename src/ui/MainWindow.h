@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,9 @@ namespace korvane {
 class TKorvane;
 class TkvAnalysisDriver;
 class TkvCodeReports;
+class TkvDFMFile;
+class TkvFileView;
+class TkvPasFile;
 class TkvFileReports;
 class TkvFormReports;
 class TkvFrmDebug;
@@ -86,6 +90,25 @@ class TfrmParser : public QMainWindow {
   QWidget* FindFormByObject(const QString& aObjectName, const QString& aType,
                             const QString& aObjectType) const;
   void ArrangeWindows();
+
+  // File viewers: the one of a file is found again by its caption (the
+  // file's path) instead of opened twice, and shows line `aLineNum` (a line
+  // index). A new viewer is placed 50 pixels below and right of `aFrom`
+  // (this window when nullptr). A failure is logged as `aName` + ": ".
+  TkvFileView* OpenFileViewer(TkvPasFile* kvPasFile, int32_t aLineNum, QWidget* aFrom = nullptr,
+                              const char* aName = "TfrmParser.OpenFileViewer");
+  TkvFileView* OpenFileViewerDFM(TkvDFMFile* kvDFMFile, int32_t aLineNum, QWidget* aFrom = nullptr,
+                                 const char* aName = "TfrmParser.OpenFileViewerDFM",
+                                 DISPLAY_TYPE aLevel = DISPLAY_TYPE::dsWarning);
+  // Reference viewers need reference resolution; until then they log what
+  // they would open.
+  void OpenFileViewer_ObjRef(const std::string& aName, const std::string& aType,
+                             const std::string& aObjectType);
+  void OpenFileViewer_Undef(const std::string& aName);
+  void OpenFileViewer_DFMObjRef(const std::string& aName, const std::string& aType,
+                                const std::string& aKind);
+  // The save dialog of a viewer export; an empty answer cancels.
+  virtual QString SaveExportFile(const QString& aSuggested);
 
   // Core objects; nullptr only for kv when its creation failed.
   TKorvane* kv() const { return FKv.get(); }

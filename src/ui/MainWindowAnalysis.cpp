@@ -361,8 +361,8 @@ void TfrmParser::ReportDoubleClicked(const char* aName, TkvReportTree& aTree,
   try {
     if (!aRow) return;
     const TFileNodeRec& rec = FileRec(*aRow);
-    // File viewers are not part of the program yet; the log names what a
-    // double-click would open.
+    // The Missing Files view needs reference resolution; until then the log
+    // names what a double-click would open.
     if (&aTree == &FReports->vstMiss) {
       Display("OpenFileViewer_Miss: " + rec.Name, DISPLAY_TYPE::dsInfo);
       return;
@@ -370,9 +370,9 @@ void TfrmParser::ReportDoubleClicked(const char* aName, TkvReportTree& aTree,
     const std::string ext = ExtractFileExt(rec.FileName);
     const auto is = [&](const char* e) { return CompareText(ext, e) == 0; };
     if ((is(".PAS") || is(".DPR") || is(".DPK")) && rec.PasFile)
-      Display("OpenFileViewer: " + rec.FileName, DISPLAY_TYPE::dsInfo);
+      OpenFileViewer(rec.PasFile, 0);
     else if (is(".DFM") && rec.DFMObject)
-      Display("OpenFileViewerDFM: " + rec.FileName, DISPLAY_TYPE::dsInfo);
+      OpenFileViewerDFM(rec.DFMObject, 0);
   } catch (const std::exception& e) {
     Display(std::string(aName) + ": " + e.what(), DISPLAY_TYPE::dsWarning);
   }

@@ -11,6 +11,9 @@
 namespace korvane {
 namespace {
 
+using test::FindToken;
+using test::Names;
+
 class DeclarationsTest : public test::CoreTest {
  protected:
   void SetUp() override {
@@ -30,17 +33,6 @@ class DeclarationsTest : public test::CoreTest {
     f->LoadFile(path);
     f->Parse();
     return f;
-  }
-  static TkvPasToken* Find(TkvPasFile* f, std::string_view text, int nth = 1) {
-    for (TkvPasLine* line : f->Lines)
-      for (TkvPasToken& t : *line)
-        if (t.FullText() == text && --nth == 0) return &t;
-    return nullptr;
-  }
-  static std::vector<std::string> Names(const auto& list) {
-    std::vector<std::string> out;
-    for (const auto& item : list) out.push_back(item->Name());
-    return out;
   }
   std::string Log() { return test::ReadFileBytes(display()->LogFile()); }
 
@@ -67,14 +59,14 @@ TEST_F(DeclarationsTest, ConstantsTypedAndUntyped) {
   EXPECT_EQ(list[3]->FValue, "SizeOf(Pointer) > 4");
   EXPECT_EQ(list[4]->FValue, "1");
 
-  TkvPasToken* head = Find(f, "const");
-  TkvPasToken* a = Find(f, "A");
+  TkvPasToken* head = FindToken(f, "const");
+  TkvPasToken* a = FindToken(f, "A");
   EXPECT_TRUE(head->isParent);
   EXPECT_EQ(a->Owner(), head);
   EXPECT_TRUE(a->isParent);
   EXPECT_EQ(a->FObject, list[0]);
-  EXPECT_EQ(a->EndToken(), Find(f, ";", 2));
-  EXPECT_EQ(Find(f, "10")->Owner(), a);
+  EXPECT_EQ(a->EndToken(), FindToken(f, ";", 2));
+  EXPECT_EQ(FindToken(f, "10")->Owner(), a);
 }
 
 TEST_F(DeclarationsTest, VariablesShareTheirDeclarationsType) {
@@ -146,7 +138,7 @@ TEST_F(DeclarationsTest, RoutineHeadingsWithParametersAndDirectives) {
   EXPECT_EQ(m[1]->FValue, " 'MessageBoxW'");
   // The procedure's name does not open the initialization section.
   ASSERT_TRUE(f->FInitialization);
-  EXPECT_GT(f->FInitialization->Index(), Find(f, "implementation")->Index());
+  EXPECT_GT(f->FInitialization->Index(), FindToken(f, "implementation")->Index());
 }
 
 TEST_F(DeclarationsTest, QualifiedRoutineNamesSplitAtTheFirstDot) {
@@ -236,8 +228,8 @@ TEST_F(DeclarationsTest, GenericTypesAndArraysOfRecords) {
   EXPECT_EQ(arr->FObject->FObject->Name(), "Array of Record");
   EXPECT_EQ(arr->FObject->FObject->FObject->Kind(), TkvObjectKind::Record);
   EXPECT_EQ(arr->FObject->FObject->FObject->Name(), "Array of Record");
-  TkvPasToken* record = Find(f, "record");
-  EXPECT_EQ(Find(f, "A")->Owner(), record);
+  TkvPasToken* record = FindToken(f, "record");
+  EXPECT_EQ(FindToken(f, "A")->Owner(), record);
   EXPECT_EQ(record->Owner(), arr->token);
 }
 

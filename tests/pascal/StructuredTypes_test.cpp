@@ -11,6 +11,9 @@
 namespace korvane {
 namespace {
 
+using test::FindToken;
+using test::Names;
+
 class StructuredTypesTest : public test::CoreTest {
  protected:
   void SetUp() override {
@@ -42,17 +45,6 @@ class StructuredTypesTest : public test::CoreTest {
   static TkvPasRecord* Record(TkvPasFile* f, std::string_view name) {
     return Structure<TkvPasRecord>(f, name, TkvObjectKind::Record);
   }
-  static TkvPasToken* Find(TkvPasFile* f, std::string_view text, int nth = 1) {
-    for (TkvPasLine* line : f->Lines)
-      for (TkvPasToken& t : *line)
-        if (t.FullText() == text && --nth == 0) return &t;
-    return nullptr;
-  }
-  static std::vector<std::string> Names(const auto& list) {
-    std::vector<std::string> out;
-    for (const auto& item : list) out.push_back(item->Name());
-    return out;
-  }
   // The declarations after the types must still be read.
   static void ExpectSectionGoesOn(TkvPasFile* f) {
     EXPECT_EQ(Names(f->FInterface->VarList), std::vector<std::string>{"After"});
@@ -75,6 +67,8 @@ TEST_F(StructuredTypesTest, HeaderOnlyClassesAndTheirAncestors) {
       {"TFoo = class(Exception);", {"Exception"}, ""},
       {"TFoo = class of TBar;", {}, "class of TBar"},
       {"TFoo = class(System.Classes.TComponent);", {"System.Classes.TComponent"}, ""},
+      {"TFoo = class external 'java.lang' name 'Object';", {}, ""},
+      {"TFoo = class external 'java.lang' name 'Object' (JLObject);", {"JLObject"}, ""},
   };
   for (const Case& c : cases) {
     TkvPasFile* f = ParseTypes(c.decl);
@@ -83,7 +77,7 @@ TEST_F(StructuredTypesTest, HeaderOnlyClassesAndTheirAncestors) {
     EXPECT_TRUE(cls->FHeaderOnly) << c.decl;
     EXPECT_EQ(Names(cls->Ancestors), c.ancestors) << c.decl;
     EXPECT_EQ(f->FInterface->TypeList[0]->FullTypeDef, c.fullTypeDef) << c.decl;
-    EXPECT_EQ(Find(f, "TFoo")->EndToken(), Find(f, ";", 2)) << c.decl;
+    EXPECT_EQ(FindToken(f, "TFoo")->EndToken(), FindToken(f, ";", 2)) << c.decl;
     ExpectSectionGoesOn(f);
   }
 }
@@ -168,7 +162,7 @@ TEST_F(StructuredTypesTest, ClassBodyDeclarationsTakeTheirSectionsAccess) {
   EXPECT_EQ(Names(cls->DestructorList), std::vector<std::string>{"Destroy"});
   ASSERT_EQ(Names(cls->Properties), std::vector<std::string>{"OnClick"});
   EXPECT_EQ(cls->Properties[0]->AccessType, TAccessType::atPublished);
-  EXPECT_EQ(Find(f, "TFoo")->EndToken()->FullText(), ";");
+  EXPECT_EQ(FindToken(f, "TFoo")->EndToken()->FullText(), ";");
   ExpectSectionGoesOn(f);
 }
 
@@ -246,11 +240,11 @@ TEST_F(StructuredTypesTest, PropertiesWithIndexesTypesAndTrailingSpecifiers) {
   EXPECT_EQ(items->FObject->Name(), "TItem");
   EXPECT_EQ(items->FObject->FParent, items);
   // The index list's own `;` does not end the property; `default;` is its own.
-  EXPECT_EQ(Find(f, "GetItem")->Owner(), Find(f, "Items"));
-  EXPECT_EQ(Find(f, "default")->Owner(), Find(f, "Items"));
+  EXPECT_EQ(FindToken(f, "GetItem")->Owner(), FindToken(f, "Items"));
+  EXPECT_EQ(FindToken(f, "default")->Owner(), FindToken(f, "Items"));
   EXPECT_EQ(cls->Properties[1]->FType, "");
   EXPECT_FALSE(cls->Properties[1]->FObject);
-  EXPECT_EQ(Find(f, "False")->Owner(), Find(f, "Tag"));
+  EXPECT_EQ(FindToken(f, "False")->Owner(), FindToken(f, "Tag"));
 }
 
 TEST_F(StructuredTypesTest, RecordsWithVariantsOperatorsAndInlineRecords) {
@@ -269,6 +263,7 @@ TEST_F(StructuredTypesTest, RecordsWithVariantsOperatorsAndInlineRecords) {
       "TVar = packed record\n"
       "    case Integer of\n      0: (I: Integer);\n      1: (W: Word)\n  end;\n"
       "TAligned = record B: Byte; end align 16;\n"
+      "TMsg = record\n    name: PChar;\n    message, index: Cardinal;\n    Read: Boolean;\n  end;\n"
       "TRH = record helper for TPoint\n    function Sum: Integer;\n  end;\n");
   TkvPasRecord* rec = Record(f, "TRec");
   ASSERT_TRUE(rec);
@@ -292,6 +287,11 @@ TEST_F(StructuredTypesTest, RecordsWithVariantsOperatorsAndInlineRecords) {
   EXPECT_EQ(rec->FCase->CaseMembers[0]->FType, "(A: Integer)");
   EXPECT_EQ(rec->FCase->CaseMembers[1]->FType, "(B: string; C: Char)");
 
+  // Directive words name fields too.
+  TkvPasRecord* msg = Record(f, "TMsg");
+  ASSERT_TRUE(msg);
+  EXPECT_EQ(Names(msg->Members), (std::vector<std::string>{"name", "message", "index", "Read"}));
+
   TkvPasRecord* variant = Record(f, "TVar");
   ASSERT_TRUE(variant);
   EXPECT_EQ(variant->FCase->CaseTag->Name(), "");
@@ -299,9 +299,9 @@ TEST_F(StructuredTypesTest, RecordsWithVariantsOperatorsAndInlineRecords) {
   EXPECT_EQ(Names(variant->FCase->CaseMembers), (std::vector<std::string>{"0", "1"}));
   EXPECT_EQ(variant->FCase->CaseMembers[1]->FType, "(W: Word)");
 
-  EXPECT_EQ(Find(f, "TAligned")->EndToken(), Find(f, ";", 16));
-  EXPECT_EQ(Find(f, "16")->Owner(), Find(f, "TAligned"));
-  EXPECT_EQ(f->FInterface->TypeList[3]->FullTypeDef, "record helper for TPoint");
+  EXPECT_EQ(FindToken(f, "TAligned")->EndToken(), FindToken(f, ";", 16));
+  EXPECT_EQ(FindToken(f, "16")->Owner(), FindToken(f, "TAligned"));
+  EXPECT_EQ(f->FInterface->TypeList[4]->FullTypeDef, "record helper for TPoint");
   EXPECT_EQ(Names(Record(f, "TRH")->Functions), std::vector<std::string>{"Sum"});
   ExpectSectionGoesOn(f);
 }
@@ -330,7 +330,7 @@ TEST_F(StructuredTypesTest, InterfacesAndDispatchInterfaces) {
   EXPECT_EQ(Names(intf("IBar")->Functions), std::vector<std::string>{"GetX"});
   EXPECT_EQ(Names(intf("IBar")->Procedures), std::vector<std::string>{"SetX"});
   EXPECT_EQ(Names(intf("IBar")->Properties), std::vector<std::string>{"X"});
-  EXPECT_EQ(Find(f, "IBar")->EndToken(), Find(f, ";", 6));
+  EXPECT_EQ(FindToken(f, "IBar")->EndToken(), FindToken(f, ";", 6));
   EXPECT_TRUE(intf("IDisp")->FDispInterface);
   EXPECT_EQ(f->FInterface->TypeList[2]->FType, "DISPINTERFACE");
   EXPECT_EQ(Names(intf("IDisp")->Properties), std::vector<std::string>{"Y"});

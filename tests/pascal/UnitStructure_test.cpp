@@ -12,6 +12,9 @@
 namespace korvane {
 namespace {
 
+using test::FindToken;
+using test::Names;
+
 class UnitStructureTest : public test::CoreTest {
  protected:
   void SetUp() override {
@@ -24,17 +27,6 @@ class UnitStructureTest : public test::CoreTest {
     f->LoadFile(path);
     f->Parse();
     return f;
-  }
-  static TkvPasToken* Find(TkvPasFile* f, std::string_view text, int nth = 1) {
-    for (TkvPasLine* line : f->Lines)
-      for (TkvPasToken& t : *line)
-        if (t.FullText() == text && --nth == 0) return &t;
-    return nullptr;
-  }
-  static std::vector<std::string> Names(const TkvPasUsesList& list) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < list.Count(); ++i) out.push_back(list[i]->FName);
-    return out;
   }
   std::string Log() { return test::ReadFileBytes(display()->LogFile()); }
 };
@@ -50,9 +42,9 @@ TEST_F(UnitStructureTest, UnitSectionsAndUsesClauses) {
   EXPECT_EQ(Names(f->FImplementation->UsesList), (std::vector<std::string>{"C"}));
 
   TkvPasToken* unit = f->FirstToken;
-  TkvPasToken* intf = Find(f, "interface");
-  TkvPasToken* impl = Find(f, "implementation");
-  TkvPasToken* end = Find(f, "end");
+  TkvPasToken* intf = FindToken(f, "interface");
+  TkvPasToken* impl = FindToken(f, "implementation");
+  TkvPasToken* end = FindToken(f, "end");
   EXPECT_TRUE(unit->isParent);
   EXPECT_FALSE(unit->FAccess);
   EXPECT_EQ(unit->EndToken(), end);
@@ -60,11 +52,11 @@ TEST_F(UnitStructureTest, UnitSectionsAndUsesClauses) {
   EXPECT_EQ(intf->FObject, f->FInterface.get());
   EXPECT_EQ(intf->EndToken(), f->PrevAnyToken(impl));
   EXPECT_EQ(impl->EndToken(), end);
-  EXPECT_EQ(Find(f, "uses")->Owner(), intf);
-  EXPECT_EQ(Find(f, "A")->Owner(), Find(f, "uses"));
-  EXPECT_EQ(Find(f, "uses")->EndToken(), Find(f, ";", 2));
-  EXPECT_EQ(Find(f, "C")->Owner(), Find(f, "uses", 2));
-  EXPECT_EQ(Find(f, "X")->Owner(), unit);
+  EXPECT_EQ(FindToken(f, "uses")->Owner(), intf);
+  EXPECT_EQ(FindToken(f, "A")->Owner(), FindToken(f, "uses"));
+  EXPECT_EQ(FindToken(f, "uses")->EndToken(), FindToken(f, ";", 2));
+  EXPECT_EQ(FindToken(f, "C")->Owner(), FindToken(f, "uses", 2));
+  EXPECT_EQ(FindToken(f, "X")->Owner(), unit);
 }
 
 TEST_F(UnitStructureTest, DottedNamesAndInClauses) {
@@ -75,7 +67,7 @@ TEST_F(UnitStructureTest, DottedNamesAndInClauses) {
   const TkvPasUsesList& uses = f->FInterface->UsesList;
   ASSERT_EQ(Names(uses), (std::vector<std::string>{"System.SysUtils", "Main", "Other"}));
   for (std::string_view part : {"System", ".", "SysUtils"})
-    EXPECT_EQ(Find(f, part)->FObject, uses[0]);
+    EXPECT_EQ(FindToken(f, part)->FObject, uses[0]);
   EXPECT_TRUE(uses[1]->IsProjectFile);
   EXPECT_EQ(uses[1]->Location, "Sub\\Main.pas");
   EXPECT_FALSE(uses[2]->IsProjectFile);
@@ -83,29 +75,29 @@ TEST_F(UnitStructureTest, DottedNamesAndInClauses) {
   EXPECT_TRUE(f->IsMainFile);
   EXPECT_EQ(run().GlobalProjectFile, f);
   EXPECT_EQ(f->FUnit->FType, "Program");
-  EXPECT_EQ(Find(f, ";")->FObject, f->FInterface.get());
-  EXPECT_EQ(Find(f, "begin")->FObject, f->FImplementation.get());
+  EXPECT_EQ(FindToken(f, ";")->FObject, f->FInterface.get());
+  EXPECT_EQ(FindToken(f, "begin")->FObject, f->FImplementation.get());
 }
 
 TEST_F(UnitStructureTest, SectionsWithoutImplementationOrWithInitialization) {
   TkvPasFile* noImpl = ParseText("unit N;\ninterface\nconst A = 1;\nend.\n", "src/N.pas");
   EXPECT_FALSE(noImpl->FImplementation);
-  EXPECT_EQ(Find(noImpl, "interface")->EndToken(), Find(noImpl, "end"));
+  EXPECT_EQ(FindToken(noImpl, "interface")->EndToken(), FindToken(noImpl, "end"));
 
   TkvPasFile* f = ParseText(
       "unit I;\ninterface\nimplementation\nvar X: Integer;\ninitialization\n  X := 1;\n"
       "finalization\n  X := 0;\nend.\n",
       "src/I.pas");
-  TkvPasToken* init = Find(f, "initialization");
-  TkvPasToken* fin = Find(f, "finalization");
+  TkvPasToken* init = FindToken(f, "initialization");
+  TkvPasToken* fin = FindToken(f, "finalization");
   EXPECT_EQ(f->FInitialization, init);
   EXPECT_EQ(f->FFinalization, fin);
   EXPECT_TRUE(init->isParent && fin->isParent);
   EXPECT_EQ(init->EndToken(), f->PrevAnyToken(fin));
-  EXPECT_EQ(fin->EndToken(), Find(f, "end"));
-  EXPECT_EQ(Find(f, "implementation")->EndToken(), f->PrevAnyToken(init));
-  EXPECT_EQ(Find(f, "1")->Owner(), init);
-  EXPECT_EQ(Find(f, "0")->Owner(), fin);
+  EXPECT_EQ(fin->EndToken(), FindToken(f, "end"));
+  EXPECT_EQ(FindToken(f, "implementation")->EndToken(), f->PrevAnyToken(init));
+  EXPECT_EQ(FindToken(f, "1")->Owner(), init);
+  EXPECT_EQ(FindToken(f, "0")->Owner(), fin);
 }
 
 TEST_F(UnitStructureTest, EmptySectionsOwnNothing) {
@@ -119,10 +111,10 @@ TEST_F(UnitStructureTest, EmptySectionsOwnNothing) {
   };
   for (const Case& c : cases) {
     TkvPasFile* f = ParseText(c.text, "src/E.pas");
-    TkvPasToken* section = Find(f, c.section);
+    TkvPasToken* section = FindToken(f, c.section);
     EXPECT_EQ(section->EndToken(), section) << c.text;
     // The closing "end." stays with the section it is part of.
-    EXPECT_NE(Find(f, "end")->Owner(), section) << c.text;
+    EXPECT_NE(FindToken(f, "end")->Owner(), section) << c.text;
     EXPECT_EQ(Log().find("Access Denied For Token"), std::string::npos) << c.text << Log();
     test::ResetRunState(run());
   }
@@ -205,10 +197,10 @@ TEST_F(UnitStructureTest, LibraryAndPackageClauses) {
       ParseText("library L;\nuses A, B;\nexports\n  F1, F2 name 'x';\nbegin\nend.\n", "src/L.dpr");
   EXPECT_EQ(lib->FUnit->FType, "Library");
   EXPECT_EQ(Names(lib->FInterface->UsesList), (std::vector<std::string>{"A", "B"}));
-  TkvPasToken* exports = Find(lib, "exports");
+  TkvPasToken* exports = FindToken(lib, "exports");
   EXPECT_TRUE(exports->isParent);
-  EXPECT_EQ(exports->EndToken(), Find(lib, ";", 3));
-  EXPECT_EQ(Find(lib, "F2")->Owner(), exports);
+  EXPECT_EQ(exports->EndToken(), FindToken(lib, ";", 3));
+  EXPECT_EQ(FindToken(lib, "F2")->Owner(), exports);
   EXPECT_FALSE(lib->FImplementation);
   test::ResetRunState(run());
 
@@ -240,19 +232,19 @@ TEST_F(UnitStructureTest, ConditionalCodeIsParsedAsCompiled) {
 
 TEST_F(UnitStructureTest, OwnershipHelpers) {
   TkvPasFile* f = ParseText("unit H;\ninterface\nconst A = F(1; 2) + [3];\nimplementation\nend.\n");
-  TkvPasToken* a = Find(f, "A");
-  EXPECT_EQ(TkvFileStage(*f).FindLineEnd(a), Find(f, ";", 3));
-  EXPECT_EQ(TkvFileStage(*f).GetText(a, Find(f, ";", 3), true), "A = F(1; 2) + [3];");
-  EXPECT_EQ(TkvFileStage(*f).GetText(a, Find(f, "="), false), "A ");
-  TkvPasToken* owner = Find(f, "const");
-  EXPECT_EQ(TkvFileStage(*f).OwnToken(a, owner, tt::Equal, false), Find(f, "="));
+  TkvPasToken* a = FindToken(f, "A");
+  EXPECT_EQ(TkvFileStage(*f).FindLineEnd(a), FindToken(f, ";", 3));
+  EXPECT_EQ(TkvFileStage(*f).GetText(a, FindToken(f, ";", 3), true), "A = F(1; 2) + [3];");
+  EXPECT_EQ(TkvFileStage(*f).GetText(a, FindToken(f, "="), false), "A ");
+  TkvPasToken* owner = FindToken(f, "const");
+  EXPECT_EQ(TkvFileStage(*f).OwnToken(a, owner, tt::Equal, false), FindToken(f, "="));
   EXPECT_EQ(a->Owner(), owner);
-  EXPECT_NE(Find(f, "=")->Owner(), owner);
+  EXPECT_NE(FindToken(f, "=")->Owner(), owner);
   EXPECT_EQ(TkvFileStage(*f).OwnToken(nullptr, owner, tt::Equal, false), nullptr);
   // A walk that would swallow a section is refused.
-  TkvFileStage(*f).OwnToken_UntilToken(a, owner, Find(f, "end"), true);
+  TkvFileStage(*f).OwnToken_UntilToken(a, owner, FindToken(f, "end"), true);
   EXPECT_NE(Log().find("Syntax Error: Found \"Implementation\" Token"), std::string::npos);
-  EXPECT_EQ(Find(f, "implementation")->Owner(), f->FirstToken);
+  EXPECT_EQ(FindToken(f, "implementation")->Owner(), f->FirstToken);
 }
 
 }  // namespace

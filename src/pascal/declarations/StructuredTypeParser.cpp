@@ -17,6 +17,18 @@ bool IsName(const TkvPasToken* t) {
   return t && (t->TType == tt::Ident || t->TType == tt::Word);
 }
 
+}  // namespace
+
+// A directive word such as `message` or `name` is a field name when a colon
+// or comma follows: records of outside interfaces name fields so.
+bool TkvStructuredTypeParser::StartsField(TkvPasToken* t) {
+  if (t->TType != tt::Ident) return false;
+  TkvPasToken* next = NextSig(t);
+  return next && (next->TType == tt::Colon || next->TType == tt::Comma);
+}
+
+namespace {
+
 bool IsIgnorable(const TkvPasToken* t) {
   return t->IsWhiteSpace() || t->IsComment() || t->TType == tt::Semicolon;
 }
@@ -46,6 +58,31 @@ bool VisibilityWord(const TkvPasToken* t, TAccessType* aAccess, const char** aTr
 }
 
 }  // namespace
+
+// Trace texts of the declarations class and record bodies share; a class
+// traces its sections through the parsers it calls only.
+const TkvBodyTraces TkvStructuredTypeParser::kClassTraces = {nullptr,
+                                                             nullptr,
+                                                             nullptr,
+                                                             nullptr,
+                                                             nullptr,
+                                                             nullptr,
+                                                             nullptr,
+                                                             "ParseType_Class: Directive",
+                                                             "ParseType_Class: Ignores [ ... ]",
+                                                             "ParseType_Class: Member",
+                                                             "ParseType_Class: Token Ignored"};
+const TkvBodyTraces TkvStructuredTypeParser::kRecordTraces = {"ParseType_Record: Type",
+                                                              "ParseType_Record: Const",
+                                                              "ParseType_Record: Var",
+                                                              "ParseType_Record: Procedure",
+                                                              "ParseType_Record: Function",
+                                                              "ParseType_Record: Constructor",
+                                                              "ParseType_Record: Property",
+                                                              "ParseType_Record: Directive",
+                                                              "ParseType_Record: Ignores [ ... ]",
+                                                              "ParseType_Record: Member",
+                                                              "ParseType_Record: Token Ignored"};
 
 TkvPasToken* TkvStructuredTypeParser::UnitEnd() {
   return FFile.FUnit && FFile.FUnit->token ? FFile.FUnit->token->EndToken() : nullptr;
@@ -142,6 +179,7 @@ TkvPasToken* TkvStructuredTypeParser::ReadClassHeading(TkvPasToken* token, TkvPa
     OwnToken_UntilToken(token, tOwner, next, true);
     last = next;
   }
+  last = ReadExternalName(last, tOwner);
   TkvPasToken* open = NextSig(last);
   if (open && open->TType == tt::OpenBraket) {
     OwnToken_UntilToken(last, tOwner, open, true);
@@ -192,6 +230,21 @@ TkvPasToken* TkvStructuredTypeParser::ParseClass_Ancestor(TkvPasToken* token, Tk
   }
 }
 
+TkvPasToken* TkvStructuredTypeParser::ReadExternalName(TkvPasToken* aLast, TkvPasToken* tOwner) {
+  TkvPasToken* external = NextSig(aLast);
+  if (!external || !external->Is_external()) return aLast;
+  Trace("External");
+  TkvPasToken* last = external;
+  for (TkvPasToken* t = NextSig(last); t; t = NextSig(last)) {
+    if (t->TType == tt::Quote || t->Is_name())
+      last = t;
+    else
+      break;
+  }
+  OwnToken_UntilToken(aLast, tOwner, last, true);
+  return last;
+}
+
 TAccessType TkvStructuredTypeParser::ReadStrict(TkvPasToken** aCurrent, TkvPasToken* tOwner,
                                                 TAccessType aAccess) {
   TkvPasToken* word = NextSig(*aCurrent);
@@ -220,15 +273,63 @@ TkvPasToken* TkvStructuredTypeParser::EndClass(TkvPasToken* aEnd, TkvPasToken* t
   return lineEnd;
 }
 
+template <class TStructure>
+TkvPasToken* TkvStructuredTypeParser::ReadBodyDeclaration(
+    TkvPasToken* t, TkvPasToken* tOwner, TStructure* aStructure, TSegmentType aSegmentType,
+    TAccessType aAccessType, const TkvBodyTraces& aTraces, TkvPasToken** aCurrent) {
+  auto trace = [this](const char* aText) {
+    if (aText) Trace(aText);
+  };
+  TkvMemberParser members(FFile);
+  TkvRoutineHeadingParser headings(FFile);
+  TkvConstVarParser sections(FFile);
+  if (t->Is_Type()) {
+    trace(aTraces.type);
+    return TkvTypeParser(FFile).ParseType(t, UnitEnd(), &aStructure->TypeList, aSegmentType,
+                                          aAccessType);
+  }
+  if (t->Is_Const()) {
+    trace(aTraces.constant);
+    return sections.ParseConst(t, UnitEnd(), &aStructure->ConstList, aSegmentType, aAccessType);
+  }
+  if (t->Is_Var()) {
+    trace(aTraces.var);
+    return sections.ParseVar(t, UnitEnd(), &aStructure->VarList, aSegmentType, aAccessType);
+  }
+  if (t->Is_Procedure()) {
+    trace(aTraces.procedure);
+    return headings.ParseIntfProcedure(t, &aStructure->Procedures, aSegmentType, aAccessType);
+  }
+  if (t->Is_Function()) {
+    trace(aTraces.function);
+    return headings.ParseIntfFunction(t, &aStructure->Functions, aSegmentType, aAccessType);
+  }
+  if (t->Is_Constructor()) {
+    trace(aTraces.constructor);
+    return members.ParseClass_Constructor(t, &aStructure->ConstructorList, aSegmentType,
+                                          aAccessType);
+  }
+  if (t->Is_property()) {
+    trace(aTraces.property);
+    return members.ParseClass_Property(t, &aStructure->Properties, aSegmentType, aAccessType);
+  }
+  if (t->IsClassDirective() && !StartsField(t)) {
+    trace(aTraces.directive);
+  } else if (t->TType == tt::OpenSquareBraket) {
+    *aCurrent = SkipBrackets(t, tOwner, aTraces.brackets);
+  } else if (t->TType == tt::Ident) {
+    trace(aTraces.member);
+    return members.ParseClass_Member(t, &aStructure->Members, aSegmentType, aAccessType);
+  } else if (!IsIgnorable(t)) {
+    trace(aTraces.ignored);
+  }
+  return t;
+}
+
 TkvPasToken* TkvStructuredTypeParser::ReadClassBody(TkvPasToken* aLast, TkvPasToken* tOwner,
                                                     TkvPasClass* aClass) {
   constexpr TSegmentType kSegment = TSegmentType::stClass;
   TAccessType access = TAccessType::atPublished;
-  TkvPasToken* unitEnd = UnitEnd();
-  TkvMemberParser members(FFile);
-  TkvRoutineHeadingParser headings(FFile);
-  TkvConstVarParser sections(FFile);
-  TkvTypeParser types(FFile);
   TkvPasToken* current = aLast;
   for (TkvPasToken* t = NextAnyToken(current); t; t = NextAnyToken(current)) {
     if (IsHalted() || EndsUnitPart(t)) return current;
@@ -244,31 +345,11 @@ TkvPasToken* TkvStructuredTypeParser::ReadClassBody(TkvPasToken* aLast, TkvPasTo
       access = ReadStrict(&current, tOwner, access);
     } else if (VisibilityWord(t, &access, &trace)) {
       Trace(trace);
-    } else if (t->Is_Type()) {
-      read = types.ParseType(t, unitEnd, &aClass->TypeList, kSegment, access);
-    } else if (t->Is_Const()) {
-      read = sections.ParseConst(t, unitEnd, &aClass->ConstList, kSegment, access);
-    } else if (t->Is_Var()) {
-      read = sections.ParseVar(t, unitEnd, &aClass->VarList, kSegment, access);
-    } else if (t->Is_Procedure()) {
-      read = headings.ParseIntfProcedure(t, &aClass->Procedures, kSegment, access);
-    } else if (t->Is_Function()) {
-      read = headings.ParseIntfFunction(t, &aClass->Functions, kSegment, access);
-    } else if (t->Is_Constructor()) {
-      read = members.ParseClass_Constructor(t, &aClass->ConstructorList, kSegment, access);
     } else if (t->Is_Destructor()) {
-      read = members.ParseClass_Destructor(t, &aClass->DestructorList, kSegment, access);
-    } else if (t->Is_property()) {
-      read = members.ParseClass_Property(t, &aClass->Properties, kSegment, access);
-    } else if (t->IsClassDirective()) {
-      Trace("ParseType_Class: Directive");
-    } else if (t->TType == tt::OpenSquareBraket) {
-      current = SkipBrackets(t, tOwner, "ParseType_Class: Ignores [ ... ]");
-    } else if (t->TType == tt::Ident) {
-      Trace("ParseType_Class: Member");
-      read = members.ParseClass_Member(t, &aClass->Members, kSegment, access);
-    } else if (!IsIgnorable(t)) {
-      Trace("ParseType_Class: Token Ignored");
+      read = TkvMemberParser(FFile).ParseClass_Destructor(t, &aClass->DestructorList, kSegment,
+                                                          access);
+    } else {
+      read = ReadBodyDeclaration(t, tOwner, aClass, kSegment, access, kClassTraces, &current);
     }
     current = Resume(current, read);
     if (!current) return nullptr;
@@ -339,12 +420,7 @@ TkvPasToken* TkvStructuredTypeParser::EndRecord(TkvPasToken* aEnd, TkvPasToken* 
 TkvPasToken* TkvStructuredTypeParser::ReadRecordBody(TkvPasToken* aLast, TkvPasToken* tOwner,
                                                      TkvPasRecord* aRecord) {
   constexpr TSegmentType kSegment = TSegmentType::stRecord;
-  constexpr TAccessType kAccess = TAccessType::atPublic;
-  TkvPasToken* unitEnd = UnitEnd();
   TkvMemberParser members(FFile);
-  TkvRoutineHeadingParser headings(FFile);
-  TkvConstVarParser sections(FFile);
-  TkvTypeParser types(FFile);
   TkvPasToken* current = aLast;
   for (TkvPasToken* t = NextAnyToken(current); t; t = NextAnyToken(current)) {
     if (IsHalted() || EndsUnitPart(t)) return current;
@@ -361,36 +437,9 @@ TkvPasToken* TkvStructuredTypeParser::ReadRecordBody(TkvPasToken* aLast, TkvPasT
     } else if (t->Is_operator()) {
       Trace("Operator");
       read = members.ParseIntf_Record_Operator(t, &aRecord->Operators, kSegment);
-    } else if (t->Is_Type()) {
-      Trace("ParseType_Record: Type");
-      read = types.ParseType(t, unitEnd, &aRecord->TypeList, kSegment, kAccess);
-    } else if (t->Is_Const()) {
-      Trace("ParseType_Record: Const");
-      read = sections.ParseConst(t, unitEnd, &aRecord->ConstList, kSegment, kAccess);
-    } else if (t->Is_Var()) {
-      Trace("ParseType_Record: Var");
-      read = sections.ParseVar(t, unitEnd, &aRecord->VarList, kSegment, kAccess);
-    } else if (t->Is_Procedure()) {
-      Trace("ParseType_Record: Procedure");
-      read = headings.ParseIntfProcedure(t, &aRecord->Procedures, kSegment, kAccess);
-    } else if (t->Is_Function()) {
-      Trace("ParseType_Record: Function");
-      read = headings.ParseIntfFunction(t, &aRecord->Functions, kSegment, kAccess);
-    } else if (t->Is_Constructor()) {
-      Trace("ParseType_Record: Constructor");
-      read = members.ParseClass_Constructor(t, &aRecord->ConstructorList, kSegment, kAccess);
-    } else if (t->Is_property()) {
-      Trace("ParseType_Record: Property");
-      read = members.ParseClass_Property(t, &aRecord->Properties, kSegment, kAccess);
-    } else if (t->IsClassDirective()) {
-      Trace("ParseType_Record: Directive");
-    } else if (t->TType == tt::OpenSquareBraket) {
-      current = SkipBrackets(t, tOwner, "ParseType_Record: Ignores [ ... ]");
-    } else if (t->TType == tt::Ident) {
-      Trace("ParseType_Record: Member");
-      read = members.ParseClass_Member(t, &aRecord->Members, kSegment, kAccess);
-    } else if (!IsIgnorable(t)) {
-      Trace("ParseType_Record: Token Ignored");
+    } else {
+      read = ReadBodyDeclaration(t, tOwner, aRecord, kSegment, TAccessType::atPublic, kRecordTraces,
+                                 &current);
     }
     current = Resume(current, read);
     if (!current) return nullptr;

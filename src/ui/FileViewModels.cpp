@@ -1,0 +1,324 @@
+#include "ui/FileViewModels.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "analysis/CodeTree.h"
+#include "forms/DFMExplorer.h"
+#include "forms/DFMFile.h"
+#include "pascal/source/PasFile.h"
+#include "pascal/source/PasLine.h"
+
+namespace korvane {
+
+namespace {
+
+QString Latin1(std::string_view s) {
+  return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+const QColor kPlainText(255, 249, 240);
+const QColor kCommentText(118, 231, 132);
+
+QVariant LineNumHeader(int aSection, Qt::Orientation aOrientation, int aRole) {
+  if (aOrientation != Qt::Horizontal || aRole != Qt::DisplayRole) return {};
+  return aSection == 0 ? QStringLiteral("Line Num") : QStringLiteral("Line Text");
+}
+
+}  // namespace
+
+TkvTokenStyle PasTokenStyle(const TkvPasToken& aToken) {
+  const int t = aToken.TType;
+  if (!aToken.Valid())
+    return {t == tt::Directive || t == tt::Directive2 ? QColor(102, 205, 255) : kCommentText};
+  switch (t) {
+    case tt::Word:
+      return {QColor(255, 224, 188), true};
+    case tt::Quote:
+    case tt::RemarkBrace:
+    case tt::RemarkParen:
+    case tt::RemarkLine:
+    case tt::Addr:
+    case tt::Ampersand:
+      return {kCommentText};
+    case tt::Number:
+    case tt::Hex:
+      return {QColor(255, 127, 170)};
+    default:
+      return {kPlainText};
+  }
+}
+
+TkvTokenStyle DFMTokenStyle(const TkvDFMToken& aToken) {
+  switch (aToken.TType) {
+    case tt::Word:
+      return {QColor(255, 224, 188), true};
+    case tt::Quote:
+    case tt::Addr:
+    case tt::Ampersand:
+    case tt::Directive:
+    case tt::Directive2:
+      return {QColor(127, 170, 255)};
+    case tt::RemarkBrace:
+    case tt::RemarkParen:
+    case tt::RemarkLine:
+      return {kCommentText};
+    case tt::Number:
+    case tt::Hex:
+      return {QColor(255, 127, 170)};
+    default:
+      return {kPlainText};
+  }
+}
+
+QColor LineNumColour() {
+  return QColor(253, 248, 153);
+}
+
+// ---- Lines view ----
+
+TkvLinesModel::TkvLinesModel(const std::vector<TkvPasLine*>* aPasLines,
+                             const std::vector<TkvDFMLine*>* aDFMLines, QObject* aParent)
+    : QAbstractTableModel(aParent),
+      FPasLines(aPasLines),
+      FDFMLines(aDFMLines),
+      FCount(int(aPasLines   ? aPasLines->size()
+                 : aDFMLines ? aDFMLines->size()
+                             : 0)) {}
+
+const TkvPasLine* TkvLinesModel::PasLine(int aRow) const {
+  return FPasLines && size_t(aRow) < FPasLines->size() ? (*FPasLines)[size_t(aRow)] : nullptr;
+}
+
+const TkvDFMLine* TkvLinesModel::DFMLine(int aRow) const {
+  return FDFMLines && size_t(aRow) < FDFMLines->size() ? (*FDFMLines)[size_t(aRow)] : nullptr;
+}
+
+int TkvLinesModel::rowCount(const QModelIndex& aParent) const {
+  return aParent.isValid() ? 0 : FCount;
+}
+
+int TkvLinesModel::columnCount(const QModelIndex&) const {
+  return 2;
+}
+
+QVariant TkvLinesModel::data(const QModelIndex& aIndex, int aRole) const {
+  if (!aIndex.isValid()) return {};
+  const int row = aIndex.row();
+  switch (aRole) {
+    case Qt::DisplayRole:
+      if (aIndex.column() == 0) return row + 1;
+      if (const TkvPasLine* line = PasLine(row)) return Latin1(line->FullTextView());
+      if (const TkvDFMLine* line = DFMLine(row)) return QString::fromStdString(line->FullText());
+      return {};
+    case PasLineRole:
+      return quintptr(PasLine(row));
+    case DFMLineRole:
+      return quintptr(DFMLine(row));
+    case LineNumRole:
+      return row;
+    default:
+      return {};
+  }
+}
+
+QVariant TkvLinesModel::headerData(int aSection, Qt::Orientation aOrientation, int aRole) const {
+  return LineNumHeader(aSection, aOrientation, aRole);
+}
+
+// ---- Tree view ----
+
+TkvCodeTreeModel::TkvCodeTreeModel(const TkvCodeTree* aTree, QObject* aParent)
+    : QAbstractItemModel(aParent), FTree(aTree) {}
+
+const TkvCodeTreeNode* TkvCodeTreeModel::Node(const QModelIndex& aIndex) const {
+  return aIndex.isValid() ? static_cast<const TkvCodeTreeNode*>(aIndex.internalPointer())
+                          : &FTree->Root();
+}
+
+QModelIndex TkvCodeTreeModel::index(int aRow, int aColumn, const QModelIndex& aParent) const {
+  const TkvCodeTreeNode* parent = Node(aParent);
+  if (aRow < 0 || size_t(aRow) >= parent->Children.size() || aColumn < 0 || aColumn > 1) return {};
+  return createIndex(aRow, aColumn, parent->Children[size_t(aRow)]);
+}
+
+QModelIndex TkvCodeTreeModel::parent(const QModelIndex& aIndex) const {
+  if (!aIndex.isValid()) return {};
+  const TkvCodeTreeNode* parent = Node(aIndex)->Parent;
+  return parent && parent != &FTree->Root() ? IndexOf(parent) : QModelIndex();
+}
+
+QModelIndex TkvCodeTreeModel::IndexOf(const TkvCodeTreeNode* aNode) const {
+  if (!aNode || aNode == &FTree->Root()) return {};
+  return createIndex(aNode->Row, 0, const_cast<TkvCodeTreeNode*>(aNode));
+}
+
+int TkvCodeTreeModel::rowCount(const QModelIndex& aParent) const {
+  if (aParent.column() > 0) return 0;
+  return int(Node(aParent)->Children.size());
+}
+
+int TkvCodeTreeModel::columnCount(const QModelIndex&) const {
+  return 2;
+}
+
+QVariant TkvCodeTreeModel::data(const QModelIndex& aIndex, int aRole) const {
+  if (!aIndex.isValid()) return {};
+  const TkvCodeTreeNode* node = Node(aIndex);
+  switch (aRole) {
+    case Qt::DisplayRole:
+      return aIndex.column() == 0 ? QVariant(node->LineNum + 1)
+                                  : QVariant(QString::fromStdString(node->Line->Text()));
+    case PasLineRole:
+      return quintptr(node->Line);
+    case LineNumRole:
+      return node->LineNum;
+    default:
+      return {};
+  }
+}
+
+QVariant TkvCodeTreeModel::headerData(int aSection, Qt::Orientation aOrientation, int aRole) const {
+  return LineNumHeader(aSection, aOrientation, aRole);
+}
+
+// ---- Explorers ----
+
+TkvExplorerModel::TkvExplorerModel(const TkvExpNode* aRoot, QObject* aParent)
+    : QAbstractItemModel(aParent), FRoot(aRoot) {}
+
+const TkvExpNode* TkvExplorerModel::Node(const QModelIndex& aIndex) const {
+  return aIndex.isValid() ? static_cast<const TkvExpNode*>(aIndex.internalPointer()) : FRoot;
+}
+
+QModelIndex TkvExplorerModel::index(int aRow, int aColumn, const QModelIndex& aParent) const {
+  const TkvExpNode* parent = Node(aParent);
+  if (aRow < 0 || size_t(aRow) >= parent->Children.size() || aColumn < 0 || aColumn > 1) return {};
+  return createIndex(aRow, aColumn, parent->Children[size_t(aRow)].get());
+}
+
+QModelIndex TkvExplorerModel::parent(const QModelIndex& aIndex) const {
+  if (!aIndex.isValid()) return {};
+  const TkvExpNode* parent = Node(aIndex)->Parent;
+  if (!parent || parent == FRoot) return {};
+  return createIndex(parent->Row, 0, const_cast<TkvExpNode*>(parent));
+}
+
+int TkvExplorerModel::rowCount(const QModelIndex& aParent) const {
+  if (aParent.column() > 0) return 0;
+  return int(Node(aParent)->Children.size());
+}
+
+int TkvExplorerModel::columnCount(const QModelIndex&) const {
+  return 2;
+}
+
+QColor TkvExplorerModel::LevelColour(int aLevel) {
+  switch (aLevel) {
+    case 0:
+      return QColor(Qt::blue);
+    case 1:
+    case 3:
+      return QColor(Qt::black);
+    case 2:
+      return QColor(128, 0, 0);  // maroon
+    default:
+      return QColor(Qt::gray);
+  }
+}
+
+QVariant TkvExplorerModel::data(const QModelIndex& aIndex, int aRole) const {
+  if (!aIndex.isValid()) return {};
+  const TExpNodeRec& rec = Node(aIndex)->Rec;
+  const bool lineColumn = aIndex.column() == 0;
+  switch (aRole) {
+    case Qt::DisplayRole:
+      if (!lineColumn) return QString::fromStdString(rec.Text);
+      return rec.Line ? QVariant(QString::number(rec.Line->LineNum + 1)) : QVariant(QString());
+    case Qt::ForegroundRole:
+      return lineColumn ? QColor(0, 0, 128) : LevelColour(rec.Level);
+    case Qt::FontRole:
+      if (!lineColumn && rec.Level == 1) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+      }
+      return {};
+    case LineNumRole:
+      return rec.Line ? rec.Line->LineNum : -1;
+    default:
+      return {};
+  }
+}
+
+QVariant TkvExplorerModel::headerData(int aSection, Qt::Orientation aOrientation, int aRole) const {
+  if (aOrientation != Qt::Horizontal || aRole != Qt::DisplayRole) return {};
+  return aSection == 0 ? QStringLiteral("Line Num") : QString();
+}
+
+// ---- Drawing the line rows ----
+
+TkvLineDelegate::TkvLineDelegate(QFont aFont, QObject* aParent)
+    : QStyledItemDelegate(aParent), FFont(aFont), FBold(aFont) {
+  FBold.setBold(true);
+}
+
+const TkvPasToken* TkvLineDelegate::PasTokenAt(const TkvPasLine& aLine, int aX) const {
+  const QFontMetrics plain(FFont);
+  const QFontMetrics bold(FBold);
+  int left = 0;
+  for (const TkvPasToken& t : aLine) {
+    const QFontMetrics& m = PasTokenStyle(t).Bold ? bold : plain;
+    const int right = left + m.horizontalAdvance(Latin1(t.FullText()));
+    if (aX >= left && aX <= right) return &t;
+    left = right;
+  }
+  return nullptr;
+}
+
+void TkvLineDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOption,
+                            const QModelIndex& aIndex) const {
+  const bool selected = aOption.state & QStyle::State_Selected;
+  const bool focused = aOption.widget && aOption.widget->hasFocus();
+  if (selected) aPainter->fillRect(aOption.rect, aOption.palette.highlight());
+  // A selected row of a tree without the focus is drawn black.
+  const bool black = selected && !focused;
+  aPainter->save();
+  aPainter->setClipRect(aOption.rect);
+  const QRect r = aOption.rect;
+  if (aIndex.column() == 0) {
+    aPainter->setFont(FFont);
+    aPainter->setPen(black ? QColor(Qt::black) : LineNumColour());
+    aPainter->drawText(r.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                       QString::number(aIndex.data(LineNumRole).toInt() + 1));
+    aPainter->restore();
+    return;
+  }
+  int x = r.left();
+  const auto draw = [&](std::string_view text, const TkvTokenStyle& style) {
+    if (text.empty()) return;
+    const QFont& font = style.Bold ? FBold : FFont;
+    const QString s = Latin1(text);
+    aPainter->setFont(font);
+    aPainter->setPen(black ? QColor(Qt::black) : style.Colour);
+    aPainter->drawText(QRect(x, r.top(), r.right() - x + 1, r.height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, s);
+    x += QFontMetrics(font).horizontalAdvance(s);
+  };
+  if (auto* line =
+          reinterpret_cast<const TkvPasLine*>(aIndex.data(PasLineRole).value<quintptr>())) {
+    for (const TkvPasToken& t : *line) {
+      if (x > r.right()) break;
+      draw(t.FullText(), PasTokenStyle(t));
+    }
+  } else if (auto* dfm =
+                 reinterpret_cast<const TkvDFMLine*>(aIndex.data(DFMLineRole).value<quintptr>())) {
+    for (const TkvDFMToken& t : *dfm) {
+      if (x > r.right()) break;
+      draw(t.Text(), DFMTokenStyle(t));
+    }
+  }
+  aPainter->restore();
+}
+
+}  // namespace korvane
