@@ -2,6 +2,8 @@
 // folder (and its sub-folders) as the library search path, then loads and
 // parses it. Prints how long the unit look-ups take alone, and the whole
 // load with parsing.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,8 +15,10 @@
 
 #include "log/KvDisplay.h"
 #include "log/ProgramInfo.h"
+#include "pascal/bodies/CodeObjects.h"
 #include "pascal/lex/Keywords.h"
 #include "pascal/load/UnitLoader.h"
+#include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/PasFile.h"
 
@@ -90,6 +94,8 @@ int main(int argc, char** argv) {
   project->IsMainFile = true;
   project->FLoadUses = true;
   project->FLoadInclude = true;
+  // Resolution is part of every analysis.
+  project->FLinkRef = true;
   project->FSearchPath = {root.string()};
   project->LoadFile(program);
   project->Parse();
@@ -105,5 +111,27 @@ int main(int argc, char** argv) {
       "lookup_seconds=%.3f load_parse_seconds=%.3f\n",
       folders, names.size(), found, run.GlobalUnitList.size() - 1, run.GlobalMissUnitList.size(),
       lines, tokens, lookupSeconds, totalSeconds);
+
+  size_t referrers = 0, words = 0, data = 0, longNames = 0;
+  for (const auto& f : run.GlobalUnitList) {
+    if (!f->CodeObjects) continue;
+    referrers += f->CodeObjects->ObjectCount();
+    words += f->CodeObjects->WordCount();
+    data += f->CodeObjects->DataCount();
+  }
+  for (const auto& f : run.GlobalUnitList)
+    for (TkvPasLine* line : f->Lines)
+      for (TkvPasToken& t : *line)
+        if (t.FObject && t.FObject->Kind() == TkvObjectKind::BaseObject &&
+            t.FObject->FName.size() > 15)
+          ++longNames;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf(
+      "referring_objects=%zu reserved_words=%zu data_occurrences=%zu undefined_records=%zu "
+      "bytes_per_referring_object=%zu names_on_heap=%zu user_seconds=%.2f peak_rss_mb=%ld\n",
+      referrers, words, data, run.GlobalUndefList ? run.GlobalUndefList->Count() : size_t(0),
+      sizeof(TkvPasBaseObject), longNames,
+      double(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6, usage.ru_maxrss / 1024);
   return 0;
 }

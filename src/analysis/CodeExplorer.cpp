@@ -43,8 +43,8 @@ std::string_view AccessName(TAccessType aAccess) {
   }
 }
 
-const std::string& TypeText(const TkvPasBaseObject& o) {
-  return o.FType.empty() ? o.FObjectType : o.FType;
+std::string_view TypeText(const TkvPasBaseObject& o) {
+  return o.FType.empty() ? o.FObjectType : std::string_view(o.FType);
 }
 
 // A type definition without trailing semicolons.

@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "analysis/AnalysisDriver.h"
 #include "analysis/CodeExplorer.h"
+#include "cli/AnalyzeCommand.h"
 #include "forms/DFMExplorer.h"
 #include "forms/DFMFile.h"
 #include "forms/DFMUnitList.h"
@@ -69,7 +71,40 @@ bool ExploreSource(const std::string& name, const ExploreOptions& options, TKVDi
   return true;
 }
 
+// The analysed file `name` names: the same path, or else the same file name.
+TkvPasFile* AnalysedFile(TkvRun& run, const std::string& name) {
+  for (const auto& file : run.GlobalUnitList)
+    if (file->FileName == name) return file.get();
+  const std::string wanted = ExtractFileName(name);
+  for (const auto& file : run.GlobalUnitList)
+    if (SameText(ExtractFileName(file->FileName), wanted)) return file.get();
+  return nullptr;
+}
+
 }  // namespace
+
+int RunExploreProjectCommand(const std::vector<std::string>& files, AnalyzeOptions options,
+                             TKVDisplay* display, std::FILE* out, std::FILE* err) {
+  int explored = 0;
+  int analysed = RunAnalysis(options, display, err, [&](const AnalysisResult& result) {
+    TkvRun& run = result.driver.Run();
+    for (const std::string& name : files) {
+      TkvPasFile* file = AnalysedFile(run, name);
+      if (!file) {
+        std::fprintf(err, "korvane-cli: %s: not reached by the analysis\n", name.c_str());
+        explored = 1;
+        continue;
+      }
+      TkvCodeExplorer explorer;
+      explorer.ShowCodeExplorer(file);
+      std::string text = explorer.ExportText("\n");
+      if (files.size() > 1) text.insert(0, "== " + name + " ==\n");
+      std::fwrite(text.data(), 1, text.size(), out);
+    }
+    std::fflush(out);
+  });
+  return analysed != 0 ? analysed : explored;
+}
 
 int RunExploreCommand(const std::vector<std::string>& files, const ExploreOptions& options,
                       TKVDisplay* display, std::FILE* out, std::FILE* err) {

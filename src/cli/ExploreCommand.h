@@ -23,6 +23,16 @@ struct ExploreOptions {
 // Objects Explorer of any other file, which is read as Pascal source. With
 // several files each tree follows a line "== FILE ==". Returns 0, or 1 when
 // a file cannot be read (told on `err`).
+struct AnalyzeOptions;
+
+// Runs the whole analysis of a project as `analyze` does, then prints the
+// Objects Explorer of each named file among the analysed ones, matched by
+// path or else by file name blind to case, with its final reference
+// counts. A named file the analysis did not reach is told on `err` and
+// gives 1.
+int RunExploreProjectCommand(const std::vector<std::string>& files, AnalyzeOptions options,
+                             TKVDisplay* display, std::FILE* out, std::FILE* err);
+
 int RunExploreCommand(const std::vector<std::string>& files, const ExploreOptions& options,
                       TKVDisplay* display, std::FILE* out, std::FILE* err);
 

@@ -159,6 +159,18 @@ int main(int argc, char** argv) {
                       "System search path, folders separated by ';'");
   explore->add_option("--base", exploreBase, "User-defined base folder");
   explore->add_flag("--load-uses", exploreOptions.loadUses, "Load the units the files use");
+  // With --project the files are shown as a whole analysis leaves them.
+  korvane::AnalyzeOptions exploreAnalyze;
+  explore->add_option("--project", exploreAnalyze.project,
+                      "Analyse this project first and show the named files as analysed");
+  explore->add_option("--ini", exploreAnalyze.ini, "Configuration file (with --project)");
+  explore->add_option("--temp", exploreAnalyze.temp, "Temporary folder (with --project)");
+  explore->add_flag("--no-lib-subdirs", exploreAnalyze.noLibSubdirs, "(with --project)");
+  explore->add_flag("--no-sys-subdirs", exploreAnalyze.noSysSubdirs, "(with --project)");
+  explore->add_flag("--no-base-subdirs", exploreAnalyze.noBaseSubdirs, "(with --project)");
+  explore->add_flag("--no-full-scan", exploreAnalyze.noFullScan, "(with --project)");
+  explore->add_flag("--no-ref-all", exploreAnalyze.noRefAll, "(with --project)");
+  explore->add_flag("--no-own-ref", exploreAnalyze.noOwnRef, "(with --project)");
 
   korvane::ViewOptions viewOptions;
   AnalysisArgs viewArgs;
@@ -198,6 +210,17 @@ int main(int argc, char** argv) {
     exploreOptions.systemPath = AbsolutePaths(SplitPathList(exploreSystemPath));
     exploreOptions.base = AbsolutePath(exploreBase);
     if (!exploreDefs.empty()) exploreOptions.definitionsFile = AbsolutePath(exploreDefs);
+    if (!exploreAnalyze.project.empty()) {
+      exploreAnalyze.project = AbsolutePath(exploreAnalyze.project);
+      exploreAnalyze.ini = AbsolutePath(exploreAnalyze.ini);
+      exploreAnalyze.temp = AbsolutePath(exploreAnalyze.temp);
+      exploreAnalyze.base = exploreOptions.base;
+      exploreAnalyze.definitionsFile = exploreOptions.definitionsFile;
+      exploreAnalyze.searchPathGiven = !exploreSearchPath.empty();
+      exploreAnalyze.searchPath = exploreOptions.searchPath;
+      exploreAnalyze.systemPathGiven = !exploreSystemPath.empty();
+      exploreAnalyze.systemPath = exploreOptions.systemPath;
+    }
   }
   std::unique_ptr<korvane::TKorvane> kv;
   try {
@@ -210,6 +233,9 @@ int main(int argc, char** argv) {
 
   if (*tokens)
     return korvane::RunTokensCommand(files, tokenOptions, kv->KVDisplay(), stdout, stderr);
+  if (*explore && !exploreAnalyze.project.empty())
+    return korvane::RunExploreProjectCommand(exploreFiles, exploreAnalyze, kv->KVDisplay(), stdout,
+                                             stderr);
   if (*explore)
     return korvane::RunExploreCommand(exploreFiles, exploreOptions, kv->KVDisplay(), stdout,
                                       stderr);

@@ -127,7 +127,7 @@ TEST_F(CodeReportsTest, ClassNamesChooseTheTree) {
     TkvReportTree* tree;
   };
   TkvPasBaseObject* blank = Declare<TkvPasVar>(f, "Blank", "", 1);
-  blank->FClassName.clear();
+  blank->FClassName = {};
   TkvPasBaseObject* lower = Declare<TkvPasConst>(f, "Lower", "", 1);
   lower->FClassName = "tkvpasconst";
   const Case cases[] = {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "cli/AnalyzeCommand.h"
 
 namespace korvane {
 namespace {
@@ -56,6 +57,30 @@ TEST_F(ExploreCommandTest, AnUnreadableSourceFileFailsButTheOthersArePrinted) {
   EXPECT_EQ(c.status, 1);
   EXPECT_NE(c.err.find("File Not Found!"), std::string::npos);
   EXPECT_NE(c.out.find("UNIT\n    INTERFACE\n"), std::string::npos);
+}
+
+TEST_F(ExploreCommandTest, WithAProjectTheNamedFilesShowTheirFinalCounts) {
+  const std::string examples = KORVANE_EXAMPLES;
+  AnalyzeOptions o;
+  o.project = examples + "/Sample/Greetings.dpr";
+  o.searchPathGiven = o.systemPathGiven = true;
+  o.searchPath = {examples + "/Library"};
+  o.systemPath = {examples + "/System"};
+  o.temp = (dir().path() / "temp").string();
+  test::CapturedRun c = test::CaptureStreams([&](FILE* out, FILE* err) {
+    return RunExploreProjectCommand({"HELPERS.pas", "Nowhere.pas"}, o, display(), out, err);
+  });
+  EXPECT_EQ(c.status, 1);
+  EXPECT_NE(c.err.find("Nowhere.pas: not reached by the analysis"), std::string::npos);
+  // The body of Shout uses its parameter and result once each, and the
+  // uses entry counts the library routine the body calls.
+  EXPECT_NE(c.out.find("                    S [string]\n                        Source:\n"
+                       "                        Parent: Shout\n"
+                       "                        Refrences [1]\n"),
+            std::string::npos)
+      << c.out;
+  EXPECT_NE(c.out.find("            LibStrings\n"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("References: 1\n"), std::string::npos) << c.out;
 }
 
 }  // namespace

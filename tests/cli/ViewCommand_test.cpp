@@ -46,7 +46,22 @@ TEST_F(ViewCommandTest, PagesOfTheSampleInTheExportForm) {
       // A file by its name or by its path.
       {"dependencies", "greetings.DPR",
        "Greetings\n    System.SysUtils\n    Greeting\n    Helpers\n    LibStrings\n"},
-      {"references", kExamples + "/Library/LibStrings.pas", "LibStrings\n    Greetings\n"},
+      // Helpers calls UpperText; LibStrings' own body uses its parameter
+      // and result.
+      {"references", kExamples + "/Library/LibStrings.pas",
+       "LibStrings\n"
+       "    Helpers\n"
+       "        [LibStrings.pas]  [Function] LibStrings.UpperText\n"
+       "            [Helpers.pas]  [Function] Helpers.Shout\n"
+       "                [14]   Result := UpperText(S) + '!';\n"
+       "    Greetings\n"
+       "    LibStrings\n"
+       "        [LibStrings.pas]  [string] UpperText.Result\n"
+       "            [LibStrings.pas]  [Function] LibStrings.UpperText\n"
+       "                [14]   Result := UpperCase(S);\n"
+       "        [LibStrings.pas]  [string] UpperText.S\n"
+       "            [LibStrings.pas]  [Function] LibStrings.UpperText\n"
+       "                [14]   Result := UpperCase(S);\n"},
   };
   for (const Case& c : cases) {
     test::CapturedRun run = View(Sample(c.page, c.target));

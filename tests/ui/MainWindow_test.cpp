@@ -492,16 +492,23 @@ void MainWindowTest::codeReportsShowWhatTheRunRecorded() {
   QVERIFY(labels.contains("Updating Undefined Objects List"));
   QVERIFY(gaugeShown);
   QVERIFY(Child<QProgressBar>(window_.get(), "ggParse")->isHidden());
-  QCOMPARE(window_->Summary().rVars->Count, 1);
-  QCOMPARE(window_->Summary().rMainUndef->Count, 1);
-
+  // The rows of the sample's own references come with the hand-made ones.
   auto* vars = Child<QTreeView>(window_.get(), "vstVars");
   auto* varsModel = static_cast<TkvReportTreeModel*>(vars->model());
   TkvCodeReports& code = window_->CodeReports();
   TkvReportRow* heading = code.vstVars.Root()->Child(0);
+  QCOMPARE(window_->Summary().rVars->Count, int32_t(heading->ChildCount()));
+  TkvReportRow* undefHeading = code.vstLeftUndef.Root()->Child(0);
+  QCOMPARE(window_->Summary().rMainUndef->Count, int32_t(undefHeading->ChildCount()));
   QCOMPARE(varsModel->IndexOf(heading, 3).data().toString(), QStringLiteral("0"));
-  TkvReportRow* row = heading->Child(0);
-  QCOMPARE(varsModel->IndexOf(row, 0).data().toString(), QStringLiteral("Count"));
+  auto rowNamed = [](TkvReportTreeModel* aReport, TkvReportRow* aHeading,
+                     const QString& aName) -> TkvReportRow* {
+    for (TkvReportRow* child : aHeading->Children())
+      if (aReport->IndexOf(child, 0).data().toString() == aName) return child;
+    return nullptr;
+  };
+  TkvReportRow* row = rowNamed(varsModel, heading, QStringLiteral("Count"));
+  QVERIFY(row);
   QCOMPARE(varsModel->IndexOf(row, 3).data().toString(), QStringLiteral("2"));
   // A double-click opens the object's reference viewer.
   emit vars->doubleClicked(varsModel->IndexOf(row));
@@ -511,12 +518,13 @@ void MainWindowTest::codeReportsShowWhatTheRunRecorded() {
 
   auto* undef = Child<QTreeView>(window_.get(), "vstLeftUndef");
   auto* undefModel = static_cast<TkvReportTreeModel*>(undef->model());
-  TkvReportRow* undefHeading = code.vstLeftUndef.Root()->Child(0);
   QCOMPARE(undefModel->IndexOf(undefHeading).data(TkvReportTreeModel::StaticTextRole).toString(),
-           QStringLiteral("[1]"));
+           QStringLiteral("[%1]").arg(undefHeading->ChildCount()));
   QCOMPARE(undefModel->IndexOf(undefHeading).data(Qt::ToolTipRole).toString(),
            QStringLiteral("Undefined Objects"));
-  emit undef->doubleClicked(undefModel->IndexOf(undefHeading->Child(0)));
+  TkvReportRow* missing = rowNamed(undefModel, undefHeading, QStringLiteral("Missing"));
+  QVERIFY(missing);
+  emit undef->doubleClicked(undefModel->IndexOf(missing));
   QCOMPARE(window_->ViewerList().size(), size_t(2));
   QCOMPARE(window_->ViewerList().back()->windowTitle(), QStringLiteral("Missing [Undefined]"));
   // The rows are gone before the declaration they were built from.

@@ -1,6 +1,7 @@
 #include "pascal/declarations/DeclarationParser.h"
 
 #include "pascal/model/PasObjects.h"
+#include "pascal/resolve/Resolver.h"
 
 namespace korvane {
 
@@ -41,6 +42,8 @@ TkvPasType* TkvDeclarationParser::DeclaredType(TkvPasToken* tOwner, const char* 
   return type;
 }
 
-void TkvDeclarationParser::Link_Object(TkvPasBaseObject*, TSegmentType) {}
+void TkvDeclarationParser::Link_Object(TkvPasBaseObject* aObject, TSegmentType aSegmentType) {
+  TkvResolver(FFile).Link_Object(aObject, aSegmentType);
+}
 
 }  // namespace korvane

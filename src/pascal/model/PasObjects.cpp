@@ -113,8 +113,8 @@ void ForEachDescendant(TkvPasBaseObject& aRoot, TkvObjectVisitor aVisit) {
 
 void TkvPasBaseObject::Clear() {
   FObject.reset();
-  FObjectType.clear();
-  FClassName.clear();
+  FObjectType = {};
+  FClassName = {};
   FName.clear();
   FType.clear();
   FFile = nullptr;

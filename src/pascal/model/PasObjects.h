@@ -165,10 +165,12 @@ class TkvPasBaseObject {
   }
 
   std::string FName;
-  // The object's own class name, by which reports classify it.
-  std::string FClassName;
+  // The object's own class name, by which reports classify it. Both texts
+  // are constants: a body holds millions of objects, and a string each for
+  // these would cost more than the rest of the object.
+  std::string_view FClassName;
   // Display text for the kind of object.
-  std::string FObjectType;
+  std::string_view FObjectType;
   TkvPasFile* FFile = nullptr;
   TkvPasBaseObject* FParent = nullptr;
   TScopeType FScope = TScopeType::scUnknown;
@@ -183,6 +185,9 @@ class TkvPasBaseObject {
   TkvPasBaseObject* SourceObject = nullptr;
   // The objects that refer to this declaration, in linking order.
   std::vector<TkvPasBaseObject*> RefList;
+  // Set once the declaration is in its file's RefList, so that the list
+  // takes each declaration once without being searched.
+  bool FInFileRefList = false;
 
  protected:
   TkvPasBaseObject(TkvPasBaseObject* aParent, TkvPasFile* aFile, std::string_view aClassName,

@@ -11,6 +11,7 @@
 #include "log/KvDisplay.h"
 #include "log/KvError.h"
 #include "log/UiHooks.h"
+#include "pascal/bodies/CodeObjects.h"
 #include "pascal/lex/Tokenizer.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
@@ -322,6 +323,7 @@ void TkvPasFile::Clear() {
     if (LogPasses(DISPLAY_TYPE::dsDebug))
       Log(nullptr, "TkvPasFile.Clear " + FileName, DISPLAY_TYPE::dsDebug);
     // Declarations point at tokens, so they go before the lines.
+    CodeObjects.reset();
     FImplementation.reset();
     FInterface.reset();
     FUnit.reset();

@@ -24,6 +24,7 @@ class TkvPasInterface;
 class TkvPasUnit;
 class TkvPasUses;
 class TkvDFMFile;
+class TkvCodeObjects;
 enum class TSegmentType : uint8_t;
 enum class TAccessType : uint8_t;
 enum class TUnitType : uint8_t;
@@ -132,6 +133,8 @@ class TkvPasFile : public TkvBaseFile {
   std::vector<TkvPasBaseObject*> RefList;
   std::vector<TkvPasFile*> RefUnits;
   std::vector<std::unique_ptr<TkvPasData>> DataList;
+  // What the routine bodies hang on their tokens; made by the first body.
+  std::unique_ptr<TkvCodeObjects> CodeObjects;
   TkvPasFile* ProjectFile = nullptr;
   std::string DFMFile;
   TkvDFMFile* DFMObject = nullptr;

@@ -1,10 +1,10 @@
 #include "pascal/structure/UnitParser.h"
 
 #include "log/KvError.h"
-#include "pascal/declarations/DeclarationWalker.h"
 #include "pascal/directives/DirectivePass.h"
 #include "pascal/load/UnitLoader.h"
 #include "pascal/model/PasObjects.h"
+#include "pascal/resolve/Resolver.h"
 #include "pascal/run/Run.h"
 
 namespace korvane {
@@ -317,8 +317,7 @@ TkvPasToken* TkvUnitParser::Parse_Finalization() {
 }
 
 void TkvUnitParser::LinkInterface() {
-  // Resolution of the interface's names comes with the reference linker.
-  Log(nullptr, "LinkInterface", DISPLAY_TYPE::dsDebug);
+  TkvResolver(FFile).LinkInterface();
 }
 
 }  // namespace korvane

@@ -1,6 +1,6 @@
 #include "log/KvError.h"
+#include "pascal/bodies/BodyParser.h"
 #include "pascal/declarations/ConstVarParser.h"
-#include "pascal/declarations/DeclarationWalker.h"
 #include "pascal/declarations/RoutineHeadingParser.h"
 #include "pascal/declarations/TypeParser.h"
 #include "pascal/load/UnitLoader.h"
@@ -86,7 +86,7 @@ void TkvUnitParser::ParseImplementation() {
     auto& impl = *FFile.FImplementation;
     TkvTypeParser types(FFile);
     TkvConstVarParser sections(FFile);
-    TkvDeclarationWalker routines(FFile);
+    TkvBodyParser routines(FFile);
     while (token && (!end || token->Index() < end->Index()) && !IsHalted()) {
       Log(nullptr, "ParseImplementation", DISPLAY_TYPE::dsDebug);
       TkvPasToken* next = nullptr;

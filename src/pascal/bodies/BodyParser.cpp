@@ -1,0 +1,655 @@
+#include "pascal/bodies/BodyParser.h"
+
+#include <memory>
+#include <string>
+
+#include "pascal/bodies/CodeObjects.h"
+#include "pascal/declarations/ConstVarParser.h"
+#include "pascal/declarations/RoutineHeadingParser.h"
+#include "pascal/declarations/TypeParser.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/resolve/Resolver.h"
+#include "pascal/run/Run.h"
+
+namespace korvane {
+
+namespace {
+
+// A bracket's object is named by the text up to the next `)`; past this
+// many tokens the name is cut short, so that deep nesting stays linear.
+constexpr int kBracketNameTokens = 64;
+// Routines nested deeper than this are refused: real code stays far below,
+// and each level costs stack.
+constexpr int kMaxNesting = 256;
+
+// Counts a routine as being read for as long as it is.
+class TkvNestingScope {
+ public:
+  explicit TkvNestingScope(int& aDepth) : FDepth(++aDepth) {}
+  ~TkvNestingScope() { --FDepth; }
+  TkvNestingScope(const TkvNestingScope&) = delete;
+  TkvNestingScope& operator=(const TkvNestingScope&) = delete;
+  bool TooDeep() const { return FDepth > kMaxNesting; }
+
+ private:
+  int& FDepth;
+};
+
+bool IsRoutineKeyword(const TkvPasToken* t) {
+  return t->Is_Function() || t->Is_Procedure() || t->Is_Constructor() || t->Is_Destructor() ||
+         t->Is_operator();
+}
+
+// A reserved word, or an identifier whose text is a directive word.
+bool IsBodyWord(const TkvPasToken* t) {
+  return t->TType == tt::Word || (t->TType == tt::Ident && IsDirectiveKeyword(t->Keyword()));
+}
+
+bool OpensBlock(const TkvPasToken* t) {
+  return t->Is_Begin() || t->Is_Try() || t->Is_Case() || t->Is_Repeat();
+}
+
+bool Is(const TkvPasBaseObject* o, TkvObjectKind aKind) {
+  return o && o->Kind() == aKind;
+}
+
+bool IsContainer(const TkvPasBaseObject* o) {
+  return Is(o, TkvObjectKind::Record) || Is(o, TkvObjectKind::Class) ||
+         Is(o, TkvObjectKind::TypeInterface) || Is(o, TkvObjectKind::Enum);
+}
+
+}  // namespace
+
+// What tells the five routine kinds apart.
+struct TkvBodyParser::TkvRoutineKind {
+  bool (TkvPasToken::*IsKeyword)() const;
+  const char* Trace;
+  const char* Prefix;
+  const char* NameMessage;
+  const char* BodyTrace;
+  const char* BodyPrefix;
+  bool WordName;
+};
+
+// The state of one call of ParseImpl_CodeBody.
+struct TkvBodyParser::TkvBodyState {
+  TkvPasBaseCode* Routine = nullptr;
+  TkvPasToken* Owner = nullptr;
+  TkvPasToken* Current = nullptr;
+  TkvPasToken* Head = nullptr;
+  TkvPasToken* ParentToken = nullptr;
+  // The last significant token read before the current one.
+  TkvPasToken* Previous = nullptr;
+  TkvPasToken* End = nullptr;
+  int Level = 0;
+  bool External = false;
+  bool Forward = false;
+  bool Done = false;
+  // Whether the current token was stepped past by its rule already.
+  bool Moved = false;
+  std::vector<TkvPasWith> Withs;
+};
+
+bool TkvBodyParser::RecordsData() const {
+  return FFile.IsBaseCodeFile || FFile.IsProjectFile || FFile.IsMainFile || FFile.FRefAll;
+}
+
+TkvPasToken* TkvBodyParser::SectionEnd() const {
+  return FFile.FImplementation && FFile.FImplementation->token
+             ? FFile.FImplementation->token->EndToken()
+             : nullptr;
+}
+
+void TkvBodyParser::CloseHead(TkvBodyState& s) {
+  if (s.Head && s.Head != s.Owner && s.Head->Owner()) s.Head = s.Head->Owner();
+}
+
+// --- Routines ---
+
+template <class TRoutine, class TList>
+TkvPasToken* TkvBodyParser::ParseImplRoutine(TkvPasToken* token, TList* aList,
+                                             const TkvRoutineKind& aKind) {
+  if (IsHalted()) return token;
+  Trace(aKind.Trace);
+  TkvPasToken* current = token;
+  TkvNestingScope nesting(FNesting);
+  try {
+    if (nesting.TooDeep()) Fail("Syntax Error: Routines Nested Too Deep");
+    TkvPasToken* sectionEnd = SectionEnd();
+    if (!token || !aList || !(token->*aKind.IsKeyword)() ||
+        (sectionEnd && token->Index() >= sectionEnd->Index()))
+      Fail("Invalid Token!");
+    MakeHead(token);
+    TkvPasToken* name = NextSig(token);
+    if (!name || !(name->TType == tt::Ident || (aKind.WordName && name->TType == tt::Word)))
+      Fail(aKind.NameMessage);
+    current = name;
+    MakeHead(name);
+    OwnToken_UntilToken(NextAnyToken(token), token, name, true);
+    // Named before it joins the list: a rename would make the list index
+    // all its items again.
+    auto made = std::make_unique<TRoutine>(aList->FParent, &FFile);
+    made->FName = name->Text();
+    auto* routine = aList->Add(std::move(made));
+    routine->token = name;
+    name->FObject = routine;
+    TkvRoutineHeadingParser headings(FFile);
+    headings.OwnToken_ProcDeclare(name, TSegmentType::stImplementation);
+    headings.Parse_Method_Parameters(name, routine);
+    headings.Parse_Method_Directive(name, routine);
+    if (FFile.FLinkRef) TkvResolver(FFile).LinkMethod(routine, TSegmentType::stImplementation);
+    TkvPasToken* end = nullptr;
+    try {
+      Trace(aKind.BodyTrace);
+      end = ParseImpl_CodeBody(NextAnyToken(name), name, routine, false);
+    } catch (const std::exception& e) {
+      Warn(name, aKind.BodyPrefix, e);
+    }
+    token->SetEndToken(name->EndToken());
+    return end;
+  } catch (const std::exception& e) {
+    Warn(current, aKind.Prefix, e);
+    return current ? NextAnyToken(current) : nullptr;
+  }
+}
+
+TkvPasToken* TkvBodyParser::ParseImpl_Procedure(TkvPasToken* token, TkvPasProcList* aProcList) {
+  static const TkvRoutineKind kind{&TkvPasToken::Is_Procedure,
+                                   "ParseImpl_Procedure",
+                                   "ParseImpl_Procedure: ",
+                                   "Syntax Error: Expecting Procedure Name",
+                                   "ParseImpl_ProcedureBody",
+                                   "ParseImpl_ProcedureBody: ",
+                                   false};
+  return ParseImplRoutine<TkvPasProcedure>(token, aProcList, kind);
+}
+
+TkvPasToken* TkvBodyParser::ParseImpl_Function(TkvPasToken* token, TkvPasFuncList* aFuncList) {
+  static const TkvRoutineKind kind{&TkvPasToken::Is_Function,
+                                   "ParseImpl_Function",
+                                   "ParseImpl_Function: ",
+                                   "Syntax Error: Expecting Function Name",
+                                   "ParseImpl_FunctionBody",
+                                   "ParseImpl_FunctionBody: ",
+                                   false};
+  return ParseImplRoutine<TkvPasFunction>(token, aFuncList, kind);
+}
+
+TkvPasToken* TkvBodyParser::ParseImpl_Operator(TkvPasToken* token,
+                                               TkvPasOperatorsList* aOperators) {
+  static const TkvRoutineKind kind{&TkvPasToken::Is_operator,
+                                   "ParseImpl_Operator",
+                                   "ParseImpl_Operator: ",
+                                   "Syntax Error: Expecting Operator Name",
+                                   "ParseImpl_OperatorNody",
+                                   "ParseImpl_OperatorBody: ",
+                                   true};
+  return ParseImplRoutine<TkvPasOperator>(token, aOperators, kind);
+}
+
+TkvPasToken* TkvBodyParser::ParseImpl_Constructor(TkvPasToken* token,
+                                                  TkvPasConstructorList* aList) {
+  static const TkvRoutineKind kind{&TkvPasToken::Is_Constructor,
+                                   "ParseImpl_Constructor",
+                                   "ParseImpl_Constructor: ",
+                                   "Syntax Error: Expecting Constructor Name",
+                                   "ParseImpl_ConstructorBody",
+                                   "ParseImpl_ConstructorBody: ",
+                                   false};
+  return ParseImplRoutine<TkvPasConstructor>(token, aList, kind);
+}
+
+TkvPasToken* TkvBodyParser::ParseImpl_Destructor(TkvPasToken* token, TkvPasDestructorList* aList) {
+  static const TkvRoutineKind kind{&TkvPasToken::Is_Destructor,
+                                   "ParseImpl_Destructor",
+                                   "ParseImpl_Destructor: ",
+                                   "Syntax Error: Expecting Procedure Name",
+                                   "ParseImpl_DestructorBody",
+                                   "ParseImpl_DestructorBody: ",
+                                   false};
+  return ParseImplRoutine<TkvPasDestructor>(token, aList, kind);
+}
+
+// --- Anonymous methods ---
+
+template <class TRoutine, class TList>
+TkvPasToken* TkvBodyParser::ParseAnonymous(TkvPasToken* StartToken, TList* aList, bool aProcedure) {
+  const char* prefix = aProcedure ? "Parse_AnonymousProc: " : "Parse_AnonymousFunc: ";
+  Trace(aProcedure ? "Parse_AnonymousProc" : "Parse_AnonymousFunc");
+  TkvNestingScope nesting(FNesting);
+  try {
+    if (nesting.TooDeep()) Fail("Syntax Error: Routines Nested Too Deep");
+    if (!StartToken || !aList ||
+        !(aProcedure ? StartToken->Is_Procedure() : StartToken->Is_Function()))
+      Fail(aProcedure ? "Invalid Token! Expecting \"Procedure\" word"
+                      : "Invalid Token! Expecting \"Function\" word");
+    MakeHead(StartToken);
+    TkvPasToken* next = NextSig(StartToken);
+    if (next && next->TType == tt::Ident)
+      Fail(aProcedure ? "Syntax Error! Expecting Anonymous Procedure, Found Ident Token"
+                      : "Syntax Error! Expecting Anonymous Function, Found Ident Token");
+    auto made = std::make_unique<TRoutine>(aList->FParent, &FFile);
+    made->FName = "Anonymous Procedure";
+    auto* method = aList->Add(std::move(made));
+    method->FAnonymous = true;
+    method->token = StartToken;
+    StartToken->FObject = method;
+    return ParseImpl_CodeBody(NextAnyToken(StartToken), StartToken, method, true);
+  } catch (const std::exception& e) {
+    Warn(StartToken, prefix, e);
+    return StartToken ? NextAnyToken(StartToken) : nullptr;
+  }
+}
+
+TkvPasToken* TkvBodyParser::Parse_AnonymousProc(TkvPasToken* StartToken,
+                                                TkvPasProcList* aProcList) {
+  return ParseAnonymous<TkvPasProcedure>(StartToken, aProcList, true);
+}
+
+TkvPasToken* TkvBodyParser::Parse_AnonymousFunc(TkvPasToken* StartToken,
+                                                TkvPasFuncList* aFuncList) {
+  return ParseAnonymous<TkvPasFunction>(StartToken, aFuncList, false);
+}
+
+// --- The body ---
+
+TkvPasToken* TkvBodyParser::ParseImpl_CodeBody(TkvPasToken* StartToken, TkvPasToken* TokenOwner,
+                                               TkvPasBaseCode* TokenObject, bool isAnonymous) {
+  Trace("ParseImpl_CodeBody: ");
+  TkvBodyState s;
+  s.Routine = TokenObject;
+  s.Owner = TokenOwner;
+  s.Current = StartToken;
+  s.Head = TokenOwner;
+  s.End = SectionEnd();
+  try {
+    if (!TokenObject) Fail("Invalid Token!");
+    if (s.Current && IsRoutineKeyword(s.Current)) s.Current = NextAnyToken(s.Current);
+    if (s.Current && s.Head) {
+      TkvPasToken* owned = nullptr;
+      if (isAnonymous) {
+        TkvPasToken* sig =
+            s.Current->IsWhiteSpace() || s.Current->IsComment() ? NextSig(s.Current) : s.Current;
+        if (sig && sig->TType == tt::OpenBraket)
+          owned = OwnToken(s.Current, s.Head, tt::CloseBraket, true);
+      } else {
+        owned = OwnTokens_InBrakets_Until_LineBrk(s.Current, s.Head);
+      }
+      if (owned) s.Current = NextAnyToken(owned);
+    }
+    while (s.Current && !IsHalted() && s.Current != s.End && !s.Done) {
+      s.Moved = false;
+      TkvPasToken* t = s.Current;
+      if (t->IsWhiteSpace() || t->IsComment() || t->IsCompilerDirective()) {
+        t->SetOwner(s.Head);
+      } else if (IsBodyWord(t)) {
+        if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
+        FFile.CodeObjects->NewWord(TokenObject, &FFile, t);
+        t->SetOwner(s.Head);
+        ReadWord(s);
+        if (!s.Moved || s.Current == t) s.Previous = t;
+      } else {
+        t->SetOwner(s.Head);
+        ReadOther(s);
+        s.Previous = t;
+      }
+      if (!s.Moved && !s.Done) s.Current = NextAnyToken(s.Current);
+    }
+    return s.Current;
+  } catch (const std::exception& e) {
+    Warn(StartToken, "ParseImpl_CodeBody: ", e);
+    return s.Current ? NextAnyToken(s.Current) : nullptr;
+  }
+}
+
+void TkvBodyParser::ReadWord(TkvBodyState& s) {
+  TkvPasToken* t = s.Current;
+  if (s.External || s.Forward) {
+    if (t->IsSegmentWord()) {
+      s.Current = PrevAnyToken(t);
+      if (s.Current) s.Owner->SetEndToken(s.Current);
+      Trace("ParseImpl_CodeBody: new Segment");
+      s.Done = true;
+    }
+    return;
+  }
+  if (s.Level > 0)
+    ReadStatementWord(s);
+  else
+    ReadDeclarationWord(s);
+}
+
+void TkvBodyParser::ReadDeclarationWord(TkvBodyState& s) {
+  TkvPasToken* t = s.Current;
+  auto goOnAfter = [&](TkvPasToken* returned) {
+    s.Current =
+        returned && returned->Index() >= t->Index() ? NextAnyToken(returned) : NextAnyToken(t);
+    s.Moved = true;
+  };
+  if (t->Is_Asm()) {
+    Trace("ParseImpl_CodeBody: Assmebly");
+    MakeHead(t);
+    TkvPasToken* end = ParseImpl_AssemblyCode(t, t);
+    if (end) s.Owner->SetEndToken(end);
+    Trace("ParseImpl_CodeBody: End");
+    if (end) s.Current = end;
+    s.Done = true;
+  } else if (t->Is_Begin()) {
+    s.Level = 1;
+    if (LogPasses(DISPLAY_TYPE::dsDebug))
+      Log(nullptr, "ParseImpl_CodeBody: Begin Body Level 1", DISPLAY_TYPE::dsDebug);
+    MakeHead(t);
+    s.Head = t;
+  } else if (t->Is_external()) {
+    Trace("ParseImpl_CodeBody: External");
+    s.External = true;
+  } else if (t->Is_forward()) {
+    Trace("ParseImpl_CodeBody: Forward");
+    s.Forward = true;
+  } else if (t->Is_Type()) {
+    goOnAfter(TkvTypeParser(FFile).ParseType(t, s.End, &s.Routine->TypeList, TSegmentType::stProc,
+                                             TAccessType::atPublic));
+  } else if (t->Is_Const()) {
+    goOnAfter(TkvConstVarParser(FFile).ParseConst(t, s.End, &s.Routine->ConstList,
+                                                  TSegmentType::stProc, TAccessType::atPublic));
+  } else if (t->Is_Var()) {
+    goOnAfter(TkvConstVarParser(FFile).ParseVar(t, s.End, &s.Routine->VarList, TSegmentType::stProc,
+                                                TAccessType::atPublic));
+  } else if (t->Is_label()) {
+    MakeHead(t);
+    goOnAfter(OwnToken(NextAnyToken(t), t, tt::Semicolon, true));
+  } else if (t->Is_Procedure()) {
+    goOnAfter(ParseImpl_Procedure(t, &s.Routine->ProcList));
+  } else if (t->Is_Function()) {
+    goOnAfter(ParseImpl_Function(t, &s.Routine->FuncList));
+  }
+}
+
+void TkvBodyParser::ReadStatementWord(TkvBodyState& s) {
+  TkvPasToken* t = s.Current;
+  if (t->Is_Asm()) {
+    Trace("ParseImpl_CodeBody: Assmebly");
+    MakeHead(t);
+    TkvPasToken* end = ParseImpl_AssemblyCode(t, t);
+    s.Head = t->Owner() ? t->Owner() : s.Head;
+    s.Current = end ? NextAnyToken(end) : NextAnyToken(t);
+    s.Moved = true;
+  } else if (t->Is_Procedure() || t->Is_Function()) {
+    TkvPasToken* end = t->Is_Procedure() ? Parse_AnonymousProc(t, &s.Routine->ProcList)
+                                         : Parse_AnonymousFunc(t, &s.Routine->FuncList);
+    s.Current = end && end->Index() >= t->Index() ? NextAnyToken(end) : NextAnyToken(t);
+    s.Moved = true;
+  } else if (OpensBlock(t)) {
+    ++s.Level;
+    if (LogPasses(DISPLAY_TYPE::dsDebug))
+      Log(nullptr, "ParseImpl_CodeBody: Inc Body Level " + std::to_string(s.Level),
+          DISPLAY_TYPE::dsDebug);
+    MakeHead(t);
+    s.Head = t;
+  } else if (t->Is_Until()) {
+    --s.Level;
+    if (LogPasses(DISPLAY_TYPE::dsDebug))
+      Log(nullptr, "ParseImpl_CodeBody: Dec Body Level " + std::to_string(s.Level),
+          DISPLAY_TYPE::dsDebug);
+    CloseHead(s);
+  } else if (t->Is_End()) {
+    --s.Level;
+    if (LogPasses(DISPLAY_TYPE::dsDebug))
+      Log(nullptr, "ParseImpl_CodeBody: Dec Body Level " + std::to_string(s.Level),
+          DISPLAY_TYPE::dsDebug);
+    if (s.Head && s.Head != s.Owner) s.Head->SetEndToken(t);
+    TkvPasToken* next = NextSig(t);
+    if (next && next->TType == tt::Semicolon) {
+      OwnToken_UntilToken(NextAnyToken(t), s.Head, next, true);
+      s.Current = next;
+    }
+    CloseHead(s);
+    if (s.Level <= 0) {
+      s.Owner->SetEndToken(s.Current);
+      Trace("ParseImpl_CodeBody: End");
+      s.Done = true;
+    }
+  } else if (t->Is_with()) {
+    ReadWith(s);
+  } else if (t->IsSegmentWord()) {
+    Fail("Syntax Error: New Segment in Block");
+  }
+}
+
+// --- Other tokens ---
+
+void TkvBodyParser::ReadOther(TkvBodyState& s) {
+  TkvPasToken* t = s.Current;
+  for (size_t i = s.Withs.size(); i-- > 0;) {
+    TkvPasToken* end = s.Withs[i].WithToken->EndToken();
+    if (end && end->Index() < t->Index()) s.Withs.erase(s.Withs.begin() + std::ptrdiff_t(i));
+  }
+  TkvPasToken* prev = s.Previous;
+  const bool afterDot = prev && prev->TType == tt::Dot;
+  switch (t->TType) {
+    case tt::Ident:
+    case tt::Addr:
+      if (afterDot) {
+        ReadMember(s);
+      } else {
+        s.ParentToken = nullptr;
+        TkvResolver resolver(FFile);
+        TkvPasBaseObject* found = nullptr;
+        if (!s.Withs.empty()) found = resolver.ResolveWithToken(t, s.Routine, s.Withs);
+        if (!found) resolver.FindCodeSource_Token(t, s.Routine);
+      }
+      break;
+    case tt::OpenBraket:
+      if (prev && prev->TType == tt::Ident) {
+        s.ParentToken = prev;
+        MakeHead(prev);
+        s.Head = prev;
+        t->SetOwner(prev);
+      } else {
+        TkvPasToken* close = t;
+        for (int i = 0; close && close->TType != tt::CloseBraket && i < kBracketNameTokens; ++i)
+          close = NextAnyToken(close);
+        if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
+        TkvPasBaseObject* bracket = FFile.CodeObjects->NewObject(s.Routine, &FFile, t);
+        bracket->FName = GetText(t, close, close != nullptr);
+        MakeHead(t);
+        s.ParentToken = t;
+        s.Head = t;
+      }
+      break;
+    case tt::CloseBraket:
+    case tt::CloseSquareBraket:
+      if (s.Head && s.Head != s.Owner) s.Head->SetEndToken(t);
+      CloseHead(s);
+      break;
+    case tt::OpenSquareBraket: {
+      TkvPasToken* before = prev;
+      if (before && before->TType == tt::Pointer) before = PrevToken(before, 0, true, 1);
+      if (before) {
+        s.ParentToken = before;
+        MakeHead(before);
+        s.Head = before;
+        t->SetOwner(before);
+      }
+      break;
+    }
+    case tt::Dot:
+      if (!prev) break;
+      if (prev->TType == tt::Ident) {
+        s.ParentToken = prev;
+      } else if (prev->TType == tt::CloseBraket || prev->TType == tt::CloseSquareBraket) {
+        s.ParentToken = prev->Owner();
+      } else if (prev->TType == tt::Pointer) {
+        TkvPasToken* before = PrevToken(prev, 0, true, 1);
+        if (before && before->TType == tt::Addr) Trace("Token is @Addr");
+        if (before) s.ParentToken = before;
+      }
+      break;
+    default:
+      break;
+  }
+  if (!t->FObject && RecordsData()) RecordData(t, s.Routine);
+}
+
+void TkvBodyParser::RecordData(TkvPasToken* t, TkvPasBaseCode* aRoutine) {
+  const char* kind = nullptr;
+  switch (t->TType) {
+    case tt::Ident:
+      Trace("Token Object not Created");
+      return;
+    case tt::Quote:
+      kind = "String";
+      break;
+    case tt::Number:
+      Trace("Token Number Object not Created");
+      kind = "Number";
+      break;
+    case tt::Hex:
+      Trace("Token Hex Object not Created");
+      return;
+    case tt::Hash:
+      Trace("Token Hash Object not Created");
+      return;
+    default:
+      return;
+  }
+  if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
+  TkvPasData* occurrence = FFile.CodeObjects->NewData(aRoutine, &FFile, t);
+  occurrence->FObjectType = kind;
+  FFile.CodeObjects->DataEntry(FFile, *occurrence)->RefList.push_back(occurrence);
+}
+
+// --- Member access ---
+
+TkvPasBaseObject* TkvBodyParser::MemberContainer(TkvPasBaseObject* aObject,
+                                                 TkvPasBaseCode* aRoutine) {
+  TkvPasBaseObject* declared = aObject ? aObject->SourceObject : nullptr;
+  if (!declared || declared == FRun.SystemInternalType) return nullptr;
+  if (IsContainer(declared)) return declared;
+  TkvPasBaseObject* reached =
+      declared->SourceObject ? declared->SourceObject : declared->FObject.get();
+  if (Is(reached, TkvObjectKind::Type)) {
+    reached = TkvResolver(FFile).FindCodeSource(reached->Name(), aRoutine);
+    // Types that name each other in a circle end the chain.
+    for (int i = 0; Is(reached, TkvObjectKind::Type) && i < 64; ++i)
+      reached = reached->FObject.get();
+  }
+  return reached;
+}
+
+void TkvBodyParser::ReadMember(TkvBodyState& s) {
+  TkvPasToken* t = s.Current;
+  TkvPasToken* parent = s.ParentToken;
+  if (!parent) return;
+  TkvPasBaseObject* parentObject = parent->FObject;
+  if (!parentObject) {
+    Trace("Object Parent unknown");
+    return;
+  }
+  if (LogPasses(DISPLAY_TYPE::dsDebug))
+    Log(nullptr, "ParseImpl_CodeBody: [Parent = " + std::string(parent->Text()),
+        DISPLAY_TYPE::dsDebug);
+  TkvResolver resolver(FFile);
+  TkvPasBaseObject* found =
+      resolver.FindInContainer(t->Text(), MemberContainer(parentObject, s.Routine));
+  if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
+  TkvPasBaseObject* member = FFile.CodeObjects->NewObject(parentObject, &FFile, t);
+  if (found) {
+    resolver.LinkCodeToken(member, found);
+  } else if (RecordsData()) {
+    resolver.LinkCodeToken(member, parentObject);
+    resolver.FindCodeSource_Token(t, s.Routine);
+  }
+  // The next member of a chain belongs to this one.
+  s.ParentToken = t;
+}
+
+// --- With statements ---
+
+void TkvBodyParser::ReadWith(TkvBodyState& s) {
+  TkvPasToken* with = s.Current;
+  TkvPasToken* end = Find_End_of_Statement(with);
+  MakeHead(with);
+  if (end) with->SetEndToken(end);
+  TkvPasToken* object = NextSig(with);
+  if (!object) return;
+  TkvPasToken* doWord = object;
+  while (doWord && !doWord->Is_do() && doWord != end && doWord != s.End && !IsHalted())
+    doWord = NextSig(doWord);
+  if (!doWord) return;
+  if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
+  FFile.CodeObjects->NewObject(s.Routine, &FFile, object);
+  s.Withs.push_back(TkvPasWith{with, object, Trim(GetText(object, doWord, !doWord->Is_do()))});
+  OwnToken_UntilToken(NextAnyToken(with), s.Head, doWord, true);
+  s.Previous = doWord;
+  s.Current = NextAnyToken(doWord);
+  s.Moved = true;
+}
+
+TkvPasToken* TkvBodyParser::Find_End_of_Statement(TkvPasToken* aStartToken) {
+  TkvPasToken* token = aStartToken;
+  try {
+    TkvPasToken* sectionEnd = SectionEnd();
+    int level = 0;
+    auto logLevel = [&](const char* aText) {
+      if (LogPasses(DISPLAY_TYPE::dsDebug))
+        Log(nullptr, aText + std::to_string(level), DISPLAY_TYPE::dsDebug);
+    };
+    while (token && !IsHalted()) {
+      if (token == sectionEnd || level < 0) return token;
+      if (token->TType == tt::Semicolon && level == 0) return token;
+      if (token->Is_Asm()) {
+        while (token && !token->Is_End() && !IsHalted()) token = NextSig(token);
+        if (!token) return nullptr;
+      }
+      if (OpensBlock(token)) {
+        ++level;
+        logLevel("Find_End_of_Statement: Inc Body Level ");
+      } else if (token->Is_Until()) {
+        --level;
+        logLevel("Find_End_of_Statement: Dec Body Level ");
+      } else if (token->Is_End()) {
+        --level;
+        logLevel("Find_End_of_Statement: Dec Body Level ");
+        if (level == 0) return token;
+      }
+      TkvPasToken* next = NextAnyToken(token);
+      if (!next) return token;
+      token = next;
+    }
+    return token;
+  } catch (const std::exception& e) {
+    Warn(token, "Find_End_of_Statement: ", e);
+    return token;
+  }
+}
+
+// --- Assembler ---
+
+TkvPasToken* TkvBodyParser::ParseImpl_AssemblyCode(TkvPasToken* token, TkvPasToken* TokenOwner) {
+  if (!token || !token->Is_Asm()) return nullptr;
+  try {
+    Trace("ParseImpl_AssemblyCode ");
+    TkvPasToken* t = NextAnyToken(token);
+    TkvPasToken* last = token;
+    for (; t && !IsHalted(); t = NextAnyToken(t)) {
+      t->SetOwner(TokenOwner);
+      last = t;
+      if (t->Is_End()) break;
+    }
+    if (!t) return last;
+    Trace("ParseImpl_AssemblyCode: End Asembly");
+    TokenOwner->SetEndToken(t);
+    TkvPasToken* next = NextSig(t);
+    if (next && next->TType == tt::Semicolon) {
+      OwnToken_UntilToken(NextAnyToken(t), TokenOwner, next, true);
+      return next;
+    }
+    return t;
+  } catch (const std::exception& e) {
+    Warn(token, "ParseImpl_AssemblyCod: ", e);
+    return NextAnyToken(token);
+  }
+}
+
+}  // namespace korvane

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <vector>
+
+#include "pascal/declarations/DeclarationParser.h"
+#include "pascal/model/PasObjectLists.h"
+
+namespace korvane {
+
+class TkvPasBaseCode;
+class TkvPasBaseObject;
+struct TkvPasWith;
+
+// Reads the routines of an implementation section: heading, local
+// declarations, nested routines and the statement part, whose every token
+// it visits once. Identifiers are handed to resolution as they are met,
+// member names are looked up in the type of what stands before the dot,
+// and the literals of the project's own files are collected as data.
+// Each operation takes the token its construct starts at and returns the
+// token where it ended.
+class TkvBodyParser : public TkvDeclarationParser {
+ public:
+  explicit TkvBodyParser(TkvPasFile& aFile) : TkvDeclarationParser(aFile) {}
+
+  TkvPasToken* ParseImpl_Procedure(TkvPasToken* token, TkvPasProcList* aProcList);
+  TkvPasToken* ParseImpl_Function(TkvPasToken* token, TkvPasFuncList* aFuncList);
+  TkvPasToken* ParseImpl_Operator(TkvPasToken* token, TkvPasOperatorsList* aOperators);
+  TkvPasToken* ParseImpl_Constructor(TkvPasToken* token, TkvPasConstructorList* aList);
+  TkvPasToken* ParseImpl_Destructor(TkvPasToken* token, TkvPasDestructorList* aList);
+
+  TkvPasToken* ParseImpl_CodeBody(TkvPasToken* StartToken, TkvPasToken* TokenOwner,
+                                  TkvPasBaseCode* TokenObject, bool isAnonymous);
+  TkvPasToken* Parse_AnonymousProc(TkvPasToken* StartToken, TkvPasProcList* aProcList);
+  TkvPasToken* Parse_AnonymousFunc(TkvPasToken* StartToken, TkvPasFuncList* aFuncList);
+  TkvPasToken* ParseImpl_AssemblyCode(TkvPasToken* token, TkvPasToken* TokenOwner);
+  TkvPasToken* Find_End_of_Statement(TkvPasToken* aStartToken);
+
+ private:
+  struct TkvRoutineKind;
+  struct TkvBodyState;
+
+  template <class TRoutine, class TList>
+  TkvPasToken* ParseImplRoutine(TkvPasToken* token, TList* aList, const TkvRoutineKind& aKind);
+  template <class TRoutine, class TList>
+  TkvPasToken* ParseAnonymous(TkvPasToken* StartToken, TList* aList, bool aProcedure);
+
+  // One token of a statement part or declaration part, by kind; each moves
+  // the state's current token on.
+  void ReadWord(TkvBodyState& s);
+  void ReadDeclarationWord(TkvBodyState& s);
+  void ReadStatementWord(TkvBodyState& s);
+  void ReadOther(TkvBodyState& s);
+  void ReadWith(TkvBodyState& s);
+  void ReadMember(TkvBodyState& s);
+  // The record, class, interface type or enumeration whose members a name
+  // resolved to `aObject` has.
+  TkvPasBaseObject* MemberContainer(TkvPasBaseObject* aObject, TkvPasBaseCode* aRoutine);
+  void RecordData(TkvPasToken* t, TkvPasBaseCode* aRoutine);
+  // Whether literals and unresolved members of this file are recorded.
+  bool RecordsData() const;
+  // The implementation section's last token, past which no body reads.
+  TkvPasToken* SectionEnd() const;
+  // Steps the head back to its owner, never above the routine's own head.
+  static void CloseHead(TkvBodyState& s);
+
+  // Routines being read, nested ones and anonymous methods included.
+  int FNesting = 0;
+};
+
+}  // namespace korvane

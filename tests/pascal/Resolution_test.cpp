@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TestSupport.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/resolve/Resolver.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Small projects: app/ holds the project's own units, lib/ a library and
+// sys/ the System unit.
+class ResolutionTest : public test::CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    dir().Write("kvdefs.ini", "");
+    fs::create_directories(dir().path() / "temp");
+    dir().Write("sys/System.pas",
+                "unit System;\ninterface\ntype TObject = class end;\n"
+                "procedure Inc(var X: Integer);\nimplementation\nprocedure Inc(var X: Integer);\n"
+                "begin\nend;\nend.\n");
+  }
+  std::string Path(const std::string& rel) { return (dir().path() / rel).string(); }
+  static std::string Unit(const std::string& name, const std::string& intf,
+                          const std::string& impl = "") {
+    return "unit " + name + ";\ninterface\n" + intf + "\nimplementation\n" + impl + "\nend.\n";
+  }
+  TkvPasFile* Project(const std::string& uses) {
+    std::string path = dir().Write("app/P.dpr", "program P;\nuses " + uses + ";\nbegin\nend.\n");
+    TkvPasFile* f = TkvPasFile::Create(run(), path, display());
+    f->IsProjectFile = true;
+    f->IsMainFile = true;
+    f->ProjectBaseFolder = ExtractFilePath(path);
+    f->FLinkRef = f->FLoadUses = f->FLoadInclude = true;
+    f->FOwnRef = ownRef;
+    f->FRefAll = refAll;
+    f->FSearchPath = {Path("lib")};
+    f->FSystemSearchPath = {Path("sys")};
+    f->FTempDir = Path("temp");
+    f->LoadFile(path);
+    f->Parse();
+    return f;
+  }
+  TkvPasFile* File(const std::string& unitName) {
+    for (const auto& f : run().GlobalUnitList)
+      if (f->FUnit && SameText(f->FUnit->Name(), unitName)) return f.get();
+    return nullptr;
+  }
+  static TkvPasToken* Find(TkvPasFile* f, std::string_view text, int nth = 1) {
+    for (TkvPasLine* line : f->Lines)
+      for (TkvPasToken& t : *line)
+        if (t.FullText() == text && --nth == 0) return &t;
+    return nullptr;
+  }
+  static TkvPasBaseObject* Source(TkvPasFile* f, std::string_view text, int nth = 1) {
+    TkvPasToken* t = Find(f, text, nth);
+    return t && t->FObject ? t->FObject->SourceObject : nullptr;
+  }
+  TkvPasBaseObject* Undefined(const std::string& name) {
+    return run().GlobalUndefList ? run().GlobalUndefList->ItemByName(name) : nullptr;
+  }
+
+  bool ownRef = true;
+  bool refAll = false;
+};
+
+TEST_F(ResolutionTest, ResultMeansTheFunctionsResultOnly) {
+  dir().Write("app/U.pas", Unit("U", "",
+                                "function F: Integer; begin Result := 1; end;\n"
+                                "procedure P; begin Result := 2; end;\n"
+                                "operator Add(A, B: TX): TX; begin Result := A; end;\n"));
+  Project("U");
+  TkvPasFile* u = File("U");
+  ASSERT_TRUE(u);
+  EXPECT_EQ(Source(u, "Result", 1), u->FImplementation->FuncList[0]->ReturnParam.get());
+  TkvPasBaseObject* undefined = Undefined("Result");
+  ASSERT_TRUE(undefined);
+  EXPECT_EQ(undefined->RefCount(), 2);
+  EXPECT_EQ(Source(u, "Result", 2), undefined);
+  EXPECT_EQ(Source(u, "Result", 3), undefined);
+}
+
+TEST_F(ResolutionTest, NestedRoutinesDoNotSeeTheirParentsLocals) {
+  dir().Write("app/U.pas", Unit("U", "",
+                                "procedure Outer;\nvar Counter: Integer;\n"
+                                "  procedure Inner; begin Counter := 1; end;\n"
+                                "begin Counter := 2; end;\n"));
+  Project("U");
+  TkvPasFile* u = File("U");
+  TkvPasBaseObject* undefined = Undefined("Counter");
+  ASSERT_TRUE(undefined);
+  EXPECT_EQ(Source(u, "Counter", 2), undefined);
+  EXPECT_EQ(Source(u, "Counter", 3), u->FImplementation->ProcList[0]->VarList[0]);
+}
+
+TEST_F(ResolutionTest, ImplementationUsesWinOverInterfaceUses) {
+  dir().Write("app/A.pas", Unit("A", "var Shared: Integer;"));
+  dir().Write("app/B.pas", Unit("B", "var Shared: Integer;"));
+  dir().Write("app/U.pas", Unit("U", "uses A;", "uses B;\nprocedure P; begin Shared := 1; end;\n"));
+  Project("U");
+  TkvPasFile* u = File("U");
+  TkvPasFile* b = File("B");
+  ASSERT_TRUE(u && b);
+  TkvPasBaseObject* shared = b->FInterface->VarList[0];
+  EXPECT_EQ(Source(u, "Shared"), shared);
+  EXPECT_EQ(shared->RefCount(), 1);
+  // The entry that brought B in counts the use, and B's file counts it.
+  TkvPasUses* entry = u->FImplementation->UsesList.ItemByName("B");
+  EXPECT_EQ(entry->UsedRefCount, 1);
+  EXPECT_EQ(b->RefCount(), 1);
+  // A is not even loaded: nothing needed a name from it.
+  EXPECT_EQ(File("A"), nullptr);
+}
+
+TEST_F(ResolutionTest, SystemTypeNamesCollectOnThePlaceholder) {
+  dir().Write("app/U.pas",
+              Unit("U", "var V: Integer;", "procedure P; begin V := Integer(1); end;\n"));
+  Project("U");
+  TkvPasFile* u = File("U");
+  ASSERT_TRUE(run().SystemInternalType);
+  EXPECT_EQ(Source(u, "Integer", 2), run().SystemInternalType);
+  EXPECT_EQ(run().SystemInternalType->RefCount(), 1);
+  // The variable's type part points at the placeholder and records nothing.
+  EXPECT_EQ(u->FInterface->VarList[0]->FObject->SourceObject, run().SystemInternalType);
+}
+
+TEST_F(ResolutionTest, UndefinedNamesGiveOneRecordInOwnCodeOnly) {
+  dir().Write("lib/L.pas", Unit("L", "", "procedure Q; begin Gone := 1; end;\n"));
+  dir().Write("app/U.pas",
+              Unit("U", "uses L;", "procedure P; begin Nope; Nope; Nope; Nope; Nope; end;\n"));
+  Project("U");
+  TkvPasBaseObject* nope = Undefined("nope");
+  ASSERT_TRUE(nope);
+  EXPECT_EQ(nope->RefCount(), 5);
+  EXPECT_EQ(nope->FType, "Undefined");
+  EXPECT_EQ(Undefined("Gone"), nullptr);
+}
+
+TEST_F(ResolutionTest, LibraryCodeIsRecordedWithRefAll) {
+  refAll = true;
+  dir().Write("lib/L.pas", Unit("L", "", "procedure Q; begin Gone := 1; end;\n"));
+  Project("L");
+  ASSERT_TRUE(Undefined("Gone"));
+  EXPECT_EQ(Undefined("Gone")->RefCount(), 1);
+}
+
+TEST_F(ResolutionTest, OwnReferencesNeedOwnRef) {
+  for (bool own : {false, true}) {
+    SCOPED_TRACE(own);
+    ownRef = own;
+    run().ClearUnitList();
+    dir().Write("app/U.pas", Unit("U", "procedure Callee;",
+                                  "procedure Callee; begin end;\n"
+                                  "procedure Caller; begin Callee; end;\n"));
+    Project("U");
+    TkvPasFile* u = File("U");
+    // The implementation's own routine is found first.
+    TkvPasBaseObject* callee = u->FImplementation->ProcList[0];
+    EXPECT_EQ(Source(u, "Callee", 3), callee);
+    EXPECT_EQ(callee->RefCount(), own ? 1 : 0);
+  }
+}
+
+TEST_F(ResolutionTest, QualifiedTypeNamesLookInTheNamedUnit) {
+  dir().Write("lib/SysUtils.pas", Unit("SysUtils", "type TStringList = class end;"));
+  dir().Write("app/U.pas",
+              Unit("U", "uses SysUtils;\ntype TA = SysUtils.TStringList;\n  TB = System.TObject;"));
+  Project("U");
+  TkvPasFile* u = File("U");
+  const auto& types = u->FInterface->TypeList;
+  ASSERT_EQ(types.Count(), 2u);
+  EXPECT_EQ(types[0]->FObject->SourceObject, File("SysUtils")->FInterface->TypeList[0]);
+  ASSERT_TRUE(run().GlobalSystemFile);
+  EXPECT_EQ(types[1]->FObject->SourceObject, run().GlobalSystemFile->FInterface->TypeList[0]);
+}
+
+TEST_F(ResolutionTest, ReservedWordTypesLinkToTheWordPlaceholder) {
+  dir().Write("app/U.pas", Unit("U", "var S: set of Byte;"));
+  Project("U");
+  EXPECT_EQ(File("U")->FInterface->VarList[0]->FObject->SourceObject, run().SystemWordType);
+}
+
+// Bad input of every kind must end in a finished run.
+TEST_F(ResolutionTest, BrokenBodiesAndLoopsFinish) {
+  std::string deep = "procedure D; begin X := ";
+  for (int i = 0; i < 10000; ++i) deep += "(";
+  deep += "1";
+  for (int i = 0; i < 10000; ++i) deep += ")";
+  deep += "; end;\n";
+  dir().Write("app/A.pas", Unit("A", "uses B;\ntype TA = class(TB) end;",
+                                "procedure Open; begin begin X := (1;\n"));
+  dir().Write("app/B.pas",
+              Unit("B", "uses A;\ntype TB = class(TA) end;",
+                   "procedure TB.M; begin Caption := ((]; " + std::string("end;\n") + deep));
+  dir().Write("app/C.pas", "unit C;\ninterface\nimplementation\nprocedure P; begin if X then\n");
+  Project("A, B, C");
+  EXPECT_TRUE(File("A") && File("B") && File("C"));
+  EXPECT_TRUE(Undefined("Caption"));
+}
+
+TEST_F(ResolutionTest, MethodsFindAncestorMembersOnlyForInterfaceClasses) {
+  dir().Write("lib/Forms.pas", Unit("Forms", "type TForm = class\n  Caption: string;\nend;"));
+  dir().Write("app/U.pas",
+              Unit("U", "uses Forms;\ntype TForm1 = class(TForm)\n  procedure Show;\nend;",
+                   "type TImpl = class(TForm)\n  procedure Show;\nend;\n"
+                   "procedure TForm1.Show; begin Caption := 'x'; end;\n"
+                   "procedure TImpl.Show; begin Caption := 'y'; end;\n"));
+  Project("U");
+  TkvPasFile* u = File("U");
+  TkvPasFile* forms = File("Forms");
+  ASSERT_TRUE(u && forms);
+  auto* form = forms->FInterface->TypeList.ItemByName("TForm");
+  ASSERT_TRUE(form && form->FObject && form->FObject->Kind() == TkvObjectKind::Class);
+  TkvPasBaseObject* caption =
+      static_cast<TkvPasClass*>(form->FObject.get())->Members.ItemByName("Caption");
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(Source(u, "Caption", 1), caption);
+  EXPECT_EQ(caption->RefCount(), 1);
+  EXPECT_EQ(Source(u, "Caption", 2), Undefined("Caption"));
+}
+
+TEST_F(ResolutionTest, MembersAreLookedUpInTheTypeOfWhatPrecedesTheDot) {
+  dir().Write("app/U.pas",
+              Unit("U",
+                   "type TObj = class\n  Field: Integer;\n  function Method(A: Integer): TObj;\n"
+                   "end;\n  TRec = record A, B: Integer; end;\n"
+                   "var Obj: TObj; X: Integer; R: TRec;",
+                   "function TObj.Method(A: Integer): TObj; begin Result := Self; end;\n"
+                   "procedure P;\nbegin\n  Obj.Method(X).Field := 1;\n  Obj.Field := 2;\n"
+                   "  with R do B := 3;\nend;\n"));
+  Project("U");
+  TkvPasFile* u = File("U");
+  auto* obj = static_cast<TkvPasClass*>(u->FInterface->TypeList.ItemByName("TObj")->FObject.get());
+  auto* rec = static_cast<TkvPasRecord*>(u->FInterface->TypeList.ItemByName("TRec")->FObject.get());
+  EXPECT_EQ(Source(u, "Method", 3), obj->Functions.ItemByName("Method"));
+  EXPECT_EQ(Source(u, "X", 2), u->FInterface->VarList.ItemByName("X"));
+  // A routine's result type is not followed: Field after Method(X) is
+  // undefined, while Obj.Field finds the field.
+  EXPECT_EQ(Source(u, "Field", 2), Undefined("Field"));
+  EXPECT_EQ(Source(u, "Field", 3), obj->Members.ItemByName("Field"));
+  EXPECT_EQ(Source(u, "B", 2), rec->Members.ItemByName("B"));
+}
+
+// An ancestor loop built by hand (the parser keeps such classes apart by
+// name): TA derives from TB, which declares Caption and derives from TA again.
+TEST_F(ResolutionTest, AncestorChainsAreSearchedAndLoopsEnd) {
+  dir().Write("app/U.pas", Unit("U", ""));
+  Project("U");
+  TkvPasFile* u = File("U");
+  auto typeA = std::make_unique<TkvPasType>(nullptr, u);
+  auto typeB = std::make_unique<TkvPasType>(nullptr, u);
+  typeA->FName = "TA";
+  typeB->FName = "TB";
+  auto* a = typeA->NewObject<TkvPasClass>(typeA.get(), u);
+  auto* b = typeB->NewObject<TkvPasClass>(typeB.get(), u);
+  auto* caption = b->Members.Add(std::make_unique<TkvPasMember>(b, u));
+  b->Members.Rename(caption, "Caption");
+  auto ancestor = [&](TkvPasClass* c, TkvPasType* of) {
+    auto* entry = c->Ancestors.Add(std::make_unique<TkvPasBaseObject>(c, u));
+    c->Ancestors.Rename(entry, of->FName);
+    entry->SourceObject = of;
+  };
+  ancestor(a, typeB.get());
+  ancestor(b, typeA.get());
+  TkvResolver resolver(*u);
+  EXPECT_EQ(resolver.FindTokenSource_Class("caption", a), caption);
+  EXPECT_EQ(resolver.FindTokenSource_Class("Missing", a), nullptr);
+  EXPECT_EQ(resolver.FindTokenSource_Class("Missing", b), nullptr);
+}
+
+}  // namespace
+}  // namespace korvane
