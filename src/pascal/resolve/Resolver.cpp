@@ -91,9 +91,12 @@ TkvPasBaseObject* TkvResolver::Undefined(std::string_view aName, TkvPasBaseObjec
   if (!undefined) undefined = std::make_unique<TkvPasBaseObjectList>(nullptr);
   TkvPasBaseObject* record = undefined->ItemByName(aName);
   if (!record) {
-    record = undefined->Add(std::make_unique<TkvPasBaseObject>(nullptr, nullptr));
-    undefined->Rename(record, std::string(aName));
-    record->FType = "Undefined";
+    // Named before it joins the list, so the list's index grows with it
+    // instead of being built again for every new name.
+    auto fresh = std::make_unique<TkvPasBaseObject>(nullptr, nullptr);
+    fresh->FName = std::string(aName);
+    fresh->FType = "Undefined";
+    record = undefined->Add(std::move(fresh));
   }
   record->RefList.push_back(aReferrer);
   aReferrer->SourceObject = record;
