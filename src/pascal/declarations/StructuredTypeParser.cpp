@@ -164,13 +164,7 @@ TkvPasToken* TkvStructuredTypeParser::ReadClassHeading(TkvPasToken* token, TkvPa
       last = resumed ? PrevAnyToken(resumed) : after;
       after = NextSig(last);
     }
-    if (after && after->Is_for()) {
-      last = after;
-      TkvPasToken* helped = NextSig(after);
-      if (helped && helped->TType == tt::Ident) last = helped;
-    }
-    aType->FullTypeDef = GetText(token, last, true);
-    OwnToken_UntilToken(token, tOwner, last, true);
+    last = EndHelperHeading(token, last, after, tOwner, aType);
   } else if (next && (next->Is_abstract() || next->Is_sealed())) {
     if (next->Is_abstract())
       aClass->FAbstract = true;
@@ -394,9 +388,16 @@ TkvPasToken* TkvStructuredTypeParser::ReadRecordHelper(TkvPasToken* token, TkvPa
       next = NextSig(close);
     }
   }
-  if (next && next->Is_for()) {
-    last = next;
-    TkvPasToken* helped = NextSig(next);
+  return EndHelperHeading(token, last, next, tOwner, aType);
+}
+
+TkvPasToken* TkvStructuredTypeParser::EndHelperHeading(TkvPasToken* token, TkvPasToken* aLast,
+                                                       TkvPasToken* aNext, TkvPasToken* tOwner,
+                                                       TkvPasType* aType) {
+  TkvPasToken* last = aLast;
+  if (aNext && aNext->Is_for()) {
+    last = aNext;
+    TkvPasToken* helped = NextSig(aNext);
     if (helped && helped->TType == tt::Ident) last = helped;
   }
   aType->FullTypeDef = GetText(token, last, true);

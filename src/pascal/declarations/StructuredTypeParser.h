@@ -49,6 +49,11 @@ class TkvStructuredTypeParser : public TkvDeclarationParser {
   // A class of another runtime (`class external 'java.lang' name
   // 'Object'`): the words after `aLast` that name it; returns the last.
   TkvPasToken* ReadExternalName(TkvPasToken* aLast, TkvPasToken* tOwner);
+  // Ends a helper heading read from `token` through `aLast`: the `for T`
+  // that `aNext` may start, the heading's text and ownership; returns its
+  // last token.
+  TkvPasToken* EndHelperHeading(TkvPasToken* token, TkvPasToken* aLast, TkvPasToken* aNext,
+                                TkvPasToken* tOwner, TkvPasType* aType);
   // The `record helper ... for T` heading part; returns its last token.
   TkvPasToken* ReadRecordHelper(TkvPasToken* token, TkvPasToken* tOwner, TkvPasType* aType);
   // The bodies, read from the token after `aLast`; each returns where the
