@@ -94,8 +94,11 @@ void AnalyseFolder(TkvRun& run, TKVDisplay& display, const fs::path& root) {
   TkvPasFile* project = TkvPasFile::Create(run, program, &display);
   project->IsProjectFile = project->IsMainFile = true;
   project->FLoadUses = project->FLoadInclude = project->FLinkRef = true;
-  project->FRefAll = true;
+  // As the window analyses by default: every unit read whole, its
+  // references recorded, the search path with its sub-folders.
+  project->FRefAll = project->FFullScan = true;
   project->FSearchPath = {root.string()};
+  project->FSearchInSubDir = true;
   project->LoadFile(program);
   project->Parse();
   std::printf("analysis: units=%zu seconds=%.2f\n", run.GlobalUnitList.size(), Seconds(start));

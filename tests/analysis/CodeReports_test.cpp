@@ -419,6 +419,11 @@ TEST_F(CodeReportsRunTest, TheEndOfAnAnalysisBuildsConsistentReports) {
   ASSERT_EQ(s_->driver.FailureMessage, "");
   for (TkvReportTree* vst : s_->code.ObjectTrees()) ASSERT_NE(Heading(*vst), nullptr);
   ASSERT_NE(Heading(s_->code.vstData), nullptr);
+  // The fixture's bodies refer to the units' declarations: the first check
+  // is on what resolution recorded.
+  size_t recorded = 0;
+  for (const auto& f : s_->driver.Run().GlobalUnitList) recorded += f->RefList.size();
+  EXPECT_GT(recorded, 0u);
   ExpectConsistent();
 
   // References recorded by hand on the parsed declarations, then
