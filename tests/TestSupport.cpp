@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "log/ProgramInfo.h"
+#include "pascal/model/PasObjects.h"
 
 namespace korvane::test {
 
@@ -17,6 +18,15 @@ TkvPasToken* FindToken(TkvPasFile* f, std::string_view text, int nth) {
     for (TkvPasToken& t : *line)
       if (t.FullText() == text && --nth == 0) return &t;
   return nullptr;
+}
+
+TkvPasBaseObject* SourceOf(TkvPasFile* f, std::string_view text, int nth) {
+  TkvPasToken* t = FindToken(f, text, nth);
+  return t && t->FObject ? t->FObject->SourceObject : nullptr;
+}
+
+TkvPasBaseObject* UndefinedRecord(TkvRun& run, std::string_view name) {
+  return run.GlobalUndefList ? run.GlobalUndefList->ItemByName(name) : nullptr;
 }
 
 TempDir::TempDir(const std::string& tag) {

@@ -37,6 +37,10 @@ std::string ReadFileBytes(const std::string& path);
 
 // The `nth` token of `f` whose text is `text`, or nullptr.
 TkvPasToken* FindToken(TkvPasFile* f, std::string_view text, int nth = 1);
+// The declaration that the `nth` token with text `text` resolved to, or nullptr.
+TkvPasBaseObject* SourceOf(TkvPasFile* f, std::string_view text, int nth = 1);
+// The run's undefined record of `name`, or nullptr.
+TkvPasBaseObject* UndefinedRecord(TkvRun& run, std::string_view name);
 
 // The names of a typed list's items, in order.
 std::vector<std::string> Names(const auto& list) {

@@ -13,6 +13,9 @@
 namespace korvane {
 namespace {
 
+using test::FindToken;
+using test::SourceOf;
+
 namespace fs = std::filesystem;
 
 // Projects of a few files in app/ (the project's own code) and lib/ (a
@@ -51,19 +54,8 @@ class BodiesTest : public test::CoreTest {
     TkvPasUses* entry = p->FInterface->UsesList.ItemByName(unit);
     return entry ? entry->ObjectFile : nullptr;
   }
-  static TkvPasToken* Find(TkvPasFile* f, std::string_view text, int nth = 1) {
-    for (TkvPasLine* line : f->Lines)
-      for (TkvPasToken& t : *line)
-        if (t.FullText() == text && --nth == 0) return &t;
-    return nullptr;
-  }
-  // The declaration the nth token of that text resolved to.
-  static TkvPasBaseObject* Source(TkvPasFile* f, std::string_view text, int nth = 1) {
-    TkvPasToken* t = Find(f, text, nth);
-    return t && t->FObject ? t->FObject->SourceObject : nullptr;
-  }
   TkvPasBaseObject* Undefined(const std::string& name) {
-    return run().GlobalUndefList ? run().GlobalUndefList->ItemByName(name) : nullptr;
+    return test::UndefinedRecord(run(), name);
   }
 
   bool ownRef = true;
@@ -92,7 +84,7 @@ TEST_F(BodiesTest, RoutinesGetTheirNamesEndsAndLocalDeclarations) {
   ASSERT_EQ(bar->ProcList.Count(), 1u);
   EXPECT_EQ(bar->ProcList[0]->Name(), "Inner");
   // The body ends at the `;` after the `end` that brings the level to 0.
-  TkvPasToken* lastEnd = Find(u, "end", 6);
+  TkvPasToken* lastEnd = FindToken(u, "end", 6);
   ASSERT_TRUE(lastEnd && bar->token->EndToken());
   EXPECT_EQ(bar->token->EndToken(), lastEnd->NextToken());
   EXPECT_EQ(procs[1]->Name(), "A");
@@ -101,7 +93,7 @@ TEST_F(BodiesTest, RoutinesGetTheirNamesEndsAndLocalDeclarations) {
   ASSERT_EQ(u->FImplementation->FuncList.Count(), 1u);
   EXPECT_EQ(u->FImplementation->FuncList[0]->Name(), "F");
   // Words are objects of their own, in no list.
-  TkvPasToken* begin = Find(u, "begin", 2);
+  TkvPasToken* begin = FindToken(u, "begin", 2);
   ASSERT_TRUE(begin->FObject);
   EXPECT_EQ(begin->FObject->Kind(), TkvObjectKind::ReservedWord);
 }
@@ -149,18 +141,18 @@ TEST_F(BodiesTest, LiteralsAreRecordedOncePerTextInOwnCodeOnly) {
 TEST_F(BodiesTest, WithStatementsEndAtTheirStatement) {
   TkvPasFile* u = UnitU("var A, B, X, Y: Integer;",
                         "procedure P;\nbegin\n  with A, B do X := 1;\n  Y := 2;\nend;\n");
-  TkvPasToken* with = Find(u, "with");
+  TkvPasToken* with = FindToken(u, "with");
   ASSERT_TRUE(with && with->EndToken());
-  EXPECT_EQ(with->EndToken(), Find(u, ";", 4));
+  EXPECT_EQ(with->EndToken(), FindToken(u, ";", 4));
   // Y after the statement resolves as a plain identifier again.
-  EXPECT_EQ(Source(u, "Y", 2), u->FInterface->VarList.ItemByName("Y"));
+  EXPECT_EQ(SourceOf(u, "Y", 2), u->FInterface->VarList.ItemByName("Y"));
 }
 
 TEST_F(BodiesTest, MembersOfWhatHasNoMembersFallBackToPlainNames) {
   TkvPasFile* u =
       UnitU("var Obj, X: Integer;", "procedure P;\nbegin\n  Obj.Method(X).Field := 1;\nend;\n");
-  EXPECT_EQ(Source(u, "Obj", 2), u->FInterface->VarList.ItemByName("Obj"));
-  EXPECT_EQ(Source(u, "X", 2), u->FInterface->VarList.ItemByName("X"));
+  EXPECT_EQ(SourceOf(u, "Obj", 2), u->FInterface->VarList.ItemByName("Obj"));
+  EXPECT_EQ(SourceOf(u, "X", 2), u->FInterface->VarList.ItemByName("X"));
   // Integer has no members and a routine's result type is not followed, so
   // both names end up undefined, each once: Field's link to Method's object
   // is no second use of the name Method.
@@ -168,7 +160,7 @@ TEST_F(BodiesTest, MembersOfWhatHasNoMembersFallBackToPlainNames) {
     TkvPasBaseObject* record = Undefined(name);
     ASSERT_TRUE(record) << name;
     EXPECT_EQ(record->RefCount(), 1) << name;
-    EXPECT_EQ(Source(u, name), record) << name;
+    EXPECT_EQ(SourceOf(u, name), record) << name;
   }
 }
 

@@ -11,6 +11,8 @@
 namespace korvane {
 namespace {
 
+using test::FindToken;
+
 class DirectivesTest : public test::CoreTest {
  protected:
   void SetUp() override {
@@ -40,12 +42,6 @@ class DirectivesTest : public test::CoreTest {
         if (t.Valid() && !t.IsWhiteSpace() && !t.IsComment()) out += std::string(t.Text()) + " ";
     if (!out.empty()) out.pop_back();
     return out;
-  }
-  static TkvPasToken* Find(TkvPasFile* f, std::string_view text) {
-    for (TkvPasLine* line : f->Lines)
-      for (TkvPasToken& t : *line)
-        if (t.FullText() == text) return &t;
-    return nullptr;
   }
   std::string Log() { return test::ReadFileBytes(display()->LogFile()); }
 
@@ -149,7 +145,7 @@ TEST_F(DirectivesTest, GetDirectiveSplitsCommandAndArgument) {
   };
   for (const auto& [text, command, arg] : cases) {
     std::string c, a;
-    TkvDirectivePass(*f).GetDirective(Find(f, text), c, a);
+    TkvDirectivePass(*f).GetDirective(FindToken(f, text), c, a);
     EXPECT_EQ(c, command) << text;
     EXPECT_EQ(a, arg) << text;
   }
@@ -159,29 +155,29 @@ TEST_F(DirectivesTest, GetDirectiveSplitsCommandAndArgument) {
 
   // The lines after the first of a directive are no directive of their own.
   f = Pass("\n{$IFDEF\n  DEBUG\n}");
-  TkvDirectivePass(*f).GetDirective(Find(f, "{$IFDEF"), c, a);
+  TkvDirectivePass(*f).GetDirective(FindToken(f, "{$IFDEF"), c, a);
   EXPECT_EQ(c + "|" + a, "IFDEF|DEBUG");
-  TkvDirectivePass(*f).GetDirective(Find(f, "  DEBUG"), c, a);
+  TkvDirectivePass(*f).GetDirective(FindToken(f, "  DEBUG"), c, a);
   EXPECT_EQ(c + a, "");
 }
 
 TEST_F(DirectivesTest, BlockDirectivesOwnTheirBlocks) {
   TkvPasFile* f = Pass("\n{$IFDEF DEBUG} a {$IFDEF X} b {$ENDIF} {$ELSE} c {$ENDIF} d");
-  TkvPasToken* ifdef = Find(f, "{$IFDEF DEBUG}");
-  TkvPasToken* inner = Find(f, "{$IFDEF X}");
-  TkvPasToken* innerEnd = Find(f, "{$ENDIF}");
-  TkvPasToken* elseTok = Find(f, "{$ELSE}");
+  TkvPasToken* ifdef = FindToken(f, "{$IFDEF DEBUG}");
+  TkvPasToken* inner = FindToken(f, "{$IFDEF X}");
+  TkvPasToken* innerEnd = FindToken(f, "{$ENDIF}");
+  TkvPasToken* elseTok = FindToken(f, "{$ELSE}");
   EXPECT_TRUE(ifdef->isParent);
   EXPECT_EQ(ifdef->EndToken(), elseTok);
-  EXPECT_EQ(Find(f, "a")->Owner(), ifdef);
+  EXPECT_EQ(FindToken(f, "a")->Owner(), ifdef);
   EXPECT_EQ(inner->Owner(), ifdef);
-  EXPECT_EQ(Find(f, "b")->Owner(), inner);
+  EXPECT_EQ(FindToken(f, "b")->Owner(), inner);
   EXPECT_EQ(inner->EndToken(), innerEnd);
   EXPECT_EQ(elseTok->Owner(), nullptr);
-  EXPECT_EQ(Find(f, "c")->Owner(), elseTok);
+  EXPECT_EQ(FindToken(f, "c")->Owner(), elseTok);
   EXPECT_NE(elseTok->EndToken(), nullptr);
   EXPECT_EQ(elseTok->EndToken()->Owner(), elseTok);
-  EXPECT_EQ(Find(f, "d")->Owner(), nullptr);
+  EXPECT_EQ(FindToken(f, "d")->Owner(), nullptr);
 }
 
 TEST_F(DirectivesTest, ResourceDirectivesNameTheFormAndResourceFiles) {

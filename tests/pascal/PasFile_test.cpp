@@ -13,6 +13,8 @@
 namespace korvane {
 namespace {
 
+using test::FindToken;
+
 using test::CoreTest;
 
 class PasFileTest : public CoreTest {
@@ -27,13 +29,6 @@ class PasFileTest : public CoreTest {
     TkvPasFile* f = TkvPasFile::Create(run(), path, display());
     f->LoadFile(path);
     return f;
-  }
-  // The first token with this text.
-  static TkvPasToken* Find(TkvPasFile* f, std::string_view text) {
-    for (TkvPasLine* line : f->Lines)
-      for (TkvPasToken& t : *line)
-        if (t.FullText() == text) return &t;
-    return nullptr;
   }
   std::vector<std::string> Texts(TkvPasFile* f) {
     std::vector<std::string> out;
@@ -184,7 +179,7 @@ TEST_F(NavigationTest, NextTokenSkipsBlanksAndCommentsAcrossLines) {
 }
 
 TEST_F(NavigationTest, PrevTokenWalksBackToTheFileStart) {
-  TkvPasToken* iface = Find(f, "interface");
+  TkvPasToken* iface = FindToken(f, "interface");
   EXPECT_EQ(f->PrevToken(iface, 0, true, 1)->FullText(), ";");
   EXPECT_EQ(f->PrevToken(iface, 0, true, 2)->FullText(), "A");
   EXPECT_EQ(f->PrevAnyToken(iface)->TType, tt::Space);
@@ -194,7 +189,7 @@ TEST_F(NavigationTest, PrevTokenWalksBackToTheFileStart) {
 }
 
 TEST_F(NavigationTest, IgnoredTokensAreNeverReturned) {
-  TkvPasToken* a = Find(f, "A");
+  TkvPasToken* a = FindToken(f, "A");
   a->FIgnore = true;
   TkvPasToken* unit = f->FirstToken;
   EXPECT_EQ(f->NextToken(unit, 0, true, 1)->FullText(), ";");
@@ -216,7 +211,7 @@ TEST_F(NavigationTest, FindTokenStartsWithTheStartToken) {
 }
 
 TEST_F(NavigationTest, EndUnitNeedsTheDot) {
-  TkvPasToken* end = Find(f, "end");
+  TkvPasToken* end = FindToken(f, "end");
   EXPECT_TRUE(end->Is_End_Unit());
   TkvPasFile* g = FromList({"end;", "end"});
   EXPECT_FALSE(g->FirstToken->Is_End_Unit());
@@ -260,7 +255,7 @@ TEST_F(PasFileTest, LogNamesLineTokenOwnerAndFile) {
   display()->SetDebugMode(5);
   TkvPasFile* f = FromBytes("unit A;\n");
   TkvPasToken* unit = f->FirstToken;
-  TkvPasToken* name = Find(f, "A");
+  TkvPasToken* name = FindToken(f, "A");
   f->Log(name, "msg", DISPLAY_TYPE::dsInfo);
   EXPECT_EQ(display()->LogMessage, "msg [A] [Line 0] [Token 2] [A] [File=" + f->FileName + "]");
   TkvPasBaseObject obj;
@@ -277,7 +272,7 @@ TEST_F(PasFileTest, LogNamesLineTokenOwnerAndFile) {
 TEST_F(PasFileTest, StructuralTokensRefuseANewOwner) {
   TkvPasFile* f = FromList({"unit A;"});
   TkvPasToken* unit = f->FirstToken;
-  TkvPasToken* name = Find(f, "A");
+  TkvPasToken* name = FindToken(f, "A");
   name->FAccess = false;
   name->SetOwner(unit);
   EXPECT_EQ(name->Owner(), nullptr);
@@ -298,10 +293,10 @@ TEST_F(PasFileTest, HaltStopsLoadingBeforeTheNextLine) {
 
 TEST_F(PasFileTest, TokenTextsCanBeRewritten) {
   TkvPasFile* f = FromList({"a bb c"});
-  TkvPasToken* bb = Find(f, "bb");
+  TkvPasToken* bb = FindToken(f, "bb");
   bb->SetText("longer");
   EXPECT_EQ(Texts(f), (std::vector<std::string>{"a longer c"}));
-  EXPECT_EQ(Find(f, "c")->FullText(), "c");
+  EXPECT_EQ(FindToken(f, "c")->FullText(), "c");
 
   TkvPasToken loose("word", tt::Ident);
   EXPECT_EQ(loose.Text(), "word");
@@ -315,7 +310,7 @@ TEST_F(PasFileTest, TokenTextsCanBeRewritten) {
 TEST_F(PasFileTest, EndTokensBelongToTheirParents) {
   TkvPasFile* f = FromList({"begin x end"});
   TkvPasToken* begin = f->FirstToken;
-  TkvPasToken* end = Find(f, "end");
+  TkvPasToken* end = FindToken(f, "end");
   EXPECT_EQ(begin->EndToken(), nullptr);
   begin->isParent = true;
   begin->SetEndToken(end);
@@ -327,20 +322,20 @@ TEST_F(PasFileTest, EndTokensBelongToTheirParents) {
 
 TEST_F(PasFileTest, KeywordTestsFollowTheTokenType) {
   TkvPasFile* f = FromList({"virtual Begin &begin"});
-  TkvPasToken* virt = Find(f, "virtual");
+  TkvPasToken* virt = FindToken(f, "virtual");
   EXPECT_EQ(virt->TType, tt::Ident);
   EXPECT_TRUE(virt->Is_virtual());
   EXPECT_FALSE(virt->IsWord("VIRTUAL"));
   EXPECT_TRUE(virt->IsExtendedWord("VIRTUAL"));
   EXPECT_TRUE(virt->IsExtendedWord());
   EXPECT_TRUE(virt->IsProcedureDirective());
-  TkvPasToken* begin = Find(f, "Begin");
+  TkvPasToken* begin = FindToken(f, "Begin");
   EXPECT_TRUE(begin->Is_Begin());
   EXPECT_TRUE(begin->IsSegmentWord());
   begin->FIgnore = true;
   EXPECT_FALSE(begin->Is_Begin());
   EXPECT_TRUE(begin->IsWhiteSpace());
-  TkvPasToken* escaped = Find(f, "&begin");
+  TkvPasToken* escaped = FindToken(f, "&begin");
   EXPECT_EQ(escaped->TType, tt::Ident);
   EXPECT_FALSE(escaped->Is_Begin());
 }
@@ -358,12 +353,12 @@ TEST_F(PasFileTest, KeywordTestsAnswerAsTheTextDoes) {
   for (auto w : ReservedWords) addWord(w);
   for (auto w : DirectiveWords) addWord(w);
   TkvPasFile* f = FromList({words, "&begin Beginning x y End."});
-  Find(f, "x")->SetText("Begin");
-  Find(f, "y")->SetText("virtual");
-  Find(f, "Beginning")->SetText("Begin.");
-  Find(f, "BEGIN")->SetText("notakeyword");
-  Find(f, "end")->FIgnore = true;
-  Find(f, "VIRTUAL")->FIgnore = true;
+  FindToken(f, "x")->SetText("Begin");
+  FindToken(f, "y")->SetText("virtual");
+  FindToken(f, "Beginning")->SetText("Begin.");
+  FindToken(f, "BEGIN")->SetText("notakeyword");
+  FindToken(f, "end")->FIgnore = true;
+  FindToken(f, "VIRTUAL")->FIgnore = true;
   TkvPasToken looseEnd("End.", tt::Word);
   TkvPasToken looseIdent("Virtual", tt::Ident);
   TkvPasToken looseWord("Begin", tt::Word);
@@ -386,12 +381,12 @@ TEST_F(PasFileTest, KeywordTestsAnswerAsTheTextDoes) {
     KV_DIRECTIVE_WORD_TESTS(KV_CHECK_DIRECTIVE)
 #undef KV_CHECK_DIRECTIVE
   }
-  EXPECT_TRUE(Find(f, "begin")->Is_Begin());
-  EXPECT_TRUE(Find(f, "virtual")->Is_virtual());
+  EXPECT_TRUE(FindToken(f, "begin")->Is_Begin());
+  EXPECT_TRUE(FindToken(f, "virtual")->Is_virtual());
   EXPECT_TRUE(looseWord.Is_Procedure());
   EXPECT_TRUE(looseEnd.Is_End_Unit());
-  EXPECT_TRUE(Find(f, "End")->Is_End_Unit());
-  EXPECT_FALSE(Find(f, "Begin.")->Is_End_Unit());
+  EXPECT_TRUE(FindToken(f, "End")->Is_End_Unit());
+  EXPECT_FALSE(FindToken(f, "Begin.")->Is_End_Unit());
 }
 
 TEST_F(PasFileTest, FreeStandingLinesStepWithinTheLine) {

@@ -12,6 +12,9 @@
 namespace korvane {
 namespace {
 
+using test::FindToken;
+using test::SourceOf;
+
 namespace fs = std::filesystem;
 
 // Small projects: app/ holds the project's own units, lib/ a library and
@@ -53,18 +56,8 @@ class ResolutionTest : public test::CoreTest {
       if (f->FUnit && SameText(f->FUnit->Name(), unitName)) return f.get();
     return nullptr;
   }
-  static TkvPasToken* Find(TkvPasFile* f, std::string_view text, int nth = 1) {
-    for (TkvPasLine* line : f->Lines)
-      for (TkvPasToken& t : *line)
-        if (t.FullText() == text && --nth == 0) return &t;
-    return nullptr;
-  }
-  static TkvPasBaseObject* Source(TkvPasFile* f, std::string_view text, int nth = 1) {
-    TkvPasToken* t = Find(f, text, nth);
-    return t && t->FObject ? t->FObject->SourceObject : nullptr;
-  }
   TkvPasBaseObject* Undefined(const std::string& name) {
-    return run().GlobalUndefList ? run().GlobalUndefList->ItemByName(name) : nullptr;
+    return test::UndefinedRecord(run(), name);
   }
 
   bool ownRef = true;
@@ -79,12 +72,12 @@ TEST_F(ResolutionTest, ResultMeansTheFunctionsResultOnly) {
   Project("U");
   TkvPasFile* u = File("U");
   ASSERT_TRUE(u);
-  EXPECT_EQ(Source(u, "Result", 1), u->FImplementation->FuncList[0]->ReturnParam.get());
+  EXPECT_EQ(SourceOf(u, "Result", 1), u->FImplementation->FuncList[0]->ReturnParam.get());
   TkvPasBaseObject* undefined = Undefined("Result");
   ASSERT_TRUE(undefined);
   EXPECT_EQ(undefined->RefCount(), 2);
-  EXPECT_EQ(Source(u, "Result", 2), undefined);
-  EXPECT_EQ(Source(u, "Result", 3), undefined);
+  EXPECT_EQ(SourceOf(u, "Result", 2), undefined);
+  EXPECT_EQ(SourceOf(u, "Result", 3), undefined);
 }
 
 TEST_F(ResolutionTest, NestedRoutinesDoNotSeeTheirParentsLocals) {
@@ -96,8 +89,8 @@ TEST_F(ResolutionTest, NestedRoutinesDoNotSeeTheirParentsLocals) {
   TkvPasFile* u = File("U");
   TkvPasBaseObject* undefined = Undefined("Counter");
   ASSERT_TRUE(undefined);
-  EXPECT_EQ(Source(u, "Counter", 2), undefined);
-  EXPECT_EQ(Source(u, "Counter", 3), u->FImplementation->ProcList[0]->VarList[0]);
+  EXPECT_EQ(SourceOf(u, "Counter", 2), undefined);
+  EXPECT_EQ(SourceOf(u, "Counter", 3), u->FImplementation->ProcList[0]->VarList[0]);
 }
 
 TEST_F(ResolutionTest, ImplementationUsesWinOverInterfaceUses) {
@@ -109,7 +102,7 @@ TEST_F(ResolutionTest, ImplementationUsesWinOverInterfaceUses) {
   TkvPasFile* b = File("B");
   ASSERT_TRUE(u && b);
   TkvPasBaseObject* shared = b->FInterface->VarList[0];
-  EXPECT_EQ(Source(u, "Shared"), shared);
+  EXPECT_EQ(SourceOf(u, "Shared"), shared);
   EXPECT_EQ(shared->RefCount(), 1);
   // The entry that brought B in counts the use, and B's file counts it.
   TkvPasUses* entry = u->FImplementation->UsesList.ItemByName("B");
@@ -125,7 +118,7 @@ TEST_F(ResolutionTest, SystemTypeNamesCollectOnThePlaceholder) {
   Project("U");
   TkvPasFile* u = File("U");
   ASSERT_TRUE(run().SystemInternalType);
-  EXPECT_EQ(Source(u, "Integer", 2), run().SystemInternalType);
+  EXPECT_EQ(SourceOf(u, "Integer", 2), run().SystemInternalType);
   EXPECT_EQ(run().SystemInternalType->RefCount(), 1);
   // The variable's type part points at the placeholder and records nothing.
   EXPECT_EQ(u->FInterface->VarList[0]->FObject->SourceObject, run().SystemInternalType);
@@ -163,7 +156,7 @@ TEST_F(ResolutionTest, OwnReferencesNeedOwnRef) {
     TkvPasFile* u = File("U");
     // The implementation's own routine is found first.
     TkvPasBaseObject* callee = u->FImplementation->ProcList[0];
-    EXPECT_EQ(Source(u, "Callee", 3), callee);
+    EXPECT_EQ(SourceOf(u, "Callee", 3), callee);
     EXPECT_EQ(callee->RefCount(), own ? 1 : 0);
   }
 }
@@ -221,9 +214,9 @@ TEST_F(ResolutionTest, MethodsFindAncestorMembersOnlyForInterfaceClasses) {
   TkvPasBaseObject* caption =
       static_cast<TkvPasClass*>(form->FObject.get())->Members.ItemByName("Caption");
   ASSERT_TRUE(caption);
-  EXPECT_EQ(Source(u, "Caption", 1), caption);
+  EXPECT_EQ(SourceOf(u, "Caption", 1), caption);
   EXPECT_EQ(caption->RefCount(), 1);
-  EXPECT_EQ(Source(u, "Caption", 2), Undefined("Caption"));
+  EXPECT_EQ(SourceOf(u, "Caption", 2), Undefined("Caption"));
 }
 
 TEST_F(ResolutionTest, MembersAreLookedUpInTheTypeOfWhatPrecedesTheDot) {
@@ -239,13 +232,13 @@ TEST_F(ResolutionTest, MembersAreLookedUpInTheTypeOfWhatPrecedesTheDot) {
   TkvPasFile* u = File("U");
   auto* obj = static_cast<TkvPasClass*>(u->FInterface->TypeList.ItemByName("TObj")->FObject.get());
   auto* rec = static_cast<TkvPasRecord*>(u->FInterface->TypeList.ItemByName("TRec")->FObject.get());
-  EXPECT_EQ(Source(u, "Method", 3), obj->Functions.ItemByName("Method"));
-  EXPECT_EQ(Source(u, "X", 2), u->FInterface->VarList.ItemByName("X"));
+  EXPECT_EQ(SourceOf(u, "Method", 3), obj->Functions.ItemByName("Method"));
+  EXPECT_EQ(SourceOf(u, "X", 2), u->FInterface->VarList.ItemByName("X"));
   // A routine's result type is not followed: Field after Method(X) is
   // undefined, while Obj.Field finds the field.
-  EXPECT_EQ(Source(u, "Field", 2), Undefined("Field"));
-  EXPECT_EQ(Source(u, "Field", 3), obj->Members.ItemByName("Field"));
-  EXPECT_EQ(Source(u, "B", 2), rec->Members.ItemByName("B"));
+  EXPECT_EQ(SourceOf(u, "Field", 2), Undefined("Field"));
+  EXPECT_EQ(SourceOf(u, "Field", 3), obj->Members.ItemByName("Field"));
+  EXPECT_EQ(SourceOf(u, "B", 2), rec->Members.ItemByName("B"));
 }
 
 // An ancestor loop built by hand (the parser keeps such classes apart by
