@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "analysis/AnalysisDriver.h"
@@ -75,6 +77,43 @@ std::vector<std::string> PageRows(const QTreeView* vst) {
   return rows;
 }
 
+// The first row below `aParent` whose stored text starts with `aText`,
+// searched depth first.
+QModelIndex FindRow(const QAbstractItemModel* m, const QString& aText,
+                    const QModelIndex& aParent = {}) {
+  for (int r = 0; r < m->rowCount(aParent); ++r) {
+    const QModelIndex i = m->index(r, 0, aParent);
+    if (i.data(RefTextRole).toString().startsWith(aText)) return i;
+    if (const QModelIndex below = FindRow(m, aText, i); below.isValid()) return below;
+  }
+  return {};
+}
+
+// How many pixels of a picture are near a colour; glyph edges are blended,
+// so the test allows some distance.
+int PixelsNear(const QImage& aImage, QColor aColour) {
+  int n = 0;
+  for (int y = 0; y < aImage.height(); ++y)
+    for (int x = 0; x < aImage.width(); ++x) {
+      const QColor c = aImage.pixelColor(x, y);
+      n += std::abs(c.red() - aColour.red()) + std::abs(c.green() - aColour.green()) +
+               std::abs(c.blue() - aColour.blue()) <
+           60;
+    }
+  return n;
+}
+
+QImage RowPicture(QTreeView* vst, const QModelIndex& aIndex) {
+  vst->scrollTo(aIndex);
+  QRect r = vst->visualRect(aIndex);
+  r.setRight(vst->viewport()->width() - 1);
+  return vst->viewport()->grab(r).toImage();
+}
+
+TkvFileView* LastViewer(TfrmParser& aWindow) {
+  return qobject_cast<TkvFileView*>(aWindow.ViewerList().back());
+}
+
 QStringList VisibleTabs(TkvFileView* frm) {
   QStringList tabs;
   for (int i = 0; i < frm->pgCode->count(); ++i)
@@ -101,6 +140,9 @@ class FileViewTest : public QObject {
   void viewersCloseWithTheRun();
   void referencePagesShowTheRowsTheCommandLineLists();
   void referenceViewerIsFoundAgainAndExportsItsPage();
+  void referenceRowsShowRedCountsAndColouredLines();
+  void referenceDoubleClicksOpenTheUseAtItsLine();
+  void objectRefMenuCollapsesAndExpandsEveryRow();
 
  private:
   void AnalyseSample();
@@ -388,6 +430,122 @@ void FileViewTest::referenceViewerIsFoundAgainAndExportsItsPage() {
   // Closing the main window with reference viewers open frees them first.
   window_->OpenFileViewer_Undef("Undefined Objects");
   window_.reset();
+}
+
+void FileViewTest::referenceRowsShowRedCountsAndColouredLines() {
+  AnalyseSample();
+  window_->OpenFileViewer_ObjRef("UpperText", "", "Function");
+  TkvFileView* frm = LastViewer(*window_);
+  frm->resize(900, 500);
+  frm->show();
+  QVERIFY(QTest::qWaitForWindowExposed(frm));
+  QTreeView* vst = frm->vstObjRef;
+  const QAbstractItemModel* m = vst->model();
+  const QModelIndex root = m->index(0, 0);
+  QCOMPARE(root.data(RefSuffixRole).toString(), QStringLiteral(" [1] [Root Object]"));
+  QCOMPARE(root.data().toString(), QStringLiteral("UpperText [1] [Root Object]"));
+  const QModelIndex line = FindRow(m, "[14]");
+  QVERIFY(line.isValid());
+  // A line counted once carries no suffix; it is drawn from its tokens.
+  QVERIFY(line.data(RefSuffixRole).toString().isEmpty());
+  const auto* token =
+      reinterpret_cast<const TkvPasToken*>(line.data(RefLineTokenRole).value<quintptr>());
+  QVERIFY(token);
+  QCOMPARE(QString::fromLatin1(token->FullText().data(), token->FullText().size()),
+           QStringLiteral("UpperText"));
+  QCOMPARE(root.data(RefLineTokenRole).value<quintptr>(), quintptr(0));
+
+  struct Case {
+    const char* what;
+    QModelIndex row;
+    QColor colour;
+    bool shown;
+  } cases[] = {
+      {"red count suffix", root, Qt::red, true},
+      {"black bold text of a heading", root, Qt::black, true},
+      {"the viewed name marked yellow", line, Qt::yellow, true},
+      {"gray line number", line, Qt::gray, true},
+      {"navy reserved word or blue literal", line, Qt::blue, true},
+      {"no red on a line counted once", line, Qt::red, false},
+  };
+  vst->clearFocus();
+  for (const Case& c : cases) {
+    const QImage picture = RowPicture(vst, c.row);
+    QVERIFY2((PixelsNear(picture, c.colour) > 0) == c.shown, c.what);
+  }
+  // Selected while the tree has the focus, the row is all white.
+  frm->activateWindow();
+  vst->setFocus();
+  QVERIFY(QTest::qWaitForWindowActive(frm));
+  vst->setCurrentIndex(line);
+  const QImage selected = RowPicture(vst, line);
+  QCOMPARE(PixelsNear(selected, Qt::yellow), 0);
+  QVERIFY(PixelsNear(selected, Qt::white) > 0);
+}
+
+void FileViewTest::referenceDoubleClicksOpenTheUseAtItsLine() {
+  AnalyseSample();
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    QTreeView* TkvFileView::*tree;
+    const char* row;
+    const char* file;  // the viewer that opens, or nullptr for none
+    int line;
+  } cases[] = {
+      {"code use", [&] { window_->OpenFileViewer_ObjRef("UpperText", "", "Function"); },
+       &TkvFileView::vstObjRef, "[14]", "Helpers.pas", 13},
+      {"form member", [&] { window_->OpenFileViewer_DFMObjRef("DFM Members", "DFM", "Member"); },
+       &TkvFileView::vstDFMObjRef, "[13]", "Greeting.DFM", 12},
+      {"form file row", [&] { window_->OpenFileViewer_DFMObjRef("Caption", "DFM", "Member"); },
+       &TkvFileView::vstDFMObjRef, "Greeting.dfm", "Greeting.DFM", 0},
+      {"root without an object",
+       [&] { window_->OpenFileViewer_DFMObjRef("DFM Types", "DFM", "Type"); },
+       &TkvFileView::vstDFMObjRef, "DFM Types", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    c.open();
+    TkvFileView* frm = LastViewer(*window_);
+    QTreeView* vst = frm->*c.tree;
+    const QModelIndex row = FindRow(vst->model(), c.row);
+    QVERIFY2(row.isValid(), c.what);
+    const size_t before = window_->ViewerList().size();
+    emit vst->doubleClicked(row);
+    if (!c.file) {
+      QCOMPARE(window_->ViewerList().size(), before);
+      continue;
+    }
+    TkvFileView* opened = LastViewer(*window_);
+    QVERIFY2(opened != frm, c.what);
+    QVERIFY2(opened->windowTitle().endsWith(c.file), qPrintable(opened->windowTitle()));
+    QTreeView* lines = opened->FkvDFMFile ? opened->vstDFM : opened->vstPas;
+    if (c.line > 0) QCOMPARE(lines->currentIndex().row(), c.line);
+    opened->close();
+  }
+}
+
+void FileViewTest::objectRefMenuCollapsesAndExpandsEveryRow() {
+  AnalyseSample();
+  window_->OpenFileViewer_ObjRef("UpperText", "", "Function");
+  TkvFileView* frm = LastViewer(*window_);
+  QCOMPARE(frm->pmObjRef->actions().size(), 2);
+  QCOMPARE(frm->mnuCollapseAll->text(), QStringLiteral("Collapse All"));
+  QCOMPARE(frm->mnuExpandAll->text(), QStringLiteral("Expand All"));
+  QTreeView* vst = frm->vstObjRef;
+  QCOMPARE(vst->contextMenuPolicy(), Qt::CustomContextMenu);
+  // The other reference pages have no menu of their own.
+  for (QTreeView* other :
+       {frm->vstRef, frm->vstDep, frm->vstUndef, frm->vstMiss, frm->vstDFMObjRef})
+    QVERIFY(other->contextMenuPolicy() != Qt::CustomContextMenu);
+  const QModelIndex deepest = FindRow(vst->model(), "Shout");
+  QVERIFY(deepest.isValid());
+  QVERIFY(vst->isExpanded(deepest));
+  frm->mnuCollapseAll->trigger();
+  QVERIFY(!vst->isExpanded(vst->model()->index(0, 0)));
+  QVERIFY(!vst->isExpanded(deepest));
+  frm->mnuExpandAll->trigger();
+  QVERIFY(vst->isExpanded(vst->model()->index(0, 0)));
+  QVERIFY(vst->isExpanded(deepest));
 }
 
 QTEST_MAIN(FileViewTest)
