@@ -78,7 +78,7 @@ bool SaveViewers(TfrmParser& aWindow, const QString& aFolder) {
   // Reference viewers: every use of a routine, with the use's line in
   // colour, and every place a form member is set.
   const std::pair<std::function<void()>, const char*> refs[] = {
-      {[&] { aWindow.OpenFileViewer_ObjRef("UpperText", "", "Function"); }, "v8-viewer-object-ref"},
+      {[&] { aWindow.OpenFileViewer_ObjRef("TGreeter", "Class", "Type"); }, "v8-viewer-object-ref"},
       {[&] { aWindow.OpenFileViewer_DFMObjRef("Caption", "DFM", "Member"); }, "v9-viewer-dfm-ref"}};
   for (const auto& [open, name] : refs) {
     open();

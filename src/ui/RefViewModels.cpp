@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "pascal/model/PasObjects.h"
 #include "pascal/source/PasLine.h"
 #include "ui/FileViewModels.h"
@@ -88,11 +90,13 @@ void TkvRefDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOpti
   const auto pen = [white](const QColor& c) { return white ? QColor(Qt::white) : c; };
 
   aPainter->save();
-  aPainter->setClipRect(opt.rect);
   if (FBandLines) {
+    // Across the whole view, also where the column ends before it.
+    const int right = std::max(opt.rect.right(), widget ? widget->width() : 0);
     aPainter->setPen(QColor(224, 224, 224));
-    aPainter->drawLine(opt.rect.bottomLeft(), opt.rect.bottomRight());
+    aPainter->drawLine(opt.rect.left(), opt.rect.bottom(), right, opt.rect.bottom());
   }
+  aPainter->setClipRect(opt.rect);
   QFont plain = opt.font;
   plain.setBold(false);
   QFont bold = plain;

@@ -444,7 +444,7 @@ void FileViewTest::referenceRowsShowRedCountsAndColouredLines() {
   const QModelIndex root = m->index(0, 0);
   QCOMPARE(root.data(RefSuffixRole).toString(), QStringLiteral(" [1] [Root Object]"));
   QCOMPARE(root.data().toString(), QStringLiteral("UpperText [1] [Root Object]"));
-  const QModelIndex line = FindRow(m, "[14]");
+  const QModelIndex line = FindRow(m, "[15]");
   QVERIFY(line.isValid());
   // A line counted once carries no suffix; it is drawn from its tokens.
   QVERIFY(line.data(RefSuffixRole).toString().isEmpty());
@@ -468,6 +468,14 @@ void FileViewTest::referenceRowsShowRedCountsAndColouredLines() {
       {"navy reserved word or blue literal", line, Qt::blue, true},
       {"no red on a line counted once", line, Qt::red, false},
   };
+  // Two uses on one line: one line row, its count in red.
+  window_->OpenFileViewer_ObjRef("Greet", "", "Function");
+  TkvFileView* greet = LastViewer(*window_);
+  const QModelIndex twice = FindRow(greet->vstObjRef->model(), "[26]");
+  QVERIFY(twice.isValid());
+  QCOMPARE(twice.data(RefSuffixRole).toString(), QStringLiteral(" [2] [Reference Line]"));
+  greet->close();
+
   vst->clearFocus();
   for (const Case& c : cases) {
     const QImage picture = RowPicture(vst, c.row);
@@ -494,7 +502,7 @@ void FileViewTest::referenceDoubleClicksOpenTheUseAtItsLine() {
     int line;
   } cases[] = {
       {"code use", [&] { window_->OpenFileViewer_ObjRef("UpperText", "", "Function"); },
-       &TkvFileView::vstObjRef, "[14]", "Helpers.pas", 13},
+       &TkvFileView::vstObjRef, "[15]", "Helpers.pas", 14},
       {"form member", [&] { window_->OpenFileViewer_DFMObjRef("DFM Members", "DFM", "Member"); },
        &TkvFileView::vstDFMObjRef, "[13]", "Greeting.DFM", 12},
       {"form file row", [&] { window_->OpenFileViewer_DFMObjRef("Caption", "DFM", "Member"); },
