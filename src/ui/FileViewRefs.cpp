@@ -87,6 +87,7 @@ void TkvFileView::AddOrderBy() {
   // under the pointer.
   vstRef->setItemDelegate(new TkvRefDelegate(&FObjectName, true, vstRef));
   vstRef->setMouseTracking(true);
+  vstRef->viewport()->setAttribute(Qt::WA_Hover);
   // Every click rebuilds the view from scratch.
   for (QRadioButton* rb : {rbRefUnits, rbRefObjects})
     connect(rb, &QRadioButton::clicked, this, [this] { ShowCodeReference(FkvPasFile); });

@@ -73,6 +73,10 @@ const TkvPasToken* RowLineToken(const TRefNodeRec& aRec) {
   return token && token->Line ? token : nullptr;
 }
 
+QColor TkvRefDelegate::HoverColour() {
+  return QColor(229, 243, 255);
+}
+
 TkvRefDelegate::TkvRefDelegate(const std::string* aObjectName, bool aBandLines, QObject* aParent)
     : QStyledItemDelegate(aParent), FObjectName(aObjectName), FBandLines(aBandLines) {}
 
@@ -90,6 +94,8 @@ void TkvRefDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOpti
   const auto pen = [white](const QColor& c) { return white ? QColor(Qt::white) : c; };
 
   aPainter->save();
+  if (FBandLines && (opt.state & QStyle::State_MouseOver) && !(opt.state & QStyle::State_Selected))
+    aPainter->fillRect(opt.rect, HoverColour());
   if (FBandLines) {
     // Across the whole view, also where the column ends before it.
     const int right = std::max(opt.rect.right(), widget ? widget->width() : 0);

@@ -101,6 +101,7 @@ class TkvRefModel : public QAbstractItemModel {
 // line number in gray and the line's tokens in their syntax colours, the
 // use's own token and every token that spells the viewed object marked in
 // yellow. A row selected while the tree has the focus is all white.
+// Band lines and the row under the pointer are the References page's.
 class TkvRefDelegate : public QStyledItemDelegate {
  public:
   // `aObjectName` is the viewer's object name, read at each paint; with
@@ -108,6 +109,8 @@ class TkvRefDelegate : public QStyledItemDelegate {
   TkvRefDelegate(const std::string* aObjectName, bool aBandLines, QObject* aParent);
   void paint(QPainter* aPainter, const QStyleOptionViewItem& aOption,
              const QModelIndex& aIndex) const override;
+  // The background of the row under the pointer, on a view with band lines.
+  static QColor HoverColour();
 
  private:
   const std::string* FObjectName;

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -37,7 +38,15 @@ const QString kExamples = QStringLiteral(KORVANE_EXAMPLES);
 
 class TestHooks : public UiHooks {
  public:
-  void ProcessEvents() override { QCoreApplication::processEvents(); }
+  void ProcessEvents() override {
+    QCoreApplication::processEvents();
+    if (OnEvents && !inside_) {
+      // Opening a viewer lets the event loop run too.
+      inside_ = true;
+      OnEvents();
+      inside_ = false;
+    }
+  }
   void ShowMessageBox(TMsgKind, const std::string& text) override {
     Boxes << QString::fromStdString(text);
   }
@@ -48,6 +57,11 @@ class TestHooks : public UiHooks {
   QStringList Boxes;
   QStringList Questions;
   TMsgAnswer Answer = TMsgAnswer::Yes;
+  // Runs whenever the analysis lets the event loop run.
+  std::function<void()> OnEvents;
+
+ private:
+  bool inside_ = false;
 };
 
 class TestWindow : public TfrmParser {
@@ -90,15 +104,15 @@ QModelIndex FindRow(const QAbstractItemModel* m, const QString& aText,
 }
 
 // How many pixels of a picture are near a colour; glyph edges are blended,
-// so the test allows some distance.
-int PixelsNear(const QImage& aImage, QColor aColour) {
+// so the test allows some distance, while fills match closely.
+int PixelsNear(const QImage& aImage, QColor aColour, int aSlack = 60) {
   int n = 0;
   for (int y = 0; y < aImage.height(); ++y)
     for (int x = 0; x < aImage.width(); ++x) {
       const QColor c = aImage.pixelColor(x, y);
       n += std::abs(c.red() - aColour.red()) + std::abs(c.green() - aColour.green()) +
                std::abs(c.blue() - aColour.blue()) <
-           60;
+           aSlack;
     }
   return n;
 }
@@ -138,6 +152,7 @@ class FileViewTest : public QObject {
   void exportWritesTheObjectsView();
   void formViewerShowsItsLinesAndObjects();
   void viewersCloseWithTheRun();
+  void viewersOpenedWhileTheAnalysisRunsStayWhole();
   void referencePagesShowTheRowsTheCommandLineLists();
   void referenceViewerIsFoundAgainAndExportsItsPage();
   void referenceRowsShowRedCountsAndColouredLines();
@@ -366,6 +381,46 @@ void FileViewTest::viewersCloseWithTheRun() {
   window_.reset();
 }
 
+void FileViewTest::viewersOpenedWhileTheAnalysisRunsStayWhole() {
+  int turns = 0;
+  hooks_.OnEvents = [&] {
+    if (!window_->Driver().FInProcess) return;
+    ++turns;
+    const auto& files = window_->Driver().Run().GlobalUnitList;
+    // Opened on what is parsed so far, some closed again and reopened.
+    if (!files.empty()) {
+      TkvFileView* frm = window_->OpenFileViewer(files.back().get(), 0);
+      if (frm && turns % 2 == 0) frm->close();
+    }
+    if (turns % 3 == 0) window_->OpenFileViewer_Undef("Undefined Objects");
+    if (turns % 4 == 0) window_->OpenFileViewer_ObjRef("Result", "string", "Variable");
+  };
+  AnalyseSample();
+  hooks_.OnEvents = nullptr;
+  QVERIFY(turns > 0);
+  QCoreApplication::processEvents();
+  // What they show was built as the run went on; every row still paints.
+  for (QWidget* w : window_->ViewerList()) {
+    auto* frm = qobject_cast<TkvFileView*>(w);
+    for (int i = 0; i < frm->pgCode->count(); ++i) {
+      frm->pgCode->setCurrentIndex(i);
+      for (QTreeView* vst : frm->pgCode->widget(i)->findChildren<QTreeView*>()) vst->expandAll();
+      frm->grab();
+    }
+  }
+  // Twenty viewers and more open when the main window closes.
+  for (const auto& f : window_->Driver().Run().GlobalUnitList) window_->OpenFileViewer(f.get(), 0);
+  window_->OpenFileViewerDFM(window_->Driver().DFMUnitList.Item(0), 3);
+  for (const char* name : {"TGreeter", "Greet", "Shout", "UpperText", "FCount", "G"})
+    window_->OpenFileViewer_ObjRef(name, "", "");
+  for (const char* kind : {"Object", "Member", "Type", "Hard Code", "Hard Value"})
+    window_->OpenFileViewer_DFMObjRef("Caption", "DFM", kind);
+  window_->OpenFileViewer_Miss("Missing Units");
+  window_->OpenFileViewer_DataRef("'Hello, '", "String");
+  QVERIFY(window_->ViewerList().size() >= 20);
+  window_.reset();
+}
+
 void FileViewTest::referencePagesShowTheRowsTheCommandLineLists() {
   AnalyseSample();
   TkvAnalysisDriver& d = window_->Driver();
@@ -489,6 +544,18 @@ void FileViewTest::referenceRowsShowRedCountsAndColouredLines() {
   const QImage selected = RowPicture(vst, line);
   QCOMPARE(PixelsNear(selected, Qt::yellow), 0);
   QVERIFY(PixelsNear(selected, Qt::white) > 0);
+
+  // The References page marks the row under the pointer; the others do not.
+  TkvFileView* source = window_->OpenFileViewer(File("Greeting.pas"), 0);
+  source->pgCode->setCurrentWidget(source->tabRef);
+  for (QTreeView* page : {source->vstRef, vst}) {
+    const QModelIndex top = page->model()->index(0, 0);
+    const QPoint at = page->visualRect(top).center();
+    QHoverEvent hover(QEvent::HoverMove, at, page->viewport()->mapToGlobal(at), QPoint(-1, -1));
+    QApplication::sendEvent(page->viewport(), &hover);
+    const bool marked = PixelsNear(RowPicture(page, top), TkvRefDelegate::HoverColour(), 4) > 0;
+    QCOMPARE(marked, page == source->vstRef);
+  }
 }
 
 void FileViewTest::referenceDoubleClicksOpenTheUseAtItsLine() {
