@@ -75,11 +75,14 @@ bool SaveViewers(TfrmParser& aWindow, const QString& aFolder) {
   ok = Save(*frm, aFolder, "v7-viewer-form-objects") && ok;
   frm->close();
 
-  // Reference viewers: every use of a routine, with the use's line in
-  // colour, and every place a form member is set.
+  // Reference viewers: every use of a class, with the use's line in
+  // colour, every place a form member is set, the undefined names and the
+  // missing units.
   const std::pair<std::function<void()>, const char*> refs[] = {
       {[&] { aWindow.OpenFileViewer_ObjRef("TGreeter", "Class", "Type"); }, "v8-viewer-object-ref"},
-      {[&] { aWindow.OpenFileViewer_DFMObjRef("Caption", "DFM", "Member"); }, "v9-viewer-dfm-ref"}};
+      {[&] { aWindow.OpenFileViewer_DFMObjRef("Caption", "DFM", "Member"); }, "v9-viewer-dfm-ref"},
+      {[&] { aWindow.OpenFileViewer_Undef("Undefined Objects"); }, "v10-viewer-undefined"},
+      {[&] { aWindow.OpenFileViewer_Miss("Missing Units"); }, "v11-viewer-missing"}};
   for (const auto& [open, name] : refs) {
     open();
     auto* ref = qobject_cast<TkvFileView*>(aWindow.ViewerList().back());
