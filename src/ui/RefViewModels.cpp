@@ -87,8 +87,8 @@ void TkvRefDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOpti
   opt.text.clear();
   const QWidget* widget = opt.widget;
   const QStyle* style = widget ? widget->style() : QApplication::style();
-  // The background, the selection and the row under the pointer, as the
-  // style draws them; the texts are ours.
+  // The background and the selection as the style draws them; the texts
+  // are ours.
   style->drawControl(QStyle::CE_ItemViewItem, &opt, aPainter, widget);
   const bool white = (opt.state & QStyle::State_Selected) && widget && widget->hasFocus();
   const auto pen = [white](const QColor& c) { return white ? QColor(Qt::white) : c; };
@@ -116,7 +116,7 @@ void TkvRefDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOpti
     bool first = true;
     for (const TkvPasToken& t : *own->Line) {
       if (run.Full()) break;
-      // A line's leading blank is left out, as in the row's text.
+      // A line's indent is left out, so the line rows start together.
       const bool leading = first && t.TType == tt::Space;
       first = false;
       if (leading) continue;

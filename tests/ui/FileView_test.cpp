@@ -149,6 +149,7 @@ class FileViewTest : public QObject {
   void treeViewLeavesOutIgnoredLinesAndKeepsTheLine();
   void tokenMenuTexts();
   void tokenUnderThePointer();
+  void tokenColoursFollowEachPagesPalette();
   void exportWritesTheObjectsView();
   void formViewerShowsItsLinesAndObjects();
   void viewersCloseWithTheRun();
@@ -322,6 +323,47 @@ void FileViewTest::tokenUnderThePointer() {
   QVERIFY(t);
   QCOMPARE(QString::fromLatin1(t->FullText().data(), t->FullText().size()), QStringLiteral("unit"));
   QVERIFY(!frm->TokenAt(QPoint(first.left() + 3000, first.center().y())));
+}
+
+void FileViewTest::tokenColoursFollowEachPagesPalette() {
+  const QColor cream(255, 224, 188), green(118, 231, 132), plain(255, 249, 240),
+      pink(255, 127, 170), sky(102, 205, 255), formBlue(127, 170, 255), navy(0, 0, 128),
+      darkGreen(0, 128, 0), teal(0, 128, 128);
+  struct Case {
+    int type;
+    bool ignored;
+    QColor lines;  // the Lines view of a source file
+    QColor form;   // the Lines view of a form file
+    QColor refs;   // the source lines of the reference pages
+  } cases[] = {
+      {tt::Word, false, cream, cream, navy},
+      {tt::Quote, false, green, formBlue, Qt::blue},
+      {tt::Addr, false, green, formBlue, Qt::blue},
+      {tt::Ampersand, false, green, formBlue, Qt::blue},
+      {tt::RemarkBrace, false, green, green, darkGreen},
+      {tt::RemarkLine, false, green, green, darkGreen},
+      {tt::Number, false, pink, pink, Qt::blue},
+      {tt::Hex, false, pink, pink, Qt::blue},
+      {tt::Ident, false, plain, plain, Qt::black},
+      {tt::Symbol, false, plain, plain, Qt::black},
+      {tt::Directive, true, sky, formBlue, teal},
+      {tt::Directive2, true, sky, formBlue, teal},
+      // Inactive code keeps its own colour only on the reference pages.
+      {tt::Ident, true, green, plain, Qt::black},
+      {tt::Word, true, green, cream, navy},
+  };
+  for (const Case& c : cases) {
+    TkvPasToken token("x", c.type);
+    token.FIgnore = c.ignored;
+    TkvDFMToken form("x", c.type);
+    const QString what = QStringLiteral("type %1 ignored %2").arg(c.type).arg(c.ignored);
+    QVERIFY2(PasTokenStyle(token).Colour == c.lines, qPrintable(what));
+    QVERIFY2(DFMTokenStyle(form).Colour == c.form, qPrintable(what));
+    QVERIFY2(RefTokenStyle(token).Colour == c.refs, qPrintable(what));
+    // Reserved words are bold wherever they are shown valid.
+    QCOMPARE(PasTokenStyle(token).Bold, c.type == tt::Word && !c.ignored);
+    QCOMPARE(RefTokenStyle(token).Bold, c.type == tt::Word);
+  }
 }
 
 void FileViewTest::exportWritesTheObjectsView() {
