@@ -3,10 +3,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include "analysis/CodeExplorer.h"
 #include "analysis/DFMRefTree.h"
@@ -26,6 +30,24 @@
 namespace korvane {
 
 namespace {
+
+// Tree lines for the References page: the branches as the classic style
+// draws them (dotted lines, plus and minus boxes), the rest as the
+// program's own style.
+class TkvTreeLinesStyle : public QProxyStyle {
+ public:
+  TkvTreeLinesStyle() : FLines(QStyleFactory::create(QStringLiteral("Windows"))) {}
+  void drawPrimitive(PrimitiveElement aElement, const QStyleOption* aOption, QPainter* aPainter,
+                     const QWidget* aWidget) const override {
+    if (aElement == PE_IndicatorBranch && FLines)
+      FLines->drawPrimitive(aElement, aOption, aPainter, aWidget);
+    else
+      QProxyStyle::drawPrimitive(aElement, aOption, aPainter, aWidget);
+  }
+
+ private:
+  std::unique_ptr<QStyle> FLines;
+};
 
 QLabel* TitleBar(const QString& aTitle, QWidget* aParent) {
   auto* title = new QLabel(aTitle, aParent);
@@ -88,6 +110,9 @@ void TkvFileView::AddOrderBy() {
   vstRef->setItemDelegate(new TkvRefDelegate(&FObjectName, true, vstRef));
   vstRef->setMouseTracking(true);
   vstRef->viewport()->setAttribute(Qt::WA_Hover);
+  auto* lines = new TkvTreeLinesStyle;
+  lines->setParent(vstRef);
+  vstRef->setStyle(lines);
   // Every click rebuilds the view from scratch.
   for (QRadioButton* rb : {rbRefUnits, rbRefObjects})
     connect(rb, &QRadioButton::clicked, this, [this] { ShowCodeReference(FkvPasFile); });

@@ -94,11 +94,12 @@ void TkvRefDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOpti
   const auto pen = [white](const QColor& c) { return white ? QColor(Qt::white) : c; };
 
   aPainter->save();
-  if (FBandLines && (opt.state & QStyle::State_MouseOver) && !(opt.state & QStyle::State_Selected))
-    aPainter->fillRect(opt.rect, HoverColour());
   if (FBandLines) {
     // Across the whole view, also where the column ends before it.
     const int right = std::max(opt.rect.right(), widget ? widget->width() : 0);
+    if ((opt.state & QStyle::State_MouseOver) && !(opt.state & QStyle::State_Selected))
+      aPainter->fillRect(QRect(opt.rect.topLeft(), QPoint(right, opt.rect.bottom())),
+                         HoverColour());
     aPainter->setPen(QColor(224, 224, 224));
     aPainter->drawLine(opt.rect.left(), opt.rect.bottom(), right, opt.rect.bottom());
   }
