@@ -17,18 +17,16 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "FolderProject.h"
 #include "analysis/CodeReports.h"
 #include "analysis/SummaryTree.h"
 #include "log/KvDisplay.h"
 #include "log/ProgramInfo.h"
 #include "log/UiHooks.h"
-#include "pascal/lex/Keywords.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/PasFile.h"
@@ -63,46 +61,6 @@ class GapMeter : public UiHooks {
   Clock::time_point last = Clock::now();
   double longest = 0;
 };
-
-std::vector<std::string> UnitNames(const fs::path& root) {
-  std::set<std::string> seen;
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(root, ec), end; it != end; it.increment(ec)) {
-    if (ec) break;
-    if (FoldCase(it->path().extension().string()) != ".pas") continue;
-    std::string name = it->path().stem().string();
-    if (!IsIdentifier(name) || IsReservedWord(name) || !seen.insert(FoldCase(name)).second)
-      continue;
-    names.push_back(name);
-  }
-  return names;
-}
-
-void AnalyseFolder(TkvRun& run, TKVDisplay& display, const fs::path& root) {
-  const std::vector<std::string> names = UnitNames(root);
-  const fs::path home = fs::temp_directory_path() / "korvane-bench";
-  const std::string program = (home / "CodeBenchProject.dpr").string();
-  {
-    std::ofstream out(program);
-    out << "program CodeBenchProject;\nuses\n";
-    for (size_t i = 0; i < names.size(); ++i)
-      out << "  " << names[i] << (i + 1 < names.size() ? ",\n" : ";\n");
-    out << "begin\nend.\n";
-  }
-  const auto start = Clock::now();
-  TkvPasFile* project = TkvPasFile::Create(run, program, &display);
-  project->IsProjectFile = project->IsMainFile = true;
-  project->FLoadUses = project->FLoadInclude = project->FLinkRef = true;
-  // As the window analyses by default: every unit read whole, its
-  // references recorded, the search path with its sub-folders.
-  project->FRefAll = project->FFullScan = true;
-  project->FSearchPath = {root.string()};
-  project->FSearchInSubDir = true;
-  project->LoadFile(program);
-  project->Parse();
-  std::printf("analysis: units=%zu seconds=%.2f\n", run.GlobalUnitList.size(), Seconds(start));
-}
 
 // Declarations, literals and undefined names made by hand; the objects live
 // as long as the run's files.

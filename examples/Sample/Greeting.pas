@@ -21,6 +21,8 @@ type
 
 implementation
 
+{$R *.dfm}
+
 (* Greets and counts,
    over two lines. *)
 function TGreeter.Greet(const AName: string): string;

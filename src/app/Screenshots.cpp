@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <cstdio>
+#include <functional>
 
 #include "analysis/AnalysisDriver.h"
 #include "analysis/Settings.h"
@@ -39,8 +40,9 @@ bool Save(QWidget& aWindow, const QString& aFolder, const QString& aName) {
   return saved;
 }
 
-// A source-file viewer on each of its pages and a form-file viewer.
-bool SaveViewers(TfrmParser& aWindow, const QString& aFolder, const QString& aExamples) {
+// A source-file viewer on each of its pages, a form-file viewer and
+// reference viewers, all on what the analysis of the sample recorded.
+bool SaveViewers(TfrmParser& aWindow, const QString& aFolder) {
   bool ok = true;
   for (const auto& f : aWindow.Driver().Run().GlobalUnitList) {
     if (!f->FileName.ends_with("Greeting.pas")) continue;
@@ -49,30 +51,46 @@ bool SaveViewers(TfrmParser& aWindow, const QString& aFolder, const QString& aEx
     frm->resize(1000, 700);
     const std::pair<QWidget*, const char*> pages[] = {{frm->tbLine, "v1-viewer-lines"},
                                                       {frm->tbTree, "v2-viewer-tree"},
-                                                      {frm->tbExp, "v3-viewer-objects"}};
+                                                      {frm->tbExp, "v3-viewer-objects"},
+                                                      {frm->tabRef, "v4-viewer-references"},
+                                                      {frm->tbDepend, "v5-viewer-dependencies"}};
+    // Opened one level at a start; a user opens the rest to read them.
+    frm->vstRef->expandAll();
     for (const auto& [page, name] : pages) {
       frm->pgCode->setCurrentWidget(page);
       ok = Save(*frm, aFolder, name) && ok;
     }
+    frm->close();
   }
-  // The sample's form is not named by its unit; it is read on its own.
-  TkvDFMFile form;
-  const std::string path = (aExamples + "/Sample/Greeting.dfm").toStdString();
-  try {
-    form.LoadFile(path);
-    form.OriginalFilePath = path;
-    form.Parse();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "could not read %s: %s\n", path.c_str(), e.what());
+  const TkvDFMUnitList& forms = aWindow.Driver().DFMUnitList;
+  if (forms.Count() == 0) {
+    std::fprintf(stderr, "the sample's form file was not analysed\n");
     return false;
   }
-  TkvFileView* frm = aWindow.OpenFileViewerDFM(&form, 4);
+  TkvFileView* frm = aWindow.OpenFileViewerDFM(forms.Item(0), 4);
   if (!frm) return false;
   frm->resize(1000, 700);
-  ok = Save(*frm, aFolder, "v4-viewer-form-lines") && ok;
+  ok = Save(*frm, aFolder, "v6-viewer-form-lines") && ok;
   frm->pgCode->setCurrentWidget(frm->tbDFMExp);
-  ok = Save(*frm, aFolder, "v5-viewer-form-objects") && ok;
+  ok = Save(*frm, aFolder, "v7-viewer-form-objects") && ok;
   frm->close();
+
+  // Reference viewers: every use of a class, with the use's line in
+  // colour, every place a form member is set, the undefined names and the
+  // missing units.
+  const std::pair<std::function<void()>, const char*> refs[] = {
+      {[&] { aWindow.OpenFileViewer_ObjRef("TGreeter", "Class", "Type"); }, "v8-viewer-object-ref"},
+      {[&] { aWindow.OpenFileViewer_DFMObjRef("Caption", "DFM", "Member"); }, "v9-viewer-dfm-ref"},
+      {[&] { aWindow.OpenFileViewer_Undef("Undefined Objects"); }, "v10-viewer-undefined"},
+      {[&] { aWindow.OpenFileViewer_Miss("Missing Units"); }, "v11-viewer-missing"}};
+  for (const auto& [open, name] : refs) {
+    open();
+    auto* ref = qobject_cast<TkvFileView*>(aWindow.ViewerList().back());
+    if (!ref) return false;
+    ref->resize(1000, 500);
+    ok = Save(*ref, aFolder, name) && ok;
+    ref->close();
+  }
   return ok;
 }
 
@@ -119,7 +137,7 @@ int TakeScreenshots(TfrmParser& aWindow, const QString& aFolder, const QString& 
     files->setCurrentIndex(0);
     ok = Save(aWindow, aFolder, "9-analysis-units") && ok;
   }
-  ok = SaveViewers(aWindow, aFolder, aExamples) && ok;
+  ok = SaveViewers(aWindow, aFolder) && ok;
   SetUiHooks(nullptr);
   return ok ? 0 : 1;
 }

@@ -27,6 +27,7 @@
 #include "pascal/source/PasLine.h"
 #include "ui/FileViewModels.h"
 #include "ui/MainWindow.h"
+#include "ui/RefViewModels.h"
 
 namespace korvane {
 
@@ -106,6 +107,7 @@ TkvFileView::TkvFileView(TfrmParser* aMain, TKorvane* aKv)
   layout->addWidget(pgCode, 1);
 
   FDelegate = new TkvLineDelegate(TreeFont(), this);
+  FRefDelegate = new TkvRefDelegate(&FObjectName, false, this);
   AddPage(tbLine, vstPas, "tbLine", "vstPas", QStringLiteral("Pas Line"), true);
   AddPage(tbTree, vstTree, "tbTree", "vstTree", QStringLiteral("Pas Tree"), true);
   AddPage(tbDFM, vstDFM, "tbDFM", "vstDFM", QStringLiteral("DFM File"), true);
@@ -148,6 +150,7 @@ TkvFileView::TkvFileView(TfrmParser* aMain, TKorvane* aKv)
   connect(btnAnaExport, &QPushButton::clicked, this, [this] { btnAnaExportClick(); });
   connect(pgCode, &QTabWidget::currentChanged, this, [this](int i) { PageChanged(i); });
   BuildTokenMenu();
+  BuildObjRefMenu();
   HideTabs();
 }
 

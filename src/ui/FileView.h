@@ -32,6 +32,7 @@ class TkvRefTree;
 class TkvRun;
 enum class TkvDFMRefKind : uint8_t;
 class TkvLineDelegate;
+class TkvRefDelegate;
 class TkvPasFile;
 class TkvPasToken;
 class TfrmParser;
@@ -148,6 +149,10 @@ class TkvFileView : public QWidget {
   QAction* mnuGotoDecl = nullptr;
   QAction* mnuRefCode = nullptr;
   QAction* mnuRefDFM = nullptr;
+  // The context menu of the Object Ref page.
+  QMenu* pmObjRef = nullptr;
+  QAction* mnuCollapseAll = nullptr;
+  QAction* mnuExpandAll = nullptr;
 
   const TkvCodeExplorer& CodeExplorer() const { return *FCodeExplorer; }
   const TkvCodeTree& CodeTree() const { return *FCodeTree; }
@@ -174,6 +179,7 @@ class TkvFileView : public QWidget {
   QTreeView* AddRefPage(QWidget*& aPage, const char* aPageName, const char* aTreeName,
                         const QString& aCaption, const QString& aTitle);
   void AddOrderBy();
+  void BuildObjRefMenu();
   void ShowRefPage(QWidget* aPage);
   template <class TNode>
   void SetRefModel(QTreeView* vst, const TNode& aRoot);
@@ -195,6 +201,7 @@ class TkvFileView : public QWidget {
   std::unique_ptr<TkvMissTree> FMissTree;
   std::unique_ptr<TkvDFMRefTree> FDFMRefTree;
   TkvLineDelegate* FDelegate = nullptr;
+  TkvRefDelegate* FRefDelegate = nullptr;
 };
 
 }  // namespace korvane

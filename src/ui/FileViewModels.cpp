@@ -13,10 +13,6 @@ namespace korvane {
 
 namespace {
 
-QString Latin1(std::string_view s) {
-  return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-
 const QColor kPlainText(255, 249, 240);
 const QColor kCommentText(118, 231, 132);
 
@@ -27,22 +23,62 @@ QVariant LineNumHeader(int aSection, Qt::Orientation aOrientation, int aRole) {
 
 }  // namespace
 
-TkvTokenStyle PasTokenStyle(const TkvPasToken& aToken) {
-  const int t = aToken.TType;
-  if (!aToken.Valid())
-    return {t == tt::Directive || t == tt::Directive2 ? QColor(102, 205, 255) : kCommentText};
-  switch (t) {
+QString TokenText(std::string_view aText) {
+  return QString::fromLatin1(aText.data(), qsizetype(aText.size()));
+}
+
+TkvTextRun::TkvTextRun(QPainter* aPainter, const QRect& aRect, const QFont& aFont,
+                       const QFont& aBold)
+    : FPainter(aPainter), FRect(aRect), FFont(aFont), FBold(aBold), FX(aRect.left()) {}
+
+void TkvTextRun::Draw(const QString& aText, const QColor& aColour, bool aBold,
+                      const QColor& aBackground) {
+  if (aText.isEmpty() || Full()) return;
+  const QFont& font = aBold ? FBold : FFont;
+  const int width = QFontMetrics(font).horizontalAdvance(aText);
+  const QRect box(FX, FRect.top(), FRect.right() - FX + 1, FRect.height());
+  if (aBackground.isValid())
+    FPainter->fillRect(QRect(FX, FRect.top(), width, FRect.height()), aBackground);
+  FPainter->setFont(font);
+  FPainter->setPen(aColour);
+  FPainter->drawText(box, Qt::AlignVCenter | Qt::AlignLeft, aText);
+  FX += width;
+}
+
+TkvTokenClass TokenClass(int32_t aTType) {
+  switch (aTType) {
     case tt::Word:
-      return {QColor(255, 224, 188), true};
+      return TkvTokenClass::Word;
     case tt::Quote:
+    case tt::Addr:
+    case tt::Ampersand:
+      return TkvTokenClass::Literal;
+    case tt::Number:
+    case tt::Hex:
+      return TkvTokenClass::Number;
     case tt::RemarkBrace:
     case tt::RemarkParen:
     case tt::RemarkLine:
-    case tt::Addr:
-    case tt::Ampersand:
+      return TkvTokenClass::Comment;
+    case tt::Directive:
+    case tt::Directive2:
+      return TkvTokenClass::Directive;
+    default:
+      return TkvTokenClass::Plain;
+  }
+}
+
+TkvTokenStyle PasTokenStyle(const TkvPasToken& aToken) {
+  const TkvTokenClass c = TokenClass(aToken.TType);
+  if (!aToken.Valid())
+    return {c == TkvTokenClass::Directive ? QColor(102, 205, 255) : kCommentText};
+  switch (c) {
+    case TkvTokenClass::Word:
+      return {QColor(255, 224, 188), true};
+    case TkvTokenClass::Literal:
+    case TkvTokenClass::Comment:
       return {kCommentText};
-    case tt::Number:
-    case tt::Hex:
+    case TkvTokenClass::Number:
       return {QColor(255, 127, 170)};
     default:
       return {kPlainText};
@@ -50,24 +86,34 @@ TkvTokenStyle PasTokenStyle(const TkvPasToken& aToken) {
 }
 
 TkvTokenStyle DFMTokenStyle(const TkvDFMToken& aToken) {
-  switch (aToken.TType) {
-    case tt::Word:
+  switch (TokenClass(aToken.TType)) {
+    case TkvTokenClass::Word:
       return {QColor(255, 224, 188), true};
-    case tt::Quote:
-    case tt::Addr:
-    case tt::Ampersand:
-    case tt::Directive:
-    case tt::Directive2:
+    case TkvTokenClass::Literal:
+    case TkvTokenClass::Directive:
       return {QColor(127, 170, 255)};
-    case tt::RemarkBrace:
-    case tt::RemarkParen:
-    case tt::RemarkLine:
+    case TkvTokenClass::Comment:
       return {kCommentText};
-    case tt::Number:
-    case tt::Hex:
+    case TkvTokenClass::Number:
       return {QColor(255, 127, 170)};
     default:
       return {kPlainText};
+  }
+}
+
+TkvTokenStyle RefTokenStyle(const TkvPasToken& aToken) {
+  switch (TokenClass(aToken.TType)) {
+    case TkvTokenClass::Word:
+      return {QColor(0, 0, 128), true};  // navy
+    case TkvTokenClass::Literal:
+    case TkvTokenClass::Number:
+      return {QColor(Qt::blue)};
+    case TkvTokenClass::Comment:
+      return {QColor(0, 128, 0)};  // green
+    case TkvTokenClass::Directive:
+      return {QColor(0, 128, 128)};  // teal
+    default:
+      return {QColor(Qt::black)};
   }
 }
 
@@ -108,7 +154,7 @@ QVariant TkvLinesModel::data(const QModelIndex& aIndex, int aRole) const {
   switch (aRole) {
     case Qt::DisplayRole:
       if (aIndex.column() == 0) return row + 1;
-      if (const TkvPasLine* line = PasLine(row)) return Latin1(line->FullTextView());
+      if (const TkvPasLine* line = PasLine(row)) return TokenText(line->FullTextView());
       if (const TkvDFMLine* line = DFMLine(row)) return QString::fromStdString(line->FullText());
       return {};
     case PasLineRole:
@@ -269,7 +315,7 @@ const TkvPasToken* TkvLineDelegate::PasTokenAt(const TkvPasLine& aLine, int aX) 
   int left = 0;
   for (const TkvPasToken& t : aLine) {
     const QFontMetrics& m = PasTokenStyle(t).Bold ? bold : plain;
-    const int right = left + m.horizontalAdvance(Latin1(t.FullText()));
+    const int right = left + m.horizontalAdvance(TokenText(t.FullText()));
     if (aX >= left && aX <= right) return &t;
     left = right;
   }
@@ -294,28 +340,23 @@ void TkvLineDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOpt
     aPainter->restore();
     return;
   }
-  int x = r.left();
-  const auto draw = [&](std::string_view text, const TkvTokenStyle& style) {
-    if (text.empty()) return;
-    const QFont& font = style.Bold ? FBold : FFont;
-    const QString s = Latin1(text);
-    aPainter->setFont(font);
-    aPainter->setPen(black ? QColor(Qt::black) : style.Colour);
-    aPainter->drawText(QRect(x, r.top(), r.right() - x + 1, r.height()),
-                       Qt::AlignVCenter | Qt::AlignLeft, s);
-    x += QFontMetrics(font).horizontalAdvance(s);
+  TkvTextRun run(aPainter, r, FFont, FBold);
+  const auto colour = [black](const TkvTokenStyle& style) {
+    return black ? QColor(Qt::black) : style.Colour;
   };
   if (auto* line =
           reinterpret_cast<const TkvPasLine*>(aIndex.data(PasLineRole).value<quintptr>())) {
     for (const TkvPasToken& t : *line) {
-      if (x > r.right()) break;
-      draw(t.FullText(), PasTokenStyle(t));
+      if (run.Full()) break;
+      const TkvTokenStyle style = PasTokenStyle(t);
+      run.Draw(TokenText(t.FullText()), colour(style), style.Bold);
     }
   } else if (auto* dfm =
                  reinterpret_cast<const TkvDFMLine*>(aIndex.data(DFMLineRole).value<quintptr>())) {
     for (const TkvDFMToken& t : *dfm) {
-      if (x > r.right()) break;
-      draw(t.Text(), DFMTokenStyle(t));
+      if (run.Full()) break;
+      const TkvTokenStyle style = DFMTokenStyle(t);
+      run.Draw(TokenText(t.Text()), colour(style), style.Bold);
     }
   }
   aPainter->restore();

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QStyledItemDelegate>
 
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 class QTreeView;
@@ -30,14 +32,45 @@ enum TkvLineRole {
   LineNumRole,                     // int: the line's index in its file
 };
 
-// Colour and weight of a token in the line views.
+// The syntax class of a token type; each view gives the classes the
+// colours of its own palette.
+enum class TkvTokenClass : uint8_t { Plain, Word, Literal, Number, Comment, Directive };
+TkvTokenClass TokenClass(int32_t aTType);
+
+// Colour and weight of a token.
 struct TkvTokenStyle {
   QColor Colour;
   bool Bold = false;
 };
+// The dark palettes of the Lines views of source and form files.
 TkvTokenStyle PasTokenStyle(const TkvPasToken& aToken);
 TkvTokenStyle DFMTokenStyle(const TkvDFMToken& aToken);
+// The light palette of the source lines in the reference pages.
+TkvTokenStyle RefTokenStyle(const TkvPasToken& aToken);
 QColor LineNumColour();
+
+// Draws texts one after another from the left edge of a cell, each in its
+// own colour and weight: every row that shows a source line draws its
+// tokens through it.
+class TkvTextRun {
+ public:
+  TkvTextRun(QPainter* aPainter, const QRect& aRect, const QFont& aFont, const QFont& aBold);
+  // `aBackground`, when valid, fills behind the text.
+  void Draw(const QString& aText, const QColor& aColour, bool aBold,
+            const QColor& aBackground = QColor());
+  // Nothing drawn from here on would be seen.
+  bool Full() const { return FX > FRect.right(); }
+
+ private:
+  QPainter* FPainter;
+  QRect FRect;
+  const QFont& FFont;
+  const QFont& FBold;
+  int FX;
+};
+
+// A token's text as drawn: the bytes of the line as read.
+QString TokenText(std::string_view aText);
 
 // The Lines view of a source or form file: one row per line of the file's
 // line list, read from the list when shown (nothing is copied), two

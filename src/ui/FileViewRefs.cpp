@@ -2,15 +2,21 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QProxyStyle>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include "analysis/CodeExplorer.h"
 #include "analysis/DFMRefTree.h"
 #include "analysis/RefTree.h"
 #include "analysis/ViewExport.h"
+#include "forms/DFMFile.h"
 #include "forms/DFMObjects.h"
 #include "log/KvDisplay.h"
 #include "pascal/model/PasObjects.h"
@@ -24,6 +30,24 @@
 namespace korvane {
 
 namespace {
+
+// Tree lines for the References page: the branches as the classic style
+// draws them (dotted lines, plus and minus boxes), the rest as the
+// program's own style.
+class TkvTreeLinesStyle : public QProxyStyle {
+ public:
+  TkvTreeLinesStyle() : FLines(QStyleFactory::create(QStringLiteral("Windows"))) {}
+  void drawPrimitive(PrimitiveElement aElement, const QStyleOption* aOption, QPainter* aPainter,
+                     const QWidget* aWidget) const override {
+    if (aElement == PE_IndicatorBranch && FLines)
+      FLines->drawPrimitive(aElement, aOption, aPainter, aWidget);
+    else
+      QProxyStyle::drawPrimitive(aElement, aOption, aPainter, aWidget);
+  }
+
+ private:
+  std::unique_ptr<QStyle> FLines;
+};
 
 QLabel* TitleBar(const QString& aTitle, QWidget* aParent) {
   auto* title = new QLabel(aTitle, aParent);
@@ -51,7 +75,11 @@ QTreeView* TkvFileView::AddRefPage(QWidget*& aPage, const char* aPageName, const
   title->setObjectName(QString::fromLatin1(aTreeName) + QStringLiteral("Title"));
   static_cast<QVBoxLayout*>(aPage->layout())->insertWidget(0, title);
   vst->header()->hide();
+  // One column as wide as its widest row: the counts at the ends of the
+  // rows stay in view, and long source lines scroll sideways.
+  vst->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   vst->setSelectionBehavior(QAbstractItemView::SelectRows);
+  vst->setItemDelegate(FRefDelegate);
   connect(vst, &QTreeView::doubleClicked, this,
           [this](const QModelIndex& i) { RefDoubleClicked(i); });
   return vst;
@@ -77,9 +105,29 @@ void TkvFileView::AddOrderBy() {
   row->addWidget(rbRefObjects);
   row->addStretch();
   static_cast<QVBoxLayout*>(tabRef->layout())->insertWidget(1, bar);
+  // The References page separates its rows by band lines and marks the row
+  // under the pointer.
+  vstRef->setItemDelegate(new TkvRefDelegate(&FObjectName, true, vstRef));
+  vstRef->setMouseTracking(true);
+  vstRef->viewport()->setAttribute(Qt::WA_Hover);
+  auto* lines = new TkvTreeLinesStyle;
+  lines->setParent(vstRef);
+  vstRef->setStyle(lines);
   // Every click rebuilds the view from scratch.
   for (QRadioButton* rb : {rbRefUnits, rbRefObjects})
     connect(rb, &QRadioButton::clicked, this, [this] { ShowCodeReference(FkvPasFile); });
+}
+
+void TkvFileView::BuildObjRefMenu() {
+  pmObjRef = new QMenu(this);
+  pmObjRef->setObjectName(QStringLiteral("pmObjRef"));
+  mnuCollapseAll = pmObjRef->addAction(QStringLiteral("Collapse All"));
+  mnuExpandAll = pmObjRef->addAction(QStringLiteral("Expand All"));
+  connect(mnuCollapseAll, &QAction::triggered, vstObjRef, &QTreeView::collapseAll);
+  connect(mnuExpandAll, &QAction::triggered, vstObjRef, &QTreeView::expandAll);
+  vstObjRef->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(vstObjRef, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { pmObjRef->popup(vstObjRef->viewport()->mapToGlobal(pos)); });
 }
 
 template <class TNode>
@@ -200,7 +248,13 @@ void TkvFileView::RefDoubleClicked(const QModelIndex& aIndex) {
       if (node->Rec.File) OpenFileViewer(node->Rec.File, 0);
       return;
     }
-    if (vst == vstDFMObjRef) return;
+    if (vst == vstDFMObjRef) {
+      const auto* node = static_cast<const TkvDFMRefNode*>(aIndex.internalPointer());
+      const TkvDFMBaseObject* o = node->Rec.Object;
+      if (!o || !o->FFile) return;
+      OpenFileViewerDFM(o->FFile, o->token && o->token->Line ? o->token->Line->LineNum : 0);
+      return;
+    }
     const auto* node = static_cast<const TkvRefNode*>(aIndex.internalPointer());
     const TkvPasBaseObject* o = node->Rec.Object;
     if (!o || !o->FFile) return;

@@ -51,8 +51,8 @@ TEST_F(AnalyzeCommandTest, TheSampleProjectGivesEveryReport) {
   EXPECT_NE(c.out.find("        Missing\t1\t"), std::string::npos);
   // The counts a view shows after a name.
   EXPECT_NE(c.out.find("\nMissing Units [1]\t"), std::string::npos);
-  EXPECT_NE(c.out.find("\n    Uses Units [2]\t"), std::string::npos) << c.out;
-  EXPECT_NE(c.out.find("\nGreetings [3]\t"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("\n    Uses Units [3]\t"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("\nGreetings [4]\t"), std::string::npos) << c.out;
 }
 
 TEST_F(AnalyzeCommandTest, ProjectsThatAreNoPascalSourceAreToldAndFailTheRun) {

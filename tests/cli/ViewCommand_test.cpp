@@ -53,7 +53,7 @@ TEST_F(ViewCommandTest, PagesOfTheSampleInTheExportForm) {
        "    Helpers\n"
        "        [LibStrings.pas]  [Function] LibStrings.UpperText\n"
        "            [Helpers.pas]  [Function] Helpers.Shout\n"
-       "                [14]   Result := UpperText(S) + '!';\n"
+       "                [15]   Result := UpperText(S) + '!';\n"
        "    Greetings\n"
        "    LibStrings\n"
        "        [LibStrings.pas]  [string] UpperText.Result\n"

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "analysis/AnalysisDriver.h"
@@ -35,7 +38,15 @@ const QString kExamples = QStringLiteral(KORVANE_EXAMPLES);
 
 class TestHooks : public UiHooks {
  public:
-  void ProcessEvents() override { QCoreApplication::processEvents(); }
+  void ProcessEvents() override {
+    QCoreApplication::processEvents();
+    if (OnEvents && !inside_) {
+      // Opening a viewer lets the event loop run too.
+      inside_ = true;
+      OnEvents();
+      inside_ = false;
+    }
+  }
   void ShowMessageBox(TMsgKind, const std::string& text) override {
     Boxes << QString::fromStdString(text);
   }
@@ -46,6 +57,11 @@ class TestHooks : public UiHooks {
   QStringList Boxes;
   QStringList Questions;
   TMsgAnswer Answer = TMsgAnswer::Yes;
+  // Runs whenever the analysis lets the event loop run.
+  std::function<void()> OnEvents;
+
+ private:
+  bool inside_ = false;
 };
 
 class TestWindow : public TfrmParser {
@@ -75,6 +91,43 @@ std::vector<std::string> PageRows(const QTreeView* vst) {
   return rows;
 }
 
+// The first row below `aParent` whose stored text starts with `aText`,
+// searched depth first.
+QModelIndex FindRow(const QAbstractItemModel* m, const QString& aText,
+                    const QModelIndex& aParent = {}) {
+  for (int r = 0; r < m->rowCount(aParent); ++r) {
+    const QModelIndex i = m->index(r, 0, aParent);
+    if (i.data(RefTextRole).toString().startsWith(aText)) return i;
+    if (const QModelIndex below = FindRow(m, aText, i); below.isValid()) return below;
+  }
+  return {};
+}
+
+// How many pixels of a picture are near a colour; glyph edges are blended,
+// so the test allows some distance, while fills match closely.
+int PixelsNear(const QImage& aImage, QColor aColour, int aSlack = 60) {
+  int n = 0;
+  for (int y = 0; y < aImage.height(); ++y)
+    for (int x = 0; x < aImage.width(); ++x) {
+      const QColor c = aImage.pixelColor(x, y);
+      n += std::abs(c.red() - aColour.red()) + std::abs(c.green() - aColour.green()) +
+               std::abs(c.blue() - aColour.blue()) <
+           aSlack;
+    }
+  return n;
+}
+
+QImage RowPicture(QTreeView* vst, const QModelIndex& aIndex) {
+  vst->scrollTo(aIndex);
+  QRect r = vst->visualRect(aIndex);
+  r.setRight(vst->viewport()->width() - 1);
+  return vst->viewport()->grab(r).toImage();
+}
+
+TkvFileView* LastViewer(TfrmParser& aWindow) {
+  return qobject_cast<TkvFileView*>(aWindow.ViewerList().back());
+}
+
 QStringList VisibleTabs(TkvFileView* frm) {
   QStringList tabs;
   for (int i = 0; i < frm->pgCode->count(); ++i)
@@ -96,11 +149,16 @@ class FileViewTest : public QObject {
   void treeViewLeavesOutIgnoredLinesAndKeepsTheLine();
   void tokenMenuTexts();
   void tokenUnderThePointer();
+  void tokenColoursFollowEachPagesPalette();
   void exportWritesTheObjectsView();
   void formViewerShowsItsLinesAndObjects();
   void viewersCloseWithTheRun();
+  void viewersOpenedWhileTheAnalysisRunsStayWhole();
   void referencePagesShowTheRowsTheCommandLineLists();
   void referenceViewerIsFoundAgainAndExportsItsPage();
+  void referenceRowsShowRedCountsAndColouredLines();
+  void referenceDoubleClicksOpenTheUseAtItsLine();
+  void objectRefMenuCollapsesAndExpandsEveryRow();
 
  private:
   void AnalyseSample();
@@ -267,6 +325,47 @@ void FileViewTest::tokenUnderThePointer() {
   QVERIFY(!frm->TokenAt(QPoint(first.left() + 3000, first.center().y())));
 }
 
+void FileViewTest::tokenColoursFollowEachPagesPalette() {
+  const QColor cream(255, 224, 188), green(118, 231, 132), plain(255, 249, 240),
+      pink(255, 127, 170), sky(102, 205, 255), formBlue(127, 170, 255), navy(0, 0, 128),
+      darkGreen(0, 128, 0), teal(0, 128, 128);
+  struct Case {
+    int type;
+    bool ignored;
+    QColor lines;  // the Lines view of a source file
+    QColor form;   // the Lines view of a form file
+    QColor refs;   // the source lines of the reference pages
+  } cases[] = {
+      {tt::Word, false, cream, cream, navy},
+      {tt::Quote, false, green, formBlue, Qt::blue},
+      {tt::Addr, false, green, formBlue, Qt::blue},
+      {tt::Ampersand, false, green, formBlue, Qt::blue},
+      {tt::RemarkBrace, false, green, green, darkGreen},
+      {tt::RemarkLine, false, green, green, darkGreen},
+      {tt::Number, false, pink, pink, Qt::blue},
+      {tt::Hex, false, pink, pink, Qt::blue},
+      {tt::Ident, false, plain, plain, Qt::black},
+      {tt::Symbol, false, plain, plain, Qt::black},
+      {tt::Directive, true, sky, formBlue, teal},
+      {tt::Directive2, true, sky, formBlue, teal},
+      // Inactive code keeps its own colour only on the reference pages.
+      {tt::Ident, true, green, plain, Qt::black},
+      {tt::Word, true, green, cream, navy},
+  };
+  for (const Case& c : cases) {
+    TkvPasToken token("x", c.type);
+    token.FIgnore = c.ignored;
+    TkvDFMToken form("x", c.type);
+    const QString what = QStringLiteral("type %1 ignored %2").arg(c.type).arg(c.ignored);
+    QVERIFY2(PasTokenStyle(token).Colour == c.lines, qPrintable(what));
+    QVERIFY2(DFMTokenStyle(form).Colour == c.form, qPrintable(what));
+    QVERIFY2(RefTokenStyle(token).Colour == c.refs, qPrintable(what));
+    // Reserved words are bold wherever they are shown valid.
+    QCOMPARE(PasTokenStyle(token).Bold, c.type == tt::Word && !c.ignored);
+    QCOMPARE(RefTokenStyle(token).Bold, c.type == tt::Word);
+  }
+}
+
 void FileViewTest::exportWritesTheObjectsView() {
   AnalyseSample();
   TkvFileView* frm = window_->OpenFileViewer(File("Greeting.pas"), 0);
@@ -321,6 +420,46 @@ void FileViewTest::viewersCloseWithTheRun() {
   // Closing the main window with viewers open frees them before the run.
   AnalyseSample();
   for (const auto& f : window_->Driver().Run().GlobalUnitList) window_->OpenFileViewer(f.get(), 0);
+  window_.reset();
+}
+
+void FileViewTest::viewersOpenedWhileTheAnalysisRunsStayWhole() {
+  int turns = 0;
+  hooks_.OnEvents = [&] {
+    if (!window_->Driver().FInProcess) return;
+    ++turns;
+    const auto& files = window_->Driver().Run().GlobalUnitList;
+    // Opened on what is parsed so far, some closed again and reopened.
+    if (!files.empty()) {
+      TkvFileView* frm = window_->OpenFileViewer(files.back().get(), 0);
+      if (frm && turns % 2 == 0) frm->close();
+    }
+    if (turns % 3 == 0) window_->OpenFileViewer_Undef("Undefined Objects");
+    if (turns % 4 == 0) window_->OpenFileViewer_ObjRef("Result", "string", "Variable");
+  };
+  AnalyseSample();
+  hooks_.OnEvents = nullptr;
+  QVERIFY(turns > 0);
+  QCoreApplication::processEvents();
+  // What they show was built as the run went on; every row still paints.
+  for (QWidget* w : window_->ViewerList()) {
+    auto* frm = qobject_cast<TkvFileView*>(w);
+    for (int i = 0; i < frm->pgCode->count(); ++i) {
+      frm->pgCode->setCurrentIndex(i);
+      for (QTreeView* vst : frm->pgCode->widget(i)->findChildren<QTreeView*>()) vst->expandAll();
+      frm->grab();
+    }
+  }
+  // Twenty viewers and more open when the main window closes.
+  for (const auto& f : window_->Driver().Run().GlobalUnitList) window_->OpenFileViewer(f.get(), 0);
+  window_->OpenFileViewerDFM(window_->Driver().DFMUnitList.Item(0), 3);
+  for (const char* name : {"TGreeter", "Greet", "Shout", "UpperText", "FCount", "G"})
+    window_->OpenFileViewer_ObjRef(name, "", "");
+  for (const char* kind : {"Object", "Member", "Type", "Hard Code", "Hard Value"})
+    window_->OpenFileViewer_DFMObjRef("Caption", "DFM", kind);
+  window_->OpenFileViewer_Miss("Missing Units");
+  window_->OpenFileViewer_DataRef("'Hello, '", "String");
+  QVERIFY(window_->ViewerList().size() >= 20);
   window_.reset();
 }
 
@@ -388,6 +527,142 @@ void FileViewTest::referenceViewerIsFoundAgainAndExportsItsPage() {
   // Closing the main window with reference viewers open frees them first.
   window_->OpenFileViewer_Undef("Undefined Objects");
   window_.reset();
+}
+
+void FileViewTest::referenceRowsShowRedCountsAndColouredLines() {
+  AnalyseSample();
+  window_->OpenFileViewer_ObjRef("UpperText", "", "Function");
+  TkvFileView* frm = LastViewer(*window_);
+  frm->resize(900, 500);
+  frm->show();
+  QVERIFY(QTest::qWaitForWindowExposed(frm));
+  QTreeView* vst = frm->vstObjRef;
+  const QAbstractItemModel* m = vst->model();
+  const QModelIndex root = m->index(0, 0);
+  QCOMPARE(root.data(RefSuffixRole).toString(), QStringLiteral(" [1] [Root Object]"));
+  QCOMPARE(root.data().toString(), QStringLiteral("UpperText [1] [Root Object]"));
+  const QModelIndex line = FindRow(m, "[15]");
+  QVERIFY(line.isValid());
+  // A line counted once carries no suffix; it is drawn from its tokens.
+  QVERIFY(line.data(RefSuffixRole).toString().isEmpty());
+  const auto* token =
+      reinterpret_cast<const TkvPasToken*>(line.data(RefLineTokenRole).value<quintptr>());
+  QVERIFY(token);
+  QCOMPARE(QString::fromLatin1(token->FullText().data(), token->FullText().size()),
+           QStringLiteral("UpperText"));
+  QCOMPARE(root.data(RefLineTokenRole).value<quintptr>(), quintptr(0));
+
+  struct Case {
+    const char* what;
+    QModelIndex row;
+    QColor colour;
+    bool shown;
+  } cases[] = {
+      {"red count suffix", root, Qt::red, true},
+      {"black bold text of a heading", root, Qt::black, true},
+      {"the viewed name marked yellow", line, Qt::yellow, true},
+      {"gray line number", line, Qt::gray, true},
+      {"navy reserved word or blue literal", line, Qt::blue, true},
+      {"no red on a line counted once", line, Qt::red, false},
+  };
+  // Two uses on one line: one line row, its count in red.
+  window_->OpenFileViewer_ObjRef("Greet", "", "Function");
+  TkvFileView* greet = LastViewer(*window_);
+  const QModelIndex twice = FindRow(greet->vstObjRef->model(), "[26]");
+  QVERIFY(twice.isValid());
+  QCOMPARE(twice.data(RefSuffixRole).toString(), QStringLiteral(" [2] [Reference Line]"));
+  greet->close();
+
+  vst->clearFocus();
+  for (const Case& c : cases) {
+    const QImage picture = RowPicture(vst, c.row);
+    QVERIFY2((PixelsNear(picture, c.colour) > 0) == c.shown, c.what);
+  }
+  // Selected while the tree has the focus, the row is all white.
+  frm->activateWindow();
+  vst->setFocus();
+  QVERIFY(QTest::qWaitForWindowActive(frm));
+  vst->setCurrentIndex(line);
+  const QImage selected = RowPicture(vst, line);
+  QCOMPARE(PixelsNear(selected, Qt::yellow), 0);
+  QVERIFY(PixelsNear(selected, Qt::white) > 0);
+
+  // The References page marks the row under the pointer; the others do not.
+  TkvFileView* source = window_->OpenFileViewer(File("Greeting.pas"), 0);
+  source->pgCode->setCurrentWidget(source->tabRef);
+  for (QTreeView* page : {source->vstRef, vst}) {
+    const QModelIndex top = page->model()->index(0, 0);
+    const QPoint at = page->visualRect(top).center();
+    QHoverEvent hover(QEvent::HoverMove, at, page->viewport()->mapToGlobal(at), QPoint(-1, -1));
+    QApplication::sendEvent(page->viewport(), &hover);
+    const bool marked = PixelsNear(RowPicture(page, top), TkvRefDelegate::HoverColour(), 4) > 0;
+    QCOMPARE(marked, page == source->vstRef);
+  }
+}
+
+void FileViewTest::referenceDoubleClicksOpenTheUseAtItsLine() {
+  AnalyseSample();
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    QTreeView* TkvFileView::*tree;
+    const char* row;
+    const char* file;  // the viewer that opens, or nullptr for none
+    int line;
+  } cases[] = {
+      {"code use", [&] { window_->OpenFileViewer_ObjRef("UpperText", "", "Function"); },
+       &TkvFileView::vstObjRef, "[15]", "Helpers.pas", 14},
+      {"form member", [&] { window_->OpenFileViewer_DFMObjRef("DFM Members", "DFM", "Member"); },
+       &TkvFileView::vstDFMObjRef, "[13]", "Greeting.DFM", 12},
+      {"form file row", [&] { window_->OpenFileViewer_DFMObjRef("Caption", "DFM", "Member"); },
+       &TkvFileView::vstDFMObjRef, "Greeting.dfm", "Greeting.DFM", 0},
+      {"root without an object",
+       [&] { window_->OpenFileViewer_DFMObjRef("DFM Types", "DFM", "Type"); },
+       &TkvFileView::vstDFMObjRef, "DFM Types", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    c.open();
+    TkvFileView* frm = LastViewer(*window_);
+    QTreeView* vst = frm->*c.tree;
+    const QModelIndex row = FindRow(vst->model(), c.row);
+    QVERIFY2(row.isValid(), c.what);
+    const size_t before = window_->ViewerList().size();
+    emit vst->doubleClicked(row);
+    if (!c.file) {
+      QCOMPARE(window_->ViewerList().size(), before);
+      continue;
+    }
+    TkvFileView* opened = LastViewer(*window_);
+    QVERIFY2(opened != frm, c.what);
+    QVERIFY2(opened->windowTitle().endsWith(c.file), qPrintable(opened->windowTitle()));
+    QTreeView* lines = opened->FkvDFMFile ? opened->vstDFM : opened->vstPas;
+    if (c.line > 0) QCOMPARE(lines->currentIndex().row(), c.line);
+    opened->close();
+  }
+}
+
+void FileViewTest::objectRefMenuCollapsesAndExpandsEveryRow() {
+  AnalyseSample();
+  window_->OpenFileViewer_ObjRef("UpperText", "", "Function");
+  TkvFileView* frm = LastViewer(*window_);
+  QCOMPARE(frm->pmObjRef->actions().size(), 2);
+  QCOMPARE(frm->mnuCollapseAll->text(), QStringLiteral("Collapse All"));
+  QCOMPARE(frm->mnuExpandAll->text(), QStringLiteral("Expand All"));
+  QTreeView* vst = frm->vstObjRef;
+  QCOMPARE(vst->contextMenuPolicy(), Qt::CustomContextMenu);
+  // The other reference pages have no menu of their own.
+  for (QTreeView* other :
+       {frm->vstRef, frm->vstDep, frm->vstUndef, frm->vstMiss, frm->vstDFMObjRef})
+    QVERIFY(other->contextMenuPolicy() != Qt::CustomContextMenu);
+  const QModelIndex deepest = FindRow(vst->model(), "Shout");
+  QVERIFY(deepest.isValid());
+  QVERIFY(vst->isExpanded(deepest));
+  frm->mnuCollapseAll->trigger();
+  QVERIFY(!vst->isExpanded(vst->model()->index(0, 0)));
+  QVERIFY(!vst->isExpanded(deepest));
+  frm->mnuExpandAll->trigger();
+  QVERIFY(vst->isExpanded(vst->model()->index(0, 0)));
+  QVERIFY(vst->isExpanded(deepest));
 }
 
 QTEST_MAIN(FileViewTest)

@@ -697,6 +697,10 @@ void MainWindowTest::processReportIsCompleteAtTheEnd() {
     QCOMPARE(FileRec(*row).Count, int32_t(file->Lines.size()));
   }
   QVERIFY(files >= 5);
+  // The sample's form file is a process row of its own.
+  const TkvDFMUnitList& forms = window_->Driver().DFMUnitList;
+  QCOMPARE(forms.Count(), size_t(1));
+  files += forms.Count();
   QCOMPARE(process.RowCount(), files);
   QCOMPARE(window_->Summary().rBuild->Count, int32_t(files));
   auto* view = Child<QTreeView>(window_.get(), "vstProcess");
