@@ -25,6 +25,7 @@
 
 #include "analysis/CodeReports.h"
 #include "analysis/SummaryTree.h"
+#include "log/HeapPages.h"
 #include "log/KvDisplay.h"
 #include "log/ProgramInfo.h"
 #include "log/UiHooks.h"
@@ -174,6 +175,7 @@ void BuildAll(TkvCodeReports& code, GapMeter& meter, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  korvane::UseLargeHeapPages();
   if (argc < 2) {
     std::fprintf(stderr, "usage: korvane-bench-code FOLDER [--refer-all] | --rows N\n");
     return 2;
