@@ -24,6 +24,7 @@
 #include "FolderProject.h"
 #include "analysis/CodeReports.h"
 #include "analysis/SummaryTree.h"
+#include "log/HeapPages.h"
 #include "log/KvDisplay.h"
 #include "log/ProgramInfo.h"
 #include "log/UiHooks.h"
@@ -132,6 +133,7 @@ void BuildAll(TkvCodeReports& code, GapMeter& meter, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  korvane::UseLargeHeapPages();
   if (argc < 2) {
     std::fprintf(stderr, "usage: korvane-bench-code FOLDER [--refer-all] | --rows N\n");
     return 2;

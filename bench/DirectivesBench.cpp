@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "log/HeapPages.h"
 #include "log/KvDisplay.h"
 #include "log/ProgramInfo.h"
 #include "pascal/directives/DirectivePass.h"
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 using namespace korvane;
 
 int main(int argc, char** argv) {
+  korvane::UseLargeHeapPages();
   if (argc < 2) {
     std::fprintf(stderr, "usage: korvane-bench-directives FILE...\n");
     return 2;

@@ -11,6 +11,7 @@
 #include "analysis/SummaryTree.h"
 #include "forms/DFMFile.h"
 #include "forms/DFMUnitList.h"
+#include "log/HeapPages.h"
 
 using namespace korvane;
 
@@ -46,6 +47,7 @@ std::vector<std::string> FormText(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  korvane::UseLargeHeapPages();
   const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
   TkvDFMUnitList forms;
   auto start = std::chrono::steady_clock::now();

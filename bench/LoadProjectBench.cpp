@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "log/HeapPages.h"
 #include "log/KvDisplay.h"
 #include "log/ProgramInfo.h"
 #include "pascal/bodies/CodeObjects.h"
@@ -53,6 +54,7 @@ std::vector<std::string> UnitNames(const fs::path& root, size_t& folders) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  korvane::UseLargeHeapPages();
   if (argc != 2) {
     std::fprintf(stderr, "usage: korvane-bench-load FOLDER\n");
     return 2;
@@ -102,9 +104,13 @@ int main(int argc, char** argv) {
   double totalSeconds = Seconds(start);
 
   size_t lines = 0, tokens = 0;
+  uintmax_t sourceBytes = 0;
   for (const auto& f : run.GlobalUnitList) {
     lines += f->Lines.size();
     tokens += size_t(std::max(0, f->TokenCounter()));
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(f->FileName, ec);
+    sourceBytes += (ec ? 0 : size) + uintmax_t(f->IncludedBytes());
   }
   std::printf(
       "folders=%zu units=%zu found=%zu loaded=%zu missing=%zu lines=%zu tokens=%zu "
@@ -127,11 +133,19 @@ int main(int argc, char** argv) {
           ++longNames;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
+  const double userSeconds = double(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6;
+  const double systemSeconds = double(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6;
+  const double sourceMB = double(sourceBytes) / (1024.0 * 1024.0);
   std::printf(
       "referring_objects=%zu reserved_words=%zu data_occurrences=%zu undefined_records=%zu "
-      "bytes_per_referring_object=%zu names_on_heap=%zu user_seconds=%.2f peak_rss_mb=%ld\n",
+      "bytes_per_referring_object=%zu names_on_heap=%zu\n",
       referrers, words, data, run.GlobalUndefList ? run.GlobalUndefList->Count() : size_t(0),
-      sizeof(TkvPasBaseObject), longNames,
-      double(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6, usage.ru_maxrss / 1024);
+      sizeof(TkvPasBaseObject), longNames);
+  // The CPU figures cover the whole run so far, the look-up pass included.
+  std::printf(
+      "source_mb=%.1f user_seconds=%.2f system_seconds=%.2f mb_per_user_second=%.1f "
+      "mb_per_cpu_second=%.1f peak_rss_mb=%ld\n",
+      sourceMB, userSeconds, systemSeconds, sourceMB / userSeconds,
+      sourceMB / (userSeconds + systemSeconds), usage.ru_maxrss / 1024);
   return 0;
 }

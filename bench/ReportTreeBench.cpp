@@ -8,6 +8,7 @@
 #include "analysis/FileReports.h"
 #include "analysis/ReportRows.h"
 #include "analysis/SummaryTree.h"
+#include "log/HeapPages.h"
 
 using namespace korvane;
 
@@ -29,6 +30,7 @@ std::string PathOf(int folder, int file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  korvane::UseLargeHeapPages();
   const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
   const int perFolder = 100;
   TkvSummaryTree summary;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "log/HeapPages.h"
 #include "log/KvDisplay.h"
 #include "log/ProgramInfo.h"
 #include "pascal/run/Run.h"
@@ -48,6 +49,7 @@ long PeakResidentBytes() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  korvane::UseLargeHeapPages();
   if (argc != 2) {
     std::fprintf(stderr, "usage: korvane-bench-tokenize FOLDER\n");
     return 2;

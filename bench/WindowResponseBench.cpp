@@ -13,6 +13,7 @@
 
 #include "analysis/AnalysisDriver.h"
 #include "analysis/Settings.h"
+#include "log/HeapPages.h"
 #include "log/KvDisplay.h"
 #include "log/ProgramInfo.h"
 #include "log/UiHooks.h"
@@ -89,6 +90,7 @@ RunFigures Run(const std::string& project, const std::string& library, int stopA
 }  // namespace
 
 int main(int argc, char** argv) {
+  korvane::UseLargeHeapPages();
   if (argc < 3) {
     std::fprintf(stderr, "usage: korvane-bench-window PROJECT LIBRARY_FOLDER [STOP_AFTER_MS]\n");
     return 2;

@@ -5,10 +5,12 @@
 #include <exception>
 
 #include "app/Screenshots.h"
+#include "log/HeapPages.h"
 #include "ui/MainWindow.h"
 #include "ui/QtUiHooks.h"
 
 int main(int argc, char* argv[]) {
+  korvane::UseLargeHeapPages();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("KORVANE - CODE ANALYSIS WIZARD"));
   QCommandLineParser parser;

@@ -14,6 +14,7 @@
 #include "cli/ExploreCommand.h"
 #include "cli/TokensCommand.h"
 #include "cli/ViewCommand.h"
+#include "log/HeapPages.h"
 #include "log/KvDisplay.h"
 #include "log/KvError.h"
 #include "log/SharedRoutines.h"
@@ -101,6 +102,7 @@ void FinishAnalysisOptions(AnalysisArgs& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  korvane::UseLargeHeapPages();
   CLI::App app{"Korvane code analyzer, command-line tool"};
   app.require_subcommand(1);
 

@@ -206,8 +206,10 @@ TEST_F(AnalysisDriverTest, TicksShowProgressAndGrowTheProcessTree) {
   int ticks = 0;
   size_t rows = 0;
   std::string countdown;
+  // Only ticks while files are read count down; the builders at the end
+  // let the event loop run too.
   ui.onEvents = [&] {
-    if (s_->driver.TimerEnabled && ticks < 50) {
+    if (s_->driver.TimerEnabled && s_->driver.FInProcess && s_->driver.tmParseObj && ticks < 50) {
       ++ticks;
       s_->driver.tmParseTimer();
       rows = s_->reports.vstProcess.RowCount();

@@ -117,7 +117,8 @@ class ScratchLease {
 
 }  // namespace
 
-TkvPasFile::TkvPasFile(TkvRun& aRun, TKVDisplay* aDisplay) : kvDisplay(aDisplay), FRun(&aRun) {}
+TkvPasFile::TkvPasFile(TkvRun& aRun, TKVDisplay* aDisplay)
+    : kvDisplay(aDisplay), FRun(&aRun), FHalted(&aRun.GlobalHalt) {}
 
 TkvPasFile::~TkvPasFile() {
   // The display may be gone when the run's files are freed last of all.
@@ -408,10 +409,6 @@ void TkvPasFile::ReportLoadProgress(const std::string& aFileName, int32_t aLineC
     kvDisplay->FLineInProcess = aLine;
   }
   YieldToUi();
-}
-
-bool TkvPasFile::IsHalted() const {
-  return FRun->GlobalHalt;
 }
 
 void TkvPasFile::Halt() {

@@ -67,7 +67,10 @@ class TkvPasFile : public TkvBaseFile {
   void ReportLoadProgress(const std::string& aFileName, int32_t aLineCount, int32_t aLine);
   void Halt();
   TkvRun& Run() const { return *FRun; }
-  bool IsHalted() const;
+  // Bytes of the include files spliced into this file.
+  int64_t IncludedBytes() const { return FIncluded.bytes; }
+  // Asked at every step of every walk, so it is a plain read.
+  bool IsHalted() const { return *FHalted; }
 
   // Navigation.
   TkvPasToken* NextToken(TkvPasToken* aTokenStart, int32_t aTokenType, bool aIgnoreSpace,
@@ -165,7 +168,14 @@ class TkvPasFile : public TkvBaseFile {
   // Tokenizes `texts` into new lines appended to Lines.
   void LoadLines(const std::vector<std::string_view>& texts, bool stable);
 
+  // What navigation does at each step: publishes the line in process when
+  // it changed and lets the UI breathe.
+  void NoteStep(TkvPasToken* aToken);
+  static constexpr int32_t kStepsPerNote = 32;
+  int32_t FStepsToNote = 1;
+
   TkvRun* FRun;
+  const bool* FHalted;
   // What the directive pass has spliced into this file so far, in all.
   struct IncludedTotals {
     int32_t files = 0;

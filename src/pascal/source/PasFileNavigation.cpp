@@ -1,4 +1,6 @@
+#include "log/KvDisplay.h"
 #include "log/KvError.h"
+#include "log/UiHooks.h"
 #include "pascal/source/PasFile.h"
 
 namespace korvane {
@@ -24,10 +26,22 @@ bool Qualifies(const TkvPasToken* t, int32_t aTokenType, bool aIgnoreSpace) {
 
 }  // namespace
 
+void TkvPasFile::NoteStep(TkvPasToken* aToken) {
+  // Progress is published every few dozen steps: often enough for the
+  // display and for a stop request, rarely enough to cost nothing.
+  if (--FStepsToNote > 0) return;
+  FStepsToNote = kStepsPerNote;
+  if (!kvDisplay) return;
+  if (aToken && aToken->Line == FPublishedLine && kvDisplay->FProgressOwner == this) {
+    YieldToUi();
+    return;
+  }
+  Log(aToken, {}, DISPLAY_TYPE::dsDebug);
+}
+
 TkvPasToken* TkvPasFile::NextToken(TkvPasToken* aTokenStart, int32_t aTokenType, bool aIgnoreSpace,
                                    int32_t aStep) {
-  // Publishes the line in process and lets the UI breathe.
-  Log(aTokenStart, {}, DISPLAY_TYPE::dsDebug);
+  NoteStep(aTokenStart);
   try {
     int32_t count = 0;
     TkvPasToken* cur = aTokenStart;
@@ -113,9 +127,15 @@ TkvPasToken* TkvPasFile::FindToken(TkvPasToken* aTokenStart, std::string_view aT
                                    int32_t aTokenType, int32_t aEndType) {
   (void)aEndType;  // callers pass it; the search always runs to the end of the file
   try {
+    // A keyword is matched by the id each token got with its text, which
+    // spares comparing the text at every word of the file.
+    const TkvKeyword keyword = KeywordOf(aText);
     TkvPasToken* t = aTokenStart;
     while (t) {
-      if (t->IsWord(aText) && t->TType == aTokenType) return t;
+      const bool same = keyword != TkvKeyword::NotKeyword
+                            ? t->FKeyword == keyword && t->TType == tt::Word && t->Valid()
+                            : t->IsWord(aText);
+      if (same && t->TType == aTokenType) return t;
       t = NextToken(t, aTokenType, true, 1);
     }
     return nullptr;

@@ -121,15 +121,21 @@ void InitSection(TkvPasFile* file, std::unique_ptr<Section>& section, TkvPasToke
   }
 }
 
-// The `initialization` or `finalization` word that opens its section: not
-// one that names a procedure (`procedure Initialization;`).
-TkvPasToken* FindSectionWord(TkvPasFile& file, TkvPasToken* from, std::string_view word) {
-  for (TkvPasToken* t = file.FindToken(from, word, tt::Word, 0); t;
-       t = file.FindToken(file.NextToken(t, 0, true, 1), word, tt::Word, 0)) {
+// The `initialization` and `finalization` words that open their sections,
+// found in one walk: not words that name a procedure (`procedure
+// Initialization;`) or a member.
+void FindSectionWords(TkvPasFile& file, TkvPasToken* from, TkvPasToken*& init, TkvPasToken*& fin) {
+  init = fin = nullptr;
+  auto opensSection = [&file](TkvPasToken* t) {
     TkvPasToken* before = file.PrevToken(t, 0, true, 1);
-    if (!before || !(before->Is_Procedure() || before->TType == tt::Dot)) return t;
+    return !before || !(before->Is_Procedure() || before->TType == tt::Dot);
+  };
+  for (TkvPasToken* t = from; t && (!init || !fin); t = file.NextToken(t, tt::Word, true, 1)) {
+    if (!init && t->Is_initialization() && opensSection(t))
+      init = t;
+    else if (!fin && t->Is_finalization() && opensSection(t))
+      fin = t;
   }
-  return nullptr;
 }
 
 }  // namespace
@@ -192,8 +198,7 @@ TkvPasToken* TkvUnitParser::Parse_Unit(TkvPasToken* token) {
     TkvPasToken* intf = FindToken(token, "interface", tt::Word, 0);
     if (!intf) throw KvError("Interface Section Not Found");
     TkvPasToken* impl = FindToken(intf, "implementation", tt::Word, 0);
-    FFile.FInitialization = FindSectionWord(FFile, impl ? impl : token, "initialization");
-    FFile.FFinalization = FindSectionWord(FFile, impl ? impl : token, "finalization");
+    FindSectionWords(FFile, impl ? impl : token, FFile.FInitialization, FFile.FFinalization);
 
     InitInterface(intf);
     if (impl) {
