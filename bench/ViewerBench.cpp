@@ -22,6 +22,7 @@
 #include "FolderProject.h"
 #include "analysis/CodeTree.h"
 #include "log/CaseText.h"
+#include "log/HeapPages.h"
 #include "log/KvDisplay.h"
 #include "log/ProgramInfo.h"
 #include "pascal/model/PasObjects.h"
@@ -167,6 +168,7 @@ int OpenReferences(const fs::path& aFolder, const std::string& aUnit) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  korvane::UseLargeHeapPages();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (argc > 2 && std::string(argv[1]) == "--refs")
