@@ -44,8 +44,26 @@ TEST_F(ViewCommandTest, PagesOfTheSampleInTheExportForm) {
       // The top row shows the name as asked.
       {"missing", "missingunit", "missingunit\n    " + kExamples + "/Sample/Greetings.dpr\n"},
       // A file by its name or by its path.
+      // The main block's uses, listed under the program (the include
+      // file's lines come before them).
       {"dependencies", "greetings.DPR",
-       "Greetings\n    System.SysUtils\n    Greeting\n    Helpers\n    LibStrings\n"},
+       "Greetings\n"
+       "    System.SysUtils\n"
+       "    Greeting\n"
+       "        [Greeting.pas]  [Class] Greeting.TGreeter\n"
+       "            Greetings\n"
+       "                [28]   G := TGreeter.Create;\n"
+       "                [28]   G := TGreeter.Create;\n"
+       "                [30]     WriteLn(G.Greet(Shout(SampleVersion)));\n"
+       "                [32]     G.Free;\n"
+       "        [Greeting.pas]  [Function] TGreeter.Greet\n"
+       "            G\n"
+       "                [30]     WriteLn(G.Greet(Shout(SampleVersion)));\n"
+       "    Helpers\n"
+       "        [Helpers.pas]  [Function] Helpers.Shout\n"
+       "            Greetings\n"
+       "                [30]     WriteLn(G.Greet(Shout(SampleVersion)));\n"
+       "    LibStrings\n"},
       // Helpers calls UpperText; LibStrings' own body uses its parameter
       // and result.
       {"references", kExamples + "/Library/LibStrings.pas",
@@ -99,7 +117,8 @@ TEST_F(ViewCommandTest, AProjectThatDoesNotExistFails) {
 }
 
 TEST_F(ViewCommandTest, TheProgramPrintsWhatTheCommandDoes) {
-  const ViewOptions v = Sample("dependencies", "Greetings.dpr");
+  ViewOptions v = Sample("dependencies", "Greetings.dpr");
+  v.lines = false;
   const std::string expected = View(v).out;
   const std::string cmd = std::string("'") + KORVANE_CLI_PATH + "' view --project '" +
                           v.analysis.project + "' --search-path '" + kExamples +

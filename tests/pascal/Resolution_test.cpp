@@ -35,8 +35,8 @@ class ResolutionTest : public test::CoreTest {
                           const std::string& impl = "") {
     return "unit " + name + ";\ninterface\n" + intf + "\nimplementation\n" + impl + "\nend.\n";
   }
-  TkvPasFile* Project(const std::string& uses) {
-    std::string path = dir().Write("app/P.dpr", "program P;\nuses " + uses + ";\nbegin\nend.\n");
+  TkvPasFile* Project(const std::string& uses, const std::string& rest = "begin\nend.\n") {
+    std::string path = dir().Write("app/P.dpr", "program P;\nuses " + uses + ";\n" + rest);
     TkvPasFile* f = TkvPasFile::Create(run(), path, display());
     f->IsProjectFile = true;
     f->IsMainFile = true;
@@ -266,6 +266,53 @@ TEST_F(ResolutionTest, AncestorChainsAreSearchedAndLoopsEnd) {
   EXPECT_EQ(resolver.FindTokenSource_Class("caption", a), caption);
   EXPECT_EQ(resolver.FindTokenSource_Class("Missing", a), nullptr);
   EXPECT_EQ(resolver.FindTokenSource_Class("Missing", b), nullptr);
+}
+
+// A program's main block and a unit's initialization and finalization
+// parts use declarations as routines do, and the uses count.
+TEST_F(ResolutionTest, MainBlockAndUnitSectionsRecordTheirReferences) {
+  dir().Write("app/U.pas",
+              "unit U;\ninterface\nvar Counter: Integer;\nprocedure Tick;\n"
+              "implementation\nprocedure Tick; begin end;\n"
+              "initialization\n  Counter := 0; Tick;\nfinalization\n  Tick;\nend.\n");
+  // The program's first `begin` is its own routine's, not the main block's.
+  TkvPasFile* p = Project("U",
+                          "procedure Bump; begin Tick; end;\n"
+                          "begin\n  Bump; Tick; Counter := Counter + 1;\n  Nowhere;\nend.\n");
+  TkvPasFile* u = File("U");
+  ASSERT_TRUE(u);
+  TkvPasBaseObject* tick = u->FInterface->ProcList[0];
+  TkvPasBaseObject* counter = u->FInterface->VarList[0];
+  EXPECT_EQ(SourceOf(p, "Tick", 2), tick);
+  EXPECT_EQ(tick->RefCount(), 1);
+  // Inside U the implementation's own routine is found first.
+  EXPECT_EQ(u->FImplementation->ProcList[0]->RefCount(), 2);
+  EXPECT_EQ(counter->RefCount(), 3);
+  EXPECT_EQ(SourceOf(p, "Bump", 2), p->FInterface->ProcList[0]);
+  ASSERT_TRUE(Undefined("Nowhere"));
+  EXPECT_EQ(Undefined("Nowhere")->RefCount(), 1);
+  // Each part is the scope its references are listed under.
+  EXPECT_EQ(FindToken(p, "Counter", 2)->FObject->FParent->Name(), "P");
+  EXPECT_EQ(FindToken(u, "Tick", 3)->FObject->FParent->Name(), "initialization");
+  EXPECT_EQ(FindToken(u, "Tick", 4)->FObject->FParent->Name(), "finalization");
+  // The main block's statements hang below its `begin`.
+  TkvPasToken* begin = FindToken(p, "begin", 2);
+  EXPECT_TRUE(begin->isParent);
+  EXPECT_EQ(FindToken(p, "Nowhere")->Owner(), begin);
+}
+
+TEST_F(ResolutionTest, BrokenMainBlocksFinish) {
+  const char* rests[] = {
+      "begin\n  X := (1;\n",            // no end at all
+      "end.\n",                         // an end without begin
+      "begin case X of 1: ; end.\n",    // the case takes the final end
+      "begin try X; end; end; end.\n",  // more ends than blocks
+  };
+  for (const char* rest : rests) {
+    SCOPED_TRACE(rest);
+    run().ClearUnitList();
+    EXPECT_TRUE(Project("U", rest));
+  }
 }
 
 }  // namespace

@@ -277,28 +277,54 @@ TkvPasToken* TkvBodyParser::ParseImpl_CodeBody(TkvPasToken* StartToken, TkvPasTo
       }
       if (owned) s.Current = NextAnyToken(owned);
     }
-    while (s.Current && !IsHalted() && s.Current != s.End && !s.Done) {
-      s.Moved = false;
-      TkvPasToken* t = s.Current;
-      if (t->IsWhiteSpace() || t->IsComment() || t->IsCompilerDirective()) {
-        t->SetOwner(s.Head);
-      } else if (IsBodyWord(t)) {
-        if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
-        FFile.CodeObjects->NewWord(TokenObject, &FFile, t);
-        t->SetOwner(s.Head);
-        ReadWord(s);
-        if (!s.Moved || s.Current == t) s.Previous = t;
-      } else {
-        t->SetOwner(s.Head);
-        ReadOther(s);
-        s.Previous = t;
-      }
-      if (!s.Moved && !s.Done) s.Current = NextAnyToken(s.Current);
-    }
+    WalkBody(s);
     return s.Current;
   } catch (const std::exception& e) {
     Warn(StartToken, "ParseImpl_CodeBody: ", e);
     return s.Current ? NextAnyToken(s.Current) : nullptr;
+  }
+}
+
+TkvPasToken* TkvBodyParser::ParseImpl_StatementPart(TkvPasToken* aSection, TkvPasToken* aStop,
+                                                    TkvPasBaseCode* aScope) {
+  Trace("ParseImpl_StatementPart: ");
+  TkvBodyState s;
+  s.Routine = aScope;
+  s.Owner = aSection;
+  s.Head = aSection;
+  s.End = aStop;
+  // The section word opens the part as `begin` opens a routine's.
+  s.Level = 1;
+  try {
+    if (!aSection || !aScope) Fail("Invalid Token!");
+    MakeHead(aSection);
+    s.Current = NextAnyToken(aSection);
+    WalkBody(s);
+    return s.Current;
+  } catch (const std::exception& e) {
+    Warn(aSection, "ParseImpl_StatementPart: ", e);
+    return s.Current ? NextAnyToken(s.Current) : nullptr;
+  }
+}
+
+void TkvBodyParser::WalkBody(TkvBodyState& s) {
+  while (s.Current && !IsHalted() && s.Current != s.End && !s.Done) {
+    s.Moved = false;
+    TkvPasToken* t = s.Current;
+    if (t->IsWhiteSpace() || t->IsComment() || t->IsCompilerDirective()) {
+      t->SetOwner(s.Head);
+    } else if (IsBodyWord(t)) {
+      if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
+      FFile.CodeObjects->NewWord(s.Routine, &FFile, t);
+      t->SetOwner(s.Head);
+      ReadWord(s);
+      if (!s.Moved || s.Current == t) s.Previous = t;
+    } else {
+      t->SetOwner(s.Head);
+      ReadOther(s);
+      s.Previous = t;
+    }
+    if (!s.Moved && !s.Done) s.Current = NextAnyToken(s.Current);
   }
 }
 

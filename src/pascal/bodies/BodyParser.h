@@ -30,6 +30,12 @@ class TkvBodyParser : public TkvDeclarationParser {
 
   TkvPasToken* ParseImpl_CodeBody(TkvPasToken* StartToken, TkvPasToken* TokenOwner,
                                   TkvPasBaseCode* TokenObject, bool isAnonymous);
+  // The statements of a part that is no routine (a program's main block,
+  // a unit's initialization or finalization part), read as a routine's
+  // statement part whose `begin` is `aSection`, in the scope of `aScope`,
+  // up to `aStop` (not read) or the closing `end`.
+  TkvPasToken* ParseImpl_StatementPart(TkvPasToken* aSection, TkvPasToken* aStop,
+                                       TkvPasBaseCode* aScope);
   TkvPasToken* Parse_AnonymousProc(TkvPasToken* StartToken, TkvPasProcList* aProcList);
   TkvPasToken* Parse_AnonymousFunc(TkvPasToken* StartToken, TkvPasFuncList* aFuncList);
   TkvPasToken* ParseImpl_AssemblyCode(TkvPasToken* token, TkvPasToken* TokenOwner);
@@ -44,6 +50,9 @@ class TkvBodyParser : public TkvDeclarationParser {
   template <class TRoutine, class TList>
   TkvPasToken* ParseAnonymous(TkvPasToken* StartToken, TList* aList, bool aProcedure);
 
+  // Reads from the state's current token until its routine ends, `End`
+  // is reached or the run halts.
+  void WalkBody(TkvBodyState& s);
   // One token of a statement part or declaration part, by kind; each moves
   // the state's current token on.
   void ReadWord(TkvBodyState& s);

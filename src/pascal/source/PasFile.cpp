@@ -325,6 +325,7 @@ void TkvPasFile::Clear() {
       Log(nullptr, "TkvPasFile.Clear " + FileName, DISPLAY_TYPE::dsDebug);
     // Declarations point at tokens, so they go before the lines.
     CodeObjects.reset();
+    FStatementParts.clear();
     FImplementation.reset();
     FInterface.reset();
     FUnit.reset();

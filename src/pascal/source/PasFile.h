@@ -21,6 +21,7 @@ class TkvPasBaseObject;
 class TkvPasData;
 class TkvPasImplementation;
 class TkvPasInterface;
+class TkvPasProcedure;
 class TkvPasUnit;
 class TkvPasUses;
 class TkvDFMFile;
@@ -124,6 +125,10 @@ class TkvPasFile : public TkvBaseFile {
   std::unique_ptr<TkvPasImplementation> FImplementation;
   TkvPasToken* FInitialization = nullptr;
   TkvPasToken* FFinalization = nullptr;
+  // The statement parts outside routines (a program's main block, a unit's
+  // initialization and finalization), each read as the body of a routine
+  // without heading, so that what they use is resolved and counted.
+  std::vector<std::unique_ptr<TkvPasProcedure>> FStatementParts;
   int32_t FLineInProcess = 0;
   bool FFullScan = false;
   bool FLinkRef = false;

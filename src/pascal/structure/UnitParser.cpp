@@ -1,6 +1,7 @@
 #include "pascal/structure/UnitParser.h"
 
 #include "log/KvError.h"
+#include "pascal/bodies/BodyParser.h"
 #include "pascal/directives/DirectivePass.h"
 #include "pascal/load/UnitLoader.h"
 #include "pascal/model/PasObjects.h"
@@ -265,6 +266,8 @@ TkvPasToken* TkvUnitParser::Parse_Program(TkvPasToken* token) {
     ParseInterface();
     if (FFile.FImplementation) ParseImplementation();
     LoadUsedUnits(true);
+    ParseStatementPart(MainBlockBegin(headerEnd, unitEnd), nullptr,
+                       FFile.FUnit ? std::string_view(FFile.FUnit->Name()) : "begin");
     return unitEnd;
   } catch (const std::exception& e) {
     Log(token, std::string("Parse_Program: ") + e.what(), DISPLAY_TYPE::dsWarning);
@@ -313,12 +316,47 @@ TkvPasToken* TkvUnitParser::Parse_Package(TkvPasToken* token) {
 
 TkvPasToken* TkvUnitParser::Parse_Initialization() {
   Log(nullptr, "Parse_Initialization", DISPLAY_TYPE::dsDebug);
-  return FFile.FInitialization ? NextToken(FFile.FInitialization, 0, true, 1) : nullptr;
+  if (!FFile.FInitialization) return nullptr;
+  ParseStatementPart(FFile.FInitialization, FFile.FFinalization, FFile.FInitialization->Text());
+  return NextToken(FFile.FInitialization, 0, true, 1);
 }
 
 TkvPasToken* TkvUnitParser::Parse_Finalization() {
   Log(nullptr, "Parse_Finalization", DISPLAY_TYPE::dsDebug);
-  return FFile.FFinalization ? NextToken(FFile.FFinalization, 0, true, 1) : nullptr;
+  if (!FFile.FFinalization) return nullptr;
+  ParseStatementPart(FFile.FFinalization, nullptr, FFile.FFinalization->Text());
+  return NextToken(FFile.FFinalization, 0, true, 1);
+}
+
+void TkvUnitParser::ParseStatementPart(TkvPasToken* aSection, TkvPasToken* aStop,
+                                       std::string_view aName) {
+  if (!aSection || IsHalted()) return;
+  TkvPasBaseObject* parent = FFile.FImplementation
+                                 ? static_cast<TkvPasBaseObject*>(FFile.FImplementation.get())
+                                 : FFile.FUnit.get();
+  auto scope = std::make_unique<TkvPasProcedure>(parent, &FFile);
+  scope->FName = std::string(aName);
+  scope->token = aSection;
+  TkvPasProcedure* raw = scope.get();
+  FFile.FStatementParts.push_back(std::move(scope));
+  TkvBodyParser(FFile).ParseImpl_StatementPart(aSection, aStop, raw);
+}
+
+TkvPasToken* TkvUnitParser::MainBlockBegin(TkvPasToken* aHeaderEnd, TkvPasToken* aUnitEnd) {
+  // Back from the closing `end.` to the `begin` it closes, over the blocks
+  // of the statements between; the first `begin` of the program may be a
+  // routine's.
+  if (!aUnitEnd || !aUnitEnd->Is_End()) return nullptr;
+  int depth = 0;
+  for (TkvPasToken* t = aUnitEnd; t && t != aHeaderEnd && !IsHalted();
+       t = PrevToken(t, tt::Word, true, 1)) {
+    if (t->Is_End()) {
+      ++depth;
+    } else if (t->Is_Begin() || t->Is_Try() || t->Is_Case() || t->Is_Asm()) {
+      if (--depth == 0) return t->Is_Begin() ? t : nullptr;
+    }
+  }
+  return nullptr;
 }
 
 void TkvUnitParser::LinkInterface() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "pascal/model/PasObjectLists.h"
 #include "pascal/source/FileStage.h"
 
@@ -44,6 +46,11 @@ class TkvUnitParser : public TkvFileStage {
   // Makes this file the project of the run.
   void BecomeProject();
   void LoadUsedUnits(bool onlyWhenLoadUses);
+  // Reads a statement part outside routines (up to `aStop`, not read) with
+  // a scope object of its own named `aName`, which the file keeps.
+  void ParseStatementPart(TkvPasToken* aSection, TkvPasToken* aStop, std::string_view aName);
+  // The `begin` of a program's main block: the one the final `end.` closes.
+  TkvPasToken* MainBlockBegin(TkvPasToken* aHeaderEnd, TkvPasToken* aUnitEnd);
 };
 
 }  // namespace korvane
