@@ -1,7 +1,8 @@
-// Reads arbitrary text as the implementation section of a unit whose
-// bodies are walked and resolved against a small fixed unit set: a used
-// unit with types, routines and variables, and a System unit. The first
-// byte picks the options that change what resolution records.
+// Reads arbitrary text as the implementation section of a unit, or the
+// rest of a program, whose bodies are walked and resolved against a small
+// fixed unit set: a used unit with types, routines and variables, and a
+// System unit. The first byte picks the options that change what
+// resolution records, and the kind of file.
 #include <unistd.h>
 
 #include <cstddef>
@@ -48,8 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const uint8_t options = data[0];
   std::vector<std::string> lines = FuzzLines(data + 1, size - 1);
-  lines.insert(lines.begin(), {"unit F;", "interface", "uses A;", "type TFoo = class(TBase) end;",
-                               "implementation"});
+  // Either a unit's implementation (with its initialization part when the
+  // text has one) or a program's declarations and main block.
+  if (options & 8)
+    lines.insert(lines.begin(), {"program F;", "uses A;"});
+  else
+    lines.insert(lines.begin(), {"unit F;", "interface", "uses A;", "type TFoo = class(TBase) end;",
+                                 "implementation"});
   lines.push_back("end.");
 
   TkvRun run;
