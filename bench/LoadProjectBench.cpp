@@ -104,12 +104,13 @@ int main(int argc, char** argv) {
   double totalSeconds = Seconds(start);
 
   size_t lines = 0, tokens = 0;
-  uintmax_t sourceBytes = 0;
+  uintmax_t sourceBytes = 0, unitBytes = 0;
   for (const auto& f : run.GlobalUnitList) {
     lines += f->Lines.size();
     tokens += size_t(std::max(0, f->TokenCounter()));
     std::error_code ec;
     const uintmax_t size = fs::file_size(f->FileName, ec);
+    unitBytes += ec ? 0 : size;
     sourceBytes += (ec ? 0 : size) + uintmax_t(f->IncludedBytes());
   }
   std::printf(
@@ -135,7 +136,10 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   const double userSeconds = double(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6;
   const double systemSeconds = double(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6;
+  // Include files count once for every unit that includes them: each
+  // inclusion is read and analysed again.
   const double sourceMB = double(sourceBytes) / (1024.0 * 1024.0);
+  const double unitMB = double(unitBytes) / (1024.0 * 1024.0);
   std::printf(
       "referring_objects=%zu reserved_words=%zu data_occurrences=%zu undefined_records=%zu "
       "bytes_per_referring_object=%zu names_on_heap=%zu\n",
@@ -143,9 +147,10 @@ int main(int argc, char** argv) {
       sizeof(TkvPasBaseObject), longNames);
   // The CPU figures cover the whole run so far, the look-up pass included.
   std::printf(
-      "source_mb=%.1f user_seconds=%.2f system_seconds=%.2f mb_per_user_second=%.1f "
+      "unit_files_mb=%.1f source_mb=%.1f user_seconds=%.2f system_seconds=%.2f "
+      "mb_per_user_second=%.1f "
       "mb_per_cpu_second=%.1f peak_rss_mb=%ld\n",
-      sourceMB, userSeconds, systemSeconds, sourceMB / userSeconds,
+      unitMB, sourceMB, userSeconds, systemSeconds, sourceMB / userSeconds,
       sourceMB / (userSeconds + systemSeconds), usage.ru_maxrss / 1024);
   return 0;
 }

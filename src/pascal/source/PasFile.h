@@ -76,6 +76,7 @@ class TkvPasFile : public TkvBaseFile {
   // Navigation.
   TkvPasToken* NextToken(TkvPasToken* aTokenStart, int32_t aTokenType, bool aIgnoreSpace,
                          int32_t aStep);
+  // Inline for the common step, the next valid token of the same line.
   TkvPasToken* NextAnyToken(TkvPasToken* aTokenStart);
   TkvPasToken* NextWord(TkvPasToken* aTokenStart);
   TkvPasToken* PrevAnyToken(TkvPasToken* aTokenStart);
@@ -176,6 +177,7 @@ class TkvPasFile : public TkvBaseFile {
   // What navigation does at each step: publishes the line in process when
   // it changed and lets the UI breathe.
   void NoteStep(TkvPasToken* aToken);
+  TkvPasToken* NextAnyTokenOutOfLine(TkvPasToken* aTokenStart);
   static constexpr int32_t kStepsPerNote = 32;
   int32_t FStepsToNote = 1;
 
@@ -194,5 +196,16 @@ class TkvPasFile : public TkvBaseFile {
   // The line whose number Log published last.
   const TkvPasLine* FPublishedLine = nullptr;
 };
+
+inline TkvPasToken* TkvPasFile::NextAnyToken(TkvPasToken* aTokenStart) {
+  if (aTokenStart && aTokenStart->Line && FStepsToNote > 1) {
+    TkvPasToken* next = aTokenStart + 1;
+    if (next != aTokenStart->Line->end() && next->Valid()) {
+      --FStepsToNote;
+      return next;
+    }
+  }
+  return NextAnyTokenOutOfLine(aTokenStart);
+}
 
 }  // namespace korvane

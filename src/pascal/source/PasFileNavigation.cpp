@@ -7,17 +7,6 @@ namespace korvane {
 
 namespace {
 
-// The token after `cur` in file order, ignored or not; none at the end.
-TkvPasToken* Successor(TkvPasToken* cur) {
-  TkvPasLine* line = cur->Line;
-  TkvPasToken* next = cur + 1;
-  if (next != line->end()) return next;
-  TkvPasLine* nextLine = line->NextLine;
-  if (!nextLine) return nullptr;
-  if (nextLine->TokenCount() == 0) throw KvError("Invalid Line - Tokens List is Empty");
-  return nextLine->begin();
-}
-
 bool Qualifies(const TkvPasToken* t, int32_t aTokenType, bool aIgnoreSpace) {
   if (!t->Valid()) return false;
   if (aIgnoreSpace && (t->IsWhiteSpace() || t->IsComment())) return false;
@@ -43,26 +32,30 @@ TkvPasToken* TkvPasFile::NextToken(TkvPasToken* aTokenStart, int32_t aTokenType,
                                    int32_t aStep) {
   NoteStep(aTokenStart);
   try {
+    if (!aTokenStart || !aTokenStart->Line) return nullptr;
     int32_t count = 0;
-    TkvPasToken* cur = aTokenStart;
-    while (cur && cur->Line) {
-      TkvPasToken* next = Successor(cur);
-      if (!next) return nullptr;
-      if (Qualifies(next, aTokenType, aIgnoreSpace)) {
-        if (++count == aStep) return next;
-      } else if (cur->Index() >= next->Index()) {
+    TkvPasLine* line = aTokenStart->Line;
+    TkvPasToken* t = aTokenStart + 1;
+    // Line by line: within a line the next token is the next element.
+    while (true) {
+      for (TkvPasToken* end = line->end(); t != end; ++t)
+        if (Qualifies(t, aTokenType, aIgnoreSpace) && ++count == aStep) return t;
+      TkvPasLine* nextLine = line->NextLine;
+      if (!nextLine) return nullptr;
+      if (nextLine->TokenCount() == 0) throw KvError("Invalid Line - Tokens List is Empty");
+      t = nextLine->begin();
+      // A line chain that leads back would never end.
+      if (!Qualifies(t, aTokenType, aIgnoreSpace) && line->end()[-1].Index() >= t->Index())
         throw KvError("Infinit Seach");
-      }
-      cur = next;
+      line = nextLine;
     }
-    return nullptr;
   } catch (const std::exception& e) {
     Log(aTokenStart, std::string("NextToken: ") + e.what(), DISPLAY_TYPE::dsWarning);
     return nullptr;
   }
 }
 
-TkvPasToken* TkvPasFile::NextAnyToken(TkvPasToken* aTokenStart) {
+TkvPasToken* TkvPasFile::NextAnyTokenOutOfLine(TkvPasToken* aTokenStart) {
   if (!aTokenStart) {
     Log(nullptr, "Invalid Token", DISPLAY_TYPE::dsDebug);
     return nullptr;
