@@ -73,6 +73,10 @@ struct TkvBodyParser::TkvRoutineKind {
 
 // The state of one call of ParseImpl_CodeBody.
 struct TkvBodyParser::TkvBodyState {
+  // A walk for `aRoutine` whose blocks hang below `aOwner`, up to `aEnd`.
+  TkvBodyState(TkvPasBaseCode* aRoutine, TkvPasToken* aOwner, TkvPasToken* aEnd)
+      : Routine(aRoutine), Owner(aOwner), Head(aOwner), End(aEnd) {}
+
   TkvPasBaseCode* Routine = nullptr;
   TkvPasToken* Owner = nullptr;
   TkvPasToken* Current = nullptr;
@@ -256,12 +260,8 @@ TkvPasToken* TkvBodyParser::Parse_AnonymousFunc(TkvPasToken* StartToken,
 TkvPasToken* TkvBodyParser::ParseImpl_CodeBody(TkvPasToken* StartToken, TkvPasToken* TokenOwner,
                                                TkvPasBaseCode* TokenObject, bool isAnonymous) {
   Trace("ParseImpl_CodeBody: ");
-  TkvBodyState s;
-  s.Routine = TokenObject;
-  s.Owner = TokenOwner;
+  TkvBodyState s(TokenObject, TokenOwner, SectionEnd());
   s.Current = StartToken;
-  s.Head = TokenOwner;
-  s.End = SectionEnd();
   try {
     if (!TokenObject) Fail("Invalid Token!");
     if (s.Current && IsRoutineKeyword(s.Current)) s.Current = NextAnyToken(s.Current);
@@ -288,11 +288,7 @@ TkvPasToken* TkvBodyParser::ParseImpl_CodeBody(TkvPasToken* StartToken, TkvPasTo
 TkvPasToken* TkvBodyParser::ParseImpl_StatementPart(TkvPasToken* aSection, TkvPasToken* aStop,
                                                     TkvPasBaseCode* aScope) {
   Trace("ParseImpl_StatementPart: ");
-  TkvBodyState s;
-  s.Routine = aScope;
-  s.Owner = aSection;
-  s.Head = aSection;
-  s.End = aStop;
+  TkvBodyState s(aScope, aSection, aStop);
   // The section word opens the part as `begin` opens a routine's.
   s.Level = 1;
   try {
