@@ -138,8 +138,8 @@ int main(int argc, char** argv) {
   const double systemSeconds = double(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6;
   // Include files count once for every unit that includes them: each
   // inclusion is read and analysed again.
-  const double sourceMB = double(sourceBytes) / (1024.0 * 1024.0);
-  const double unitMB = double(unitBytes) / (1024.0 * 1024.0);
+  const double sourceMB = double(sourceBytes) / 1e6;
+  const double unitMB = double(unitBytes) / 1e6;
   std::printf(
       "referring_objects=%zu reserved_words=%zu data_occurrences=%zu undefined_records=%zu "
       "bytes_per_referring_object=%zu names_on_heap=%zu\n",

@@ -544,9 +544,8 @@ void TkvDirectivePass::LoadIncludeFile(TkvPasToken* token, const std::string& aF
         Log(nullptr, "LoadIncludeFile: Not Included [" + path + "]", DISPLAY_TYPE::dsDebug);
       return;
     }
-    std::string text = ReadTextFile(path);
-    const char* kept = FFile.FStore.text.Store(text);
-    std::vector<std::string_view> lines = SplitLines({kept, text.size()});
+    std::string_view text = FFile.ReadIncludeText(path);
+    std::vector<std::string_view> lines = SplitLines(text);
     if (!WithinIncludeLimits(path, lines.size(), text.size())) return;
     SpliceInclude(token->Line, path, lines);
   } catch (const std::exception& e) {

@@ -208,6 +208,13 @@ void TkvPasFile::LoadFile(const std::string& fname) {
   }
 }
 
+std::string_view TkvPasFile::ReadIncludeText(const std::string& path) {
+  std::string_view text = ReadWholeFile(path, FStore.text);
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") return text.substr(3);
+  if (std::string utf8; DecodeUtf16(text, utf8)) return {FStore.text.Store(utf8), utf8.size()};
+  return text;
+}
+
 void TkvPasFile::LoadFileFromList(const std::vector<std::string>& sl) {
   std::vector<std::string_view> lines(sl.begin(), sl.end());
   LoadLines(lines, false);

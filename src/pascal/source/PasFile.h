@@ -171,6 +171,9 @@ class TkvPasFile : public TkvBaseFile {
   // keeps). Stops early when the run is halted.
   std::vector<TkvPasLine*> MakeLines(const std::vector<std::string_view>& texts, bool stable,
                                      int32_t firstIndex);
+  // The text of an include file, kept in this file's store: read as bytes,
+  // without a UTF-8 byte order mark, UTF-16 read as UTF-8.
+  std::string_view ReadIncludeText(const std::string& path);
   // Tokenizes `texts` into new lines appended to Lines.
   void LoadLines(const std::vector<std::string_view>& texts, bool stable);
 
