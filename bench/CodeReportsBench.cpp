@@ -26,7 +26,6 @@
 #include "analysis/SummaryTree.h"
 #include "log/HeapPages.h"
 #include "log/KvDisplay.h"
-#include "log/ProgramInfo.h"
 #include "log/UiHooks.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
@@ -138,12 +137,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: korvane-bench-code FOLDER [--refer-all] | --rows N\n");
     return 2;
   }
-  const fs::path home = fs::temp_directory_path() / "korvane-bench";
-  fs::create_directories(home);
-  SetProgramFolder(home.string());
   TKVDisplay display;
-  display.ShowErrors = false;
-  display.SetDebugMode(1);
+  PrepareBenchHome(display);
   GapMeter meter;
   SetUiHooks(&meter);
   SetYieldRate(std::chrono::milliseconds(15), 64);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <set>
 
+#include "log/KvDisplay.h"
+#include "log/ProgramInfo.h"
 #include "pascal/lex/Keywords.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/PasFile.h"
@@ -12,6 +14,15 @@
 namespace fs = std::filesystem;
 
 namespace korvane {
+
+fs::path PrepareBenchHome(TKVDisplay& aDisplay) {
+  const fs::path home = fs::temp_directory_path() / "korvane-bench";
+  fs::create_directories(home);
+  SetProgramFolder(home.string());
+  aDisplay.ShowErrors = false;
+  aDisplay.SetDebugMode(1);
+  return home;
+}
 
 std::vector<std::string> UnitNames(const fs::path& aRoot) {
   std::set<std::string> seen;

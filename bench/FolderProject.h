@@ -9,6 +9,10 @@ namespace korvane {
 class TKVDisplay;
 class TkvRun;
 
+// The folder the benchmarks write into, made and made the program folder
+// (so the logs go there), and `aDisplay` set to log errors only.
+std::filesystem::path PrepareBenchHome(TKVDisplay& aDisplay);
+
 // The unit names of the Pascal units below `aRoot`, each once (case
 // ignored), leaving out names that are no identifiers or reserved words.
 std::vector<std::string> UnitNames(const std::filesystem::path& aRoot);

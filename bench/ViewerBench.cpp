@@ -24,7 +24,6 @@
 #include "log/CaseText.h"
 #include "log/HeapPages.h"
 #include "log/KvDisplay.h"
-#include "log/ProgramInfo.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/PasFile.h"
@@ -114,12 +113,8 @@ double ShowReferences(TkvFileView& frm, QRadioButton* aOrder, size_t& aRows) {
 }
 
 int OpenReferences(const fs::path& aFolder, const std::string& aUnit) {
-  const fs::path home = fs::temp_directory_path() / "korvane-bench";
-  fs::create_directories(home);
-  SetProgramFolder(home.string());
   TKVDisplay display;
-  display.ShowErrors = false;
-  display.SetDebugMode(1);
+  PrepareBenchHome(display);
   TkvRun run;
   AnalyseFolder(run, display, fs::absolute(aFolder));
   TkvPasFile* file = MostUsedUnit(run, aUnit);
