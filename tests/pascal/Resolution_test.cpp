@@ -275,16 +275,21 @@ TEST_F(ResolutionTest, MainBlockAndUnitSectionsRecordTheirReferences) {
               "unit U;\ninterface\nvar Counter: Integer;\nprocedure Tick;\n"
               "implementation\nprocedure Tick; begin end;\n"
               "initialization\n  Counter := 0; Tick;\nfinalization\n  Tick;\nend.\n");
-  // The program's first `begin` is its own routine's, not the main block's.
+  // The program's first `begin` is its first routine's, not the main
+  // block's; the routine after it is read as any implementation routine.
   TkvPasFile* p = Project("U",
                           "procedure Bump; begin Tick; end;\n"
+                          "function Twice(N: Integer): Integer; begin Result := N * 2; end;\n"
                           "begin\n  Bump; Tick; Counter := Counter + 1;\n  Nowhere;\nend.\n");
   TkvPasFile* u = File("U");
   ASSERT_TRUE(u);
   TkvPasBaseObject* tick = u->FInterface->ProcList[0];
   TkvPasBaseObject* counter = u->FInterface->VarList[0];
+  EXPECT_EQ(SourceOf(p, "Tick", 1), tick);
   EXPECT_EQ(SourceOf(p, "Tick", 2), tick);
-  EXPECT_EQ(tick->RefCount(), 1);
+  EXPECT_EQ(tick->RefCount(), 2);
+  EXPECT_EQ(FindToken(p, "Tick", 1)->FObject->FParent->Name(), "Bump");
+  EXPECT_EQ(SourceOf(p, "N", 2), p->FImplementation->FuncList[0]->ParamList[0]);
   // Inside U the implementation's own routine is found first.
   EXPECT_EQ(u->FImplementation->ProcList[0]->RefCount(), 2);
   EXPECT_EQ(counter->RefCount(), 3);
@@ -295,10 +300,12 @@ TEST_F(ResolutionTest, MainBlockAndUnitSectionsRecordTheirReferences) {
   EXPECT_EQ(FindToken(p, "Counter", 2)->FObject->FParent->Name(), "P");
   EXPECT_EQ(FindToken(u, "Tick", 3)->FObject->FParent->Name(), "initialization");
   EXPECT_EQ(FindToken(u, "Tick", 4)->FObject->FParent->Name(), "finalization");
-  // The main block's statements hang below its `begin`.
-  TkvPasToken* begin = FindToken(p, "begin", 2);
+  // The main block's statements hang below its `begin`; the section the
+  // first `begin` opens still runs to the program's end.
+  TkvPasToken* begin = FindToken(p, "begin", 3);
   EXPECT_TRUE(begin->isParent);
   EXPECT_EQ(FindToken(p, "Nowhere")->Owner(), begin);
+  EXPECT_EQ(p->FImplementation->token->EndToken(), FindToken(p, "end", 3));
 }
 
 TEST_F(ResolutionTest, BrokenMainBlocksFinish) {

@@ -266,7 +266,10 @@ TkvPasToken* TkvUnitParser::Parse_Program(TkvPasToken* token) {
     ParseInterface();
     if (FFile.FImplementation) ParseImplementation();
     LoadUsedUnits(true);
-    ParseStatementPart(MainBlockBegin(headerEnd, unitEnd), nullptr,
+    TkvPasToken* mainBegin = MainBlockBegin(headerEnd, unitEnd);
+    if (FFile.FImplementation && FFile.FImplementation->token != mainBegin)
+      ParseFirstRoutineBody(FFile.FImplementation->token);
+    ParseStatementPart(mainBegin, nullptr,
                        FFile.FUnit ? std::string_view(FFile.FUnit->Name()) : "begin");
     return unitEnd;
   } catch (const std::exception& e) {
@@ -340,6 +343,28 @@ void TkvUnitParser::ParseStatementPart(TkvPasToken* aSection, TkvPasToken* aStop
   TkvPasProcedure* raw = scope.get();
   FFile.FStatementParts.push_back(std::move(scope));
   TkvBodyParser(FFile).ParseImpl_StatementPart(aSection, aStop, raw);
+}
+
+void TkvUnitParser::ParseFirstRoutineBody(TkvPasToken* aBegin) {
+  if (!aBegin || !FFile.FInterface || IsHalted()) return;
+  // The routine whose heading is the last one before that `begin`.
+  TkvPasBaseCode* routine = nullptr;
+  auto take = [&](auto& aList) {
+    for (size_t i = 0; i < aList.Count(); ++i) {
+      TkvPasBaseCode* r = aList[i];
+      if (r->token && r->token->Index() < aBegin->Index() &&
+          (!routine || r->token->Index() > routine->token->Index()))
+        routine = r;
+    }
+  };
+  take(FFile.FInterface->ProcList);
+  take(FFile.FInterface->FuncList);
+  if (!routine) return;
+  // The walk ends the block at the routine's `end`; the section it opens
+  // still runs to the end of the program.
+  TkvPasToken* sectionEnd = aBegin->EndToken();
+  TkvBodyParser(FFile).ParseImpl_StatementPart(aBegin, nullptr, routine);
+  aBegin->SetEndToken(sectionEnd);
 }
 
 TkvPasToken* TkvUnitParser::MainBlockBegin(TkvPasToken* aHeaderEnd, TkvPasToken* aUnitEnd) {

@@ -49,6 +49,10 @@ class TkvUnitParser : public TkvFileStage {
   // Reads a statement part outside routines (up to `aStop`, not read) with
   // a scope object of its own named `aName`, which the file keeps.
   void ParseStatementPart(TkvPasToken* aSection, TkvPasToken* aStop, std::string_view aName);
+  // A program's first `begin` opens its implementation section; when it is
+  // not the main block's, it is the body of the routine declared last
+  // before it, which the section's walk does not read as a body.
+  void ParseFirstRoutineBody(TkvPasToken* aBegin);
   // The `begin` of a program's main block: the one the final `end.` closes.
   TkvPasToken* MainBlockBegin(TkvPasToken* aHeaderEnd, TkvPasToken* aUnitEnd);
 };
