@@ -172,41 +172,54 @@ QVariant TkvLinesModel::headerData(int aSection, Qt::Orientation aOrientation, i
   return LineNumHeader(aSection, aOrientation, aRole);
 }
 
-// ---- Tree view ----
+// ---- Tree models ----
 
-TkvCodeTreeModel::TkvCodeTreeModel(const TkvCodeTree* aTree, QObject* aParent)
-    : QAbstractItemModel(aParent), FTree(aTree) {}
+template <class TNode>
+TkvNodeTreeModel<TNode>::TkvNodeTreeModel(const TNode* aRoot, QObject* aParent)
+    : QAbstractItemModel(aParent), FRoot(aRoot) {}
 
-const TkvCodeTreeNode* TkvCodeTreeModel::Node(const QModelIndex& aIndex) const {
-  return aIndex.isValid() ? static_cast<const TkvCodeTreeNode*>(aIndex.internalPointer())
-                          : &FTree->Root();
+template <class TNode>
+const TNode* TkvNodeTreeModel<TNode>::Node(const QModelIndex& aIndex) const {
+  return aIndex.isValid() ? static_cast<const TNode*>(aIndex.internalPointer()) : FRoot;
 }
 
-QModelIndex TkvCodeTreeModel::index(int aRow, int aColumn, const QModelIndex& aParent) const {
-  const TkvCodeTreeNode* parent = Node(aParent);
+template <class TNode>
+QModelIndex TkvNodeTreeModel<TNode>::index(int aRow, int aColumn,
+                                           const QModelIndex& aParent) const {
+  const TNode* parent = Node(aParent);
   if (aRow < 0 || size_t(aRow) >= parent->Children.size() || aColumn < 0 || aColumn > 1) return {};
-  return createIndex(aRow, aColumn, parent->Children[size_t(aRow)]);
+  return createIndex(aRow, aColumn, &*parent->Children[size_t(aRow)]);
 }
 
-QModelIndex TkvCodeTreeModel::parent(const QModelIndex& aIndex) const {
-  if (!aIndex.isValid()) return {};
-  const TkvCodeTreeNode* parent = Node(aIndex)->Parent;
-  return parent && parent != &FTree->Root() ? IndexOf(parent) : QModelIndex();
+template <class TNode>
+QModelIndex TkvNodeTreeModel<TNode>::parent(const QModelIndex& aIndex) const {
+  return aIndex.isValid() ? IndexOf(Node(aIndex)->Parent) : QModelIndex();
 }
 
-QModelIndex TkvCodeTreeModel::IndexOf(const TkvCodeTreeNode* aNode) const {
-  if (!aNode || aNode == &FTree->Root()) return {};
-  return createIndex(aNode->Row, 0, const_cast<TkvCodeTreeNode*>(aNode));
+template <class TNode>
+QModelIndex TkvNodeTreeModel<TNode>::IndexOf(const TNode* aNode) const {
+  if (!aNode || aNode == FRoot) return {};
+  return createIndex(aNode->Row, 0, aNode);
 }
 
-int TkvCodeTreeModel::rowCount(const QModelIndex& aParent) const {
+template <class TNode>
+int TkvNodeTreeModel<TNode>::rowCount(const QModelIndex& aParent) const {
   if (aParent.column() > 0) return 0;
   return int(Node(aParent)->Children.size());
 }
 
-int TkvCodeTreeModel::columnCount(const QModelIndex&) const {
+template <class TNode>
+int TkvNodeTreeModel<TNode>::columnCount(const QModelIndex&) const {
   return 2;
 }
+
+template class TkvNodeTreeModel<TkvCodeTreeNode>;
+template class TkvNodeTreeModel<TkvExpNode>;
+
+// ---- Tree view ----
+
+TkvCodeTreeModel::TkvCodeTreeModel(const TkvCodeTree* aTree, QObject* aParent)
+    : TkvNodeTreeModel(&aTree->Root(), aParent) {}
 
 QVariant TkvCodeTreeModel::data(const QModelIndex& aIndex, int aRole) const {
   if (!aIndex.isValid()) return {};
@@ -231,33 +244,7 @@ QVariant TkvCodeTreeModel::headerData(int aSection, Qt::Orientation aOrientation
 // ---- Explorers ----
 
 TkvExplorerModel::TkvExplorerModel(const TkvExpNode* aRoot, QObject* aParent)
-    : QAbstractItemModel(aParent), FRoot(aRoot) {}
-
-const TkvExpNode* TkvExplorerModel::Node(const QModelIndex& aIndex) const {
-  return aIndex.isValid() ? static_cast<const TkvExpNode*>(aIndex.internalPointer()) : FRoot;
-}
-
-QModelIndex TkvExplorerModel::index(int aRow, int aColumn, const QModelIndex& aParent) const {
-  const TkvExpNode* parent = Node(aParent);
-  if (aRow < 0 || size_t(aRow) >= parent->Children.size() || aColumn < 0 || aColumn > 1) return {};
-  return createIndex(aRow, aColumn, parent->Children[size_t(aRow)].get());
-}
-
-QModelIndex TkvExplorerModel::parent(const QModelIndex& aIndex) const {
-  if (!aIndex.isValid()) return {};
-  const TkvExpNode* parent = Node(aIndex)->Parent;
-  if (!parent || parent == FRoot) return {};
-  return createIndex(parent->Row, 0, const_cast<TkvExpNode*>(parent));
-}
-
-int TkvExplorerModel::rowCount(const QModelIndex& aParent) const {
-  if (aParent.column() > 0) return 0;
-  return int(Node(aParent)->Children.size());
-}
-
-int TkvExplorerModel::columnCount(const QModelIndex&) const {
-  return 2;
-}
+    : TkvNodeTreeModel(aRoot, aParent) {}
 
 QColor TkvExplorerModel::LevelColour(int aLevel) {
   switch (aLevel) {

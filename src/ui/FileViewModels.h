@@ -96,42 +96,45 @@ class TkvLinesModel : public QAbstractTableModel {
   int FCount;
 };
 
-// The Tree view: the rows of a TkvCodeTree, which must outlive the model.
-class TkvCodeTreeModel : public QAbstractItemModel {
+// The index plumbing of a read-only two-column tree model over nodes that
+// know their parent, their row and their children; the nodes must outlive
+// the model. Made for TkvCodeTreeNode and TkvExpNode.
+template <class TNode>
+class TkvNodeTreeModel : public QAbstractItemModel {
  public:
-  TkvCodeTreeModel(const TkvCodeTree* aTree, QObject* aParent);
-
   QModelIndex index(int aRow, int aColumn, const QModelIndex& aParent = {}) const override;
   QModelIndex parent(const QModelIndex& aIndex) const override;
   int rowCount(const QModelIndex& aParent = {}) const override;
   int columnCount(const QModelIndex& aParent = {}) const override;
-  QVariant data(const QModelIndex& aIndex, int aRole) const override;
-  QVariant headerData(int aSection, Qt::Orientation aOrientation, int aRole) const override;
-  QModelIndex IndexOf(const TkvCodeTreeNode* aNode) const;
+  QModelIndex IndexOf(const TNode* aNode) const;
+
+ protected:
+  TkvNodeTreeModel(const TNode* aRoot, QObject* aParent);
+  const TNode* Node(const QModelIndex& aIndex) const;
 
  private:
-  const TkvCodeTreeNode* Node(const QModelIndex& aIndex) const;
-  const TkvCodeTree* FTree;
+  const TNode* FRoot;
+};
+
+// The Tree view: the rows of a TkvCodeTree, which must outlive the model.
+class TkvCodeTreeModel : public TkvNodeTreeModel<TkvCodeTreeNode> {
+ public:
+  TkvCodeTreeModel(const TkvCodeTree* aTree, QObject* aParent);
+
+  QVariant data(const QModelIndex& aIndex, int aRole) const override;
+  QVariant headerData(int aSection, Qt::Orientation aOrientation, int aRole) const override;
 };
 
 // An explorer page: the rows of a TkvExpNode tree, which must outlive the
 // model; "Line Num" in navy, the text in the colour of its level.
-class TkvExplorerModel : public QAbstractItemModel {
+class TkvExplorerModel : public TkvNodeTreeModel<TkvExpNode> {
  public:
   TkvExplorerModel(const TkvExpNode* aRoot, QObject* aParent);
 
-  QModelIndex index(int aRow, int aColumn, const QModelIndex& aParent = {}) const override;
-  QModelIndex parent(const QModelIndex& aIndex) const override;
-  int rowCount(const QModelIndex& aParent = {}) const override;
-  int columnCount(const QModelIndex& aParent = {}) const override;
   QVariant data(const QModelIndex& aIndex, int aRole) const override;
   QVariant headerData(int aSection, Qt::Orientation aOrientation, int aRole) const override;
 
   static QColor LevelColour(int aLevel);
-
- private:
-  const TkvExpNode* Node(const QModelIndex& aIndex) const;
-  const TkvExpNode* FRoot;
 };
 
 // Draws a line row: the line number, then the tokens one after another in
