@@ -6,37 +6,34 @@ namespace korvane {
 
 namespace {
 
+// Makes an object of `aPool` standing on `aToken`, named by its text, and
+// counts it in `aCount`.
 template <class T>
-void Fill(T* aObject, TkvPasToken* aToken) {
-  aObject->FName = aToken->Text();
-  aObject->token = aToken;
-  aToken->FObject = aObject;
+T* Place(TkvObjectPool<T>& aPool, size_t& aCount, TkvPasBaseObject* aParent, TkvPasFile* aFile,
+         TkvPasToken* aToken) {
+  T* made = aPool.Make(aParent, aFile);
+  ++aCount;
+  made->FName = aToken->Text();
+  made->token = aToken;
+  aToken->FObject = made;
+  return made;
 }
 
 }  // namespace
 
 TkvPasBaseObject* TkvCodeObjects::NewObject(TkvPasBaseObject* aParent, TkvPasFile* aFile,
                                             TkvPasToken* aToken) {
-  TkvPasBaseObject* made = FObjects.Make(aParent, aFile);
-  ++FObjectCount;
-  Fill(made, aToken);
-  return made;
+  return Place(FObjects, FObjectCount, aParent, aFile, aToken);
 }
 
 TkvPasReservedWord* TkvCodeObjects::NewWord(TkvPasBaseObject* aParent, TkvPasFile* aFile,
                                             TkvPasToken* aToken) {
-  TkvPasReservedWord* made = FWords.Make(aParent, aFile);
-  ++FWordCount;
-  Fill(made, aToken);
-  return made;
+  return Place(FWords, FWordCount, aParent, aFile, aToken);
 }
 
 TkvPasData* TkvCodeObjects::NewData(TkvPasBaseObject* aParent, TkvPasFile* aFile,
                                     TkvPasToken* aToken) {
-  TkvPasData* made = FData.Make(aParent, aFile);
-  ++FDataCount;
-  Fill(made, aToken);
-  return made;
+  return Place(FData, FDataCount, aParent, aFile, aToken);
 }
 
 TkvPasData* TkvCodeObjects::DataEntry(TkvPasFile& aFile, const TkvPasData& aOccurrence) {
