@@ -104,6 +104,23 @@ void CoreTest::SetUp() {
   run_ = std::make_unique<TkvRun>();
 }
 
+TkvPasFile* CoreTest::ParseProject(const std::string& rel, const std::string& text,
+                                   const std::function<void(TkvPasFile&)>& configure) {
+  const std::string path = dir().Write(rel, text);
+  TkvPasFile* f = TkvPasFile::Create(run(), path, display());
+  f->IsProjectFile = true;
+  f->IsMainFile = true;
+  f->ProjectBaseFolder = ExtractFilePath(path);
+  f->FLoadUses = true;
+  f->FSearchPath = {(dir().path() / "lib").string()};
+  f->FSystemSearchPath = {(dir().path() / "sys").string()};
+  f->FTempDir = (dir().path() / "temp").string();
+  if (configure) configure(*f);
+  f->LoadFile(path);
+  f->Parse();
+  return f;
+}
+
 void CoreTest::TearDown() {
   run_.reset();
   display_.reset();

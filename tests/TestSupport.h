@@ -70,6 +70,11 @@ class CoreTest : public ::testing::Test {
   TKVDisplay* display() { return display_.get(); }
   TkvRun& run() { return *run_; }
   const TempDir& dir() { return *dir_; }
+  // Writes `text` as the project file `rel` of the temp folder and parses it
+  // as an analysis does, with lib/ as library path, sys/ as system path and
+  // temp/ for the outside tools; `configure` sets further options first.
+  TkvPasFile* ParseProject(const std::string& rel, const std::string& text,
+                           const std::function<void(TkvPasFile&)>& configure = {});
 
  private:
   std::filesystem::path savedCwd_;

@@ -47,19 +47,8 @@ class FileReportsTest : public test::CoreTest {
 
   // Analyses a project as the driver does, with its project row in vstUnits.
   TkvPasFile* Analyze(const std::string& rel, const std::string& text) {
-    const std::string path = dir().Write(rel, text);
-    AddProjectRow(path);
-    TkvPasFile* f = TkvPasFile::Create(run(), path, display());
-    f->IsProjectFile = true;
-    f->IsMainFile = true;
-    f->ProjectBaseFolder = ExtractFilePath(path);
-    f->FLoadUses = true;
-    f->FSearchPath = {Path("lib")};
-    f->FSystemSearchPath = {Path("sys")};
-    f->FTempDir = Path("temp");
-    f->LoadFile(path);
-    f->Parse();
-    return f;
+    AddProjectRow(Path(rel));
+    return ParseProject(rel, text);
   }
   void AddProjectRow(const std::string& path) {
     TkvReportRow* row = AddParentToTreeList(reports.vstUnits, nullptr, path, 4);

@@ -27,21 +27,11 @@ class BodiesTest : public test::CoreTest {
     dir().Write("kvdefs.ini", "");
     fs::create_directories(dir().path() / "temp");
   }
-  std::string Path(const std::string& rel) { return (dir().path() / rel).string(); }
   TkvPasFile* Project(const std::string& text) {
-    std::string path = dir().Write("app/P.dpr", text);
-    TkvPasFile* f = TkvPasFile::Create(run(), path, display());
-    f->IsProjectFile = true;
-    f->IsMainFile = true;
-    f->ProjectBaseFolder = ExtractFilePath(path);
-    f->FLinkRef = f->FLoadUses = f->FLoadInclude = true;
-    f->FOwnRef = ownRef;
-    f->FSearchPath = {Path("lib")};
-    f->FSystemSearchPath = {Path("sys")};
-    f->FTempDir = Path("temp");
-    f->LoadFile(path);
-    f->Parse();
-    return f;
+    return ParseProject("app/P.dpr", text, [this](TkvPasFile& f) {
+      f.FLinkRef = f.FLoadInclude = true;
+      f.FOwnRef = ownRef;
+    });
   }
   // A project that uses the unit app/U.pas made of these parts.
   TkvPasFile* UnitU(const std::string& intf, const std::string& impl) {

@@ -30,26 +30,17 @@ class ResolutionTest : public test::CoreTest {
                 "procedure Inc(var X: Integer);\nimplementation\nprocedure Inc(var X: Integer);\n"
                 "begin\nend;\nend.\n");
   }
-  std::string Path(const std::string& rel) { return (dir().path() / rel).string(); }
   static std::string Unit(const std::string& name, const std::string& intf,
                           const std::string& impl = "") {
     return "unit " + name + ";\ninterface\n" + intf + "\nimplementation\n" + impl + "\nend.\n";
   }
   TkvPasFile* Project(const std::string& uses, const std::string& rest = "begin\nend.\n") {
-    std::string path = dir().Write("app/P.dpr", "program P;\nuses " + uses + ";\n" + rest);
-    TkvPasFile* f = TkvPasFile::Create(run(), path, display());
-    f->IsProjectFile = true;
-    f->IsMainFile = true;
-    f->ProjectBaseFolder = ExtractFilePath(path);
-    f->FLinkRef = f->FLoadUses = f->FLoadInclude = true;
-    f->FOwnRef = ownRef;
-    f->FRefAll = refAll;
-    f->FSearchPath = {Path("lib")};
-    f->FSystemSearchPath = {Path("sys")};
-    f->FTempDir = Path("temp");
-    f->LoadFile(path);
-    f->Parse();
-    return f;
+    return ParseProject("app/P.dpr", "program P;\nuses " + uses + ";\n" + rest,
+                        [this](TkvPasFile& f) {
+                          f.FLinkRef = f.FLoadInclude = true;
+                          f.FOwnRef = ownRef;
+                          f.FRefAll = refAll;
+                        });
   }
   TkvPasFile* File(const std::string& unitName) {
     for (const auto& f : run().GlobalUnitList)
