@@ -209,9 +209,9 @@ void TkvPasFile::LoadFile(const std::string& fname) {
 }
 
 std::string_view TkvPasFile::ReadIncludeText(const std::string& path) {
-  std::string_view text = ReadWholeFile(path, FStore.text);
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") return text.substr(3);
-  if (std::string utf8; DecodeUtf16(text, utf8)) return {FStore.text.Store(utf8), utf8.size()};
+  std::string converted;
+  const std::string_view text = MarkedText(ReadWholeFile(path, FStore.text), converted);
+  if (text.data() == converted.data()) return {FStore.text.Store(converted), converted.size()};
   return text;
 }
 

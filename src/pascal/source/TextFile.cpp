@@ -74,9 +74,16 @@ std::string ReadTextFile(const std::string& path) {
     bytes.resize(size_t(in.gcount()));
   }
   if (in.bad()) throw KvError("Cannot Read File " + path);
-  std::string_view v(bytes);
-  if (v.substr(0, 3) == "\xEF\xBB\xBF") return bytes.substr(3);
-  if (std::string utf8; DecodeUtf16(v, utf8)) return utf8;
+  std::string converted;
+  const std::string_view text = MarkedText(bytes, converted);
+  if (text.data() == converted.data()) return converted;
+  bytes.erase(0, size_t(text.data() - bytes.data()));  // the byte-order mark
+  return bytes;
+}
+
+std::string_view MarkedText(std::string_view bytes, std::string& converted) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return bytes.substr(3);
+  if (DecodeUtf16(bytes, converted)) return converted;
   return bytes;
 }
 

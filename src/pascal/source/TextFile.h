@@ -15,6 +15,10 @@ std::string ReadTextFile(const std::string& path);
 // without the mark, in `utf8`, and true. Otherwise false.
 bool DecodeUtf16(std::string_view bytes, std::string& utf8);
 
+// The text of `bytes` as ReadTextFile gives it: without a UTF-8 byte-order
+// mark, or UTF-16 converted into `converted`, which the result then views.
+std::string_view MarkedText(std::string_view bytes, std::string& converted);
+
 // Splits at CR LF, LF or CR; a final line end does not start another line.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
