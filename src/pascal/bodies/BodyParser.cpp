@@ -89,6 +89,8 @@ struct TkvBodyParser::TkvBodyState {
   bool External = false;
   bool Forward = false;
   bool Done = false;
+  // The owner's span is already known (a section's), so its end stays.
+  bool KeepsOwnerEnd = false;
   // Whether the current token was stepped past by its rule already.
   bool Moved = false;
   std::vector<TkvPasWith> Withs;
@@ -294,6 +296,7 @@ TkvPasToken* TkvBodyParser::ParseImpl_StatementPart(TkvPasToken* aSection, TkvPa
   try {
     if (!aSection || !aScope) Fail("Invalid Token!");
     MakeHead(aSection);
+    s.KeepsOwnerEnd = aSection->EndToken() != nullptr;
     s.Current = NextAnyToken(aSection);
     WalkBody(s);
     return s.Current;
@@ -427,7 +430,7 @@ void TkvBodyParser::ReadStatementWord(TkvBodyState& s) {
     }
     CloseHead(s);
     if (s.Level <= 0) {
-      s.Owner->SetEndToken(s.Current);
+      if (!s.KeepsOwnerEnd) s.Owner->SetEndToken(s.Current);
       Trace("ParseImpl_CodeBody: End");
       s.Done = true;
     }

@@ -33,7 +33,8 @@ class TkvBodyParser : public TkvDeclarationParser {
   // The statements of a part that is no routine (a program's main block,
   // a unit's initialization or finalization part), read as a routine's
   // statement part whose `begin` is `aSection`, in the scope of `aScope`,
-  // up to `aStop` (not read) or the closing `end`.
+  // up to `aStop` (not read) or the closing `end`. A section token keeps
+  // the end it has.
   TkvPasToken* ParseImpl_StatementPart(TkvPasToken* aSection, TkvPasToken* aStop,
                                        TkvPasBaseCode* aScope);
   TkvPasToken* Parse_AnonymousProc(TkvPasToken* StartToken, TkvPasProcList* aProcList);

@@ -359,12 +359,7 @@ void TkvUnitParser::ParseFirstRoutineBody(TkvPasToken* aBegin) {
   };
   take(FFile.FInterface->ProcList);
   take(FFile.FInterface->FuncList);
-  if (!routine) return;
-  // The walk ends the block at the routine's `end`; the section it opens
-  // still runs to the end of the program.
-  TkvPasToken* sectionEnd = aBegin->EndToken();
-  TkvBodyParser(FFile).ParseImpl_StatementPart(aBegin, nullptr, routine);
-  aBegin->SetEndToken(sectionEnd);
+  if (routine) TkvBodyParser(FFile).ParseImpl_StatementPart(aBegin, nullptr, routine);
 }
 
 TkvPasToken* TkvUnitParser::MainBlockBegin(TkvPasToken* aHeaderEnd, TkvPasToken* aUnitEnd) {
