@@ -126,12 +126,20 @@ int main(int argc, char** argv) {
     words += f->CodeObjects->WordCount();
     data += f->CodeObjects->DataCount();
   }
+  // Identifiers of code that resolution met, and those it found no
+  // declaration for (unresolved, or resolved to an undefined record).
+  size_t codeNames = 0, unresolved = 0;
   for (const auto& f : run.GlobalUnitList)
     for (TkvPasLine* line : f->Lines)
-      for (TkvPasToken& t : *line)
-        if (t.FObject && t.FObject->Kind() == TkvObjectKind::BaseObject &&
-            t.FObject->FName.size() > 15)
-          ++longNames;
+      for (TkvPasToken& t : *line) {
+        if (!t.FObject || t.FObject->Kind() != TkvObjectKind::BaseObject) continue;
+        if (t.FObject->FName.size() > 15) ++longNames;
+        if (t.TType != tt::Ident) continue;
+        ++codeNames;
+        const TkvPasBaseObject* source = t.FObject->SourceObject;
+        if (!source || (!source->FFile && !source->FParent && source->FType == "Undefined"))
+          ++unresolved;
+      }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const double userSeconds = double(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6;
@@ -145,6 +153,8 @@ int main(int argc, char** argv) {
       "bytes_per_referring_object=%zu names_on_heap=%zu\n",
       referrers, words, data, run.GlobalUndefList ? run.GlobalUndefList->Count() : size_t(0),
       sizeof(TkvPasBaseObject), longNames);
+  std::printf("code_identifiers=%zu unresolved=%zu unresolved_share=%.2f%%\n", codeNames,
+              unresolved, codeNames ? 100.0 * double(unresolved) / double(codeNames) : 0.0);
   // The CPU figures cover the whole run so far, the look-up pass included.
   std::printf(
       "unit_files_mb=%.1f source_mb=%.1f user_seconds=%.2f system_seconds=%.2f "

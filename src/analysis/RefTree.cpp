@@ -24,7 +24,9 @@ std::string UseLineText(const TkvPasBaseObject* aRef, bool aTrim) {
   const TkvPasLine* line = LineOf(aRef);
   if (!line) return LineRowText(0, "");
   std::string_view text = line->FullTextView();
-  return LineRowText(line->LineNum + 1, aTrim ? TrimView(text) : text);
+  const std::string label =
+      line->FFile ? line->FFile->LineLabel(line) : std::to_string(line->LineNum + 1);
+  return LineRowText(label, aTrim ? TrimView(text) : text);
 }
 
 std::string FileNameOf(const TkvPasFile* aFile) {
@@ -55,8 +57,12 @@ std::string MissSuffix(const TMissNodeRec& aRec) {
 }
 
 std::string LineRowText(int32_t aLineNum, std::string_view aText) {
+  return LineRowText(std::to_string(aLineNum), aText);
+}
+
+std::string LineRowText(std::string_view aLabel, std::string_view aText) {
   std::string s = "[";
-  s += std::to_string(aLineNum);
+  s.append(aLabel);
   s += "] ";
   s.append(aText);
   return s;

@@ -72,6 +72,8 @@ std::string MissSuffix(const TMissNodeRec& aRec);
 
 // "[%d] %s": a line number counted from 1 and the line's text.
 std::string LineRowText(int32_t aLineNum, std::string_view aText);
+// The same with the line named by its label ("28", "Version.inc:3").
+std::string LineRowText(std::string_view aLabel, std::string_view aText);
 
 // Finds the first direct child of a row by a key, in O(1): each index
 // remembers the first child added under a parent with a key.

@@ -71,7 +71,8 @@ bool ExploreSource(const std::string& name, const ExploreOptions& options, TKVDi
   return true;
 }
 
-// The analysed file `name` names: the same path, or else the same file name.
+}  // namespace
+
 TkvPasFile* AnalysedFile(TkvRun& run, const std::string& name) {
   for (const auto& file : run.GlobalUnitList)
     if (file->FileName == name) return file.get();
@@ -80,8 +81,6 @@ TkvPasFile* AnalysedFile(TkvRun& run, const std::string& name) {
     if (SameText(ExtractFileName(file->FileName), wanted)) return file.get();
   return nullptr;
 }
-
-}  // namespace
 
 int RunExploreProjectCommand(const std::vector<std::string>& files, AnalyzeOptions options,
                              TKVDisplay* display, std::FILE* out, std::FILE* err) {

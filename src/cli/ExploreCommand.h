@@ -7,6 +7,12 @@
 namespace korvane {
 
 class TKVDisplay;
+class TkvPasFile;
+class TkvRun;
+
+// The analysed file `name` names: the same path, or else the same file name
+// blind to case.
+TkvPasFile* AnalysedFile(TkvRun& run, const std::string& name);
 
 // How `explore` reads source files: as the analysis does, with the
 // definitions file and search paths given, and used units only on request.

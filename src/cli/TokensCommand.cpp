@@ -26,7 +26,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
 void WriteTokenDump(const TkvPasFile& file, bool withIgnored, std::FILE* out) {
   std::string buf;
   for (const TkvPasLine* line : file.Lines) {
-    std::string lineNo = std::to_string(line->LineNum + 1);
+    std::string lineNo = file.LineLabel(line);
     for (const TkvPasToken& t : *line) {
       buf += lineNo;
       buf += '\t';

@@ -14,6 +14,7 @@
 #include "cli/ExploreCommand.h"
 #include "cli/TokensCommand.h"
 #include "cli/ViewCommand.h"
+#include "cli/XrefCommand.h"
 #include "log/HeapPages.h"
 #include "log/KvDisplay.h"
 #include "log/KvError.h"
@@ -194,6 +195,18 @@ int main(int argc, char** argv) {
                    "A file, NAME:TYPE:OBJECTTYPE, a name, TEXT:KIND or NAME:KIND by page")
       ->required();
 
+  korvane::XrefOptions xrefOptions;
+  AnalysisArgs xrefArgs;
+  CLI::App* xref = app.add_subcommand(
+      "xref", "Analyse a project and print every identifier occurrence with its declaration");
+  xref->add_option("--project", xrefArgs.options.project, "Project file (.dpr, .dpk, .pas)")
+      ->required();
+  AddAnalysisOptions(xref, xrefArgs, logLevel);
+  xref->add_option("--format", xrefOptions.format, "Output format: tsv (default) or json")
+      ->check(CLI::IsMember(korvane::XrefFormatNames()));
+  xref->add_option("FILE", xrefOptions.files,
+                   "Analysed files to print (default: every analysed source file)");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -206,6 +219,10 @@ int main(int argc, char** argv) {
   if (!defsFile.empty()) tokenOptions.definitionsFile = AbsolutePaths({defsFile})[0];
   if (*analyze) FinishAnalysisOptions(analyzeArgs);
   if (*view) FinishAnalysisOptions(viewArgs);
+  if (*xref) {
+    FinishAnalysisOptions(xrefArgs);
+    xrefOptions.files = AbsolutePaths(xrefOptions.files);
+  }
   if (*explore) {
     exploreFiles = AbsolutePaths(exploreFiles);
     exploreOptions.searchPath = AbsolutePaths(SplitPathList(exploreSearchPath));
@@ -245,6 +262,10 @@ int main(int argc, char** argv) {
   if (*view) {
     viewOptions.analysis = viewArgs.options;
     return korvane::RunViewCommand(viewOptions, kv->KVDisplay(), stdout, stderr);
+  }
+  if (*xref) {
+    xrefOptions.analysis = xrefArgs.options;
+    return korvane::RunXrefCommand(xrefOptions, kv->KVDisplay(), stdout, stderr);
   }
   if (*analyze) return korvane::RunAnalyzeCommand(analyzeOptions, kv->KVDisplay(), stdout, stderr);
   return 2;

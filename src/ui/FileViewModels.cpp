@@ -148,12 +148,21 @@ int TkvLinesModel::columnCount(const QModelIndex&) const {
   return 2;
 }
 
+QString LineLabel(const TkvPasLine* aLine) {
+  if (!aLine) return {};
+  if (!aLine->FFile) return QString::number(aLine->LineNum + 1);
+  return QString::fromStdString(aLine->FFile->LineLabel(aLine));
+}
+
 QVariant TkvLinesModel::data(const QModelIndex& aIndex, int aRole) const {
   if (!aIndex.isValid()) return {};
   const int row = aIndex.row();
   switch (aRole) {
     case Qt::DisplayRole:
-      if (aIndex.column() == 0) return row + 1;
+      if (aIndex.column() == 0) {
+        if (const TkvPasLine* line = PasLine(row)) return LineLabel(line);
+        return row + 1;
+      }
       if (const TkvPasLine* line = PasLine(row)) return TokenText(line->FullTextView());
       if (const TkvDFMLine* line = DFMLine(row)) return QString::fromStdString(line->FullText());
       return {};
@@ -226,7 +235,7 @@ QVariant TkvCodeTreeModel::data(const QModelIndex& aIndex, int aRole) const {
   const TkvCodeTreeNode* node = Node(aIndex);
   switch (aRole) {
     case Qt::DisplayRole:
-      return aIndex.column() == 0 ? QVariant(node->LineNum + 1)
+      return aIndex.column() == 0 ? QVariant(LineLabel(node->Line))
                                   : QVariant(QString::fromStdString(node->Line->Text()));
     case PasLineRole:
       return quintptr(node->Line);
@@ -267,7 +276,7 @@ QVariant TkvExplorerModel::data(const QModelIndex& aIndex, int aRole) const {
   switch (aRole) {
     case Qt::DisplayRole:
       if (!lineColumn) return QString::fromStdString(rec.Text);
-      return rec.Line ? QVariant(QString::number(rec.Line->LineNum + 1)) : QVariant(QString());
+      return rec.Line ? QVariant(LineLabel(rec.Line)) : QVariant(QString());
     case Qt::ForegroundRole:
       return lineColumn ? QColor(0, 0, 128) : LevelColour(rec.Level);
     case Qt::FontRole:
@@ -323,7 +332,7 @@ void TkvLineDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOpt
     aPainter->setFont(FFont);
     aPainter->setPen(black ? QColor(Qt::black) : LineNumColour());
     aPainter->drawText(r.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                       QString::number(aIndex.data(LineNumRole).toInt() + 1));
+                       aIndex.data(Qt::DisplayRole).toString());
     aPainter->restore();
     return;
   }

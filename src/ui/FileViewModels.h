@@ -25,6 +25,10 @@ class TkvDFMToken;
 class TkvPasLine;
 class TkvPasToken;
 
+// The line number a user sees for a line of a source file: its line on
+// disk, with the include file's name for a line read from one.
+QString LineLabel(const TkvPasLine* aLine);
+
 // The roles the line views use to reach the model's line behind a row.
 enum TkvLineRole {
   PasLineRole = Qt::UserRole + 1,  // const TkvPasLine* as quintptr, or 0

@@ -113,7 +113,7 @@ void TkvRefDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOpti
   const auto* own =
       reinterpret_cast<const TkvPasToken*>(aIndex.data(RefLineTokenRole).value<quintptr>());
   if (own) {
-    run.Draw(QStringLiteral("[%1] ").arg(own->Line->LineNum + 1), pen(Qt::gray), false);
+    run.Draw(QStringLiteral("[%1] ").arg(LineLabel(own->Line)), pen(Qt::gray), false);
     bool first = true;
     for (const TkvPasToken& t : *own->Line) {
       if (run.Full()) break;

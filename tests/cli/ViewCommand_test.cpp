@@ -44,25 +44,25 @@ TEST_F(ViewCommandTest, PagesOfTheSampleInTheExportForm) {
       // The top row shows the name as asked.
       {"missing", "missingunit", "missingunit\n    " + kExamples + "/Sample/Greetings.dpr\n"},
       // A file by its name or by its path.
-      // The main block's uses, listed under the program (the include
-      // file's lines come before them).
+      // The main block's uses, listed under the program, at their lines on
+      // disk (the include file's lines do not shift them).
       {"dependencies", "greetings.DPR",
        "Greetings\n"
        "    System.SysUtils\n"
        "    Greeting\n"
        "        [Greeting.pas]  [Class] Greeting.TGreeter\n"
        "            Greetings\n"
-       "                [28]   G := TGreeter.Create;\n"
-       "                [28]   G := TGreeter.Create;\n"
-       "                [30]     WriteLn(G.Greet(Shout(SampleVersion)));\n"
-       "                [32]     G.Free;\n"
+       "                [22]   G := TGreeter.Create;\n"
+       "                [22]   G := TGreeter.Create;\n"
+       "                [24]     WriteLn(G.Greet(Shout(SampleVersion)));\n"
+       "                [26]     G.Free;\n"
        "        [Greeting.pas]  [Function] TGreeter.Greet\n"
        "            G\n"
-       "                [30]     WriteLn(G.Greet(Shout(SampleVersion)));\n"
+       "                [24]     WriteLn(G.Greet(Shout(SampleVersion)));\n"
        "    Helpers\n"
        "        [Helpers.pas]  [Function] Helpers.Shout\n"
        "            Greetings\n"
-       "                [30]     WriteLn(G.Greet(Shout(SampleVersion)));\n"
+       "                [24]     WriteLn(G.Greet(Shout(SampleVersion)));\n"
        "    LibStrings\n"},
       // Helpers calls UpperText; LibStrings' own body uses its parameter
       // and result.

@@ -138,14 +138,13 @@ TEST_F(BodiesTest, WithStatementsEndAtTheirStatement) {
   EXPECT_EQ(SourceOf(u, "Y", 2), u->FInterface->VarList.ItemByName("Y"));
 }
 
-TEST_F(BodiesTest, MembersOfWhatHasNoMembersFallBackToPlainNames) {
+TEST_F(BodiesTest, MembersOfWhatHasNoMembersAreUndefined) {
   TkvPasFile* u =
       UnitU("var Obj, X: Integer;", "procedure P;\nbegin\n  Obj.Method(X).Field := 1;\nend;\n");
   EXPECT_EQ(SourceOf(u, "Obj", 2), u->FInterface->VarList.ItemByName("Obj"));
   EXPECT_EQ(SourceOf(u, "X", 2), u->FInterface->VarList.ItemByName("X"));
-  // Integer has no members and a routine's result type is not followed, so
-  // both names end up undefined, each once: Field's link to Method's object
-  // is no second use of the name Method.
+  // Integer has no members, so Method is undefined, and so is Field, the
+  // member of an undefined name; each once.
   for (const char* name : {"Method", "Field"}) {
     TkvPasBaseObject* record = Undefined(name);
     ASSERT_TRUE(record) << name;

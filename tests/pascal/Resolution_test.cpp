@@ -55,7 +55,7 @@ class ResolutionTest : public test::CoreTest {
   bool refAll = false;
 };
 
-TEST_F(ResolutionTest, ResultMeansTheFunctionsResultOnly) {
+TEST_F(ResolutionTest, ResultMeansTheFunctionsOrOperatorsResult) {
   dir().Write("app/U.pas", Unit("U", "",
                                 "function F: Integer; begin Result := 1; end;\n"
                                 "procedure P; begin Result := 2; end;\n"
@@ -66,22 +66,23 @@ TEST_F(ResolutionTest, ResultMeansTheFunctionsResultOnly) {
   EXPECT_EQ(SourceOf(u, "Result", 1), u->FImplementation->FuncList[0]->ReturnParam.get());
   TkvPasBaseObject* undefined = Undefined("Result");
   ASSERT_TRUE(undefined);
-  EXPECT_EQ(undefined->RefCount(), 2);
+  EXPECT_EQ(undefined->RefCount(), 1);
   EXPECT_EQ(SourceOf(u, "Result", 2), undefined);
-  EXPECT_EQ(SourceOf(u, "Result", 3), undefined);
+  EXPECT_EQ(SourceOf(u, "Result", 3), u->FImplementation->Operators[0]->ReturnParam.get());
 }
 
-TEST_F(ResolutionTest, NestedRoutinesDoNotSeeTheirParentsLocals) {
+TEST_F(ResolutionTest, NestedRoutinesSeeTheirParentsLocals) {
   dir().Write("app/U.pas", Unit("U", "",
                                 "procedure Outer;\nvar Counter: Integer;\n"
                                 "  procedure Inner; begin Counter := 1; end;\n"
                                 "begin Counter := 2; end;\n"));
   Project("U");
   TkvPasFile* u = File("U");
-  TkvPasBaseObject* undefined = Undefined("Counter");
-  ASSERT_TRUE(undefined);
-  EXPECT_EQ(SourceOf(u, "Counter", 2), undefined);
-  EXPECT_EQ(SourceOf(u, "Counter", 3), u->FImplementation->ProcList[0]->VarList[0]);
+  TkvPasBaseObject* counter = u->FImplementation->ProcList[0]->VarList[0];
+  EXPECT_EQ(Undefined("Counter"), nullptr);
+  EXPECT_EQ(SourceOf(u, "Counter", 2), counter);
+  EXPECT_EQ(SourceOf(u, "Counter", 3), counter);
+  EXPECT_EQ(counter->RefCount(), 2);
 }
 
 TEST_F(ResolutionTest, ImplementationUsesWinOverInterfaceUses) {
@@ -145,8 +146,8 @@ TEST_F(ResolutionTest, OwnReferencesNeedOwnRef) {
                                   "procedure Caller; begin Callee; end;\n"));
     Project("U");
     TkvPasFile* u = File("U");
-    // The implementation's own routine is found first.
-    TkvPasBaseObject* callee = u->FImplementation->ProcList[0];
+    // A call of a routine the interface declares counts on that declaration.
+    TkvPasBaseObject* callee = u->FInterface->ProcList[0];
     EXPECT_EQ(SourceOf(u, "Callee", 3), callee);
     EXPECT_EQ(callee->RefCount(), own ? 1 : 0);
   }
@@ -165,10 +166,13 @@ TEST_F(ResolutionTest, QualifiedTypeNamesLookInTheNamedUnit) {
   EXPECT_EQ(types[1]->FObject->SourceObject, run().GlobalSystemFile->FInterface->TypeList[0]);
 }
 
+// The type a set is built on is what a set type names; a reserved word
+// standing as a type links to the word placeholder.
 TEST_F(ResolutionTest, ReservedWordTypesLinkToTheWordPlaceholder) {
-  dir().Write("app/U.pas", Unit("U", "var S: set of Byte;"));
+  dir().Write("app/U.pas", Unit("U", "var S: set of Byte; F: array;"));
   Project("U");
-  EXPECT_EQ(File("U")->FInterface->VarList[0]->FObject->SourceObject, run().SystemWordType);
+  EXPECT_EQ(File("U")->FInterface->VarList[0]->FObject->SourceObject, run().SystemInternalType);
+  EXPECT_EQ(File("U")->FInterface->VarList[1]->FObject->SourceObject, run().SystemWordType);
 }
 
 // Bad input of every kind must end in a finished run.
@@ -189,7 +193,7 @@ TEST_F(ResolutionTest, BrokenBodiesAndLoopsFinish) {
   EXPECT_TRUE(Undefined("Caption"));
 }
 
-TEST_F(ResolutionTest, MethodsFindAncestorMembersOnlyForInterfaceClasses) {
+TEST_F(ResolutionTest, MethodsFindAncestorMembersOfClassesOfEitherSection) {
   dir().Write("lib/Forms.pas", Unit("Forms", "type TForm = class\n  Caption: string;\nend;"));
   dir().Write("app/U.pas",
               Unit("U", "uses Forms;\ntype TForm1 = class(TForm)\n  procedure Show;\nend;",
@@ -206,8 +210,9 @@ TEST_F(ResolutionTest, MethodsFindAncestorMembersOnlyForInterfaceClasses) {
       static_cast<TkvPasClass*>(form->FObject.get())->Members.ItemByName("Caption");
   ASSERT_TRUE(caption);
   EXPECT_EQ(SourceOf(u, "Caption", 1), caption);
-  EXPECT_EQ(caption->RefCount(), 1);
-  EXPECT_EQ(SourceOf(u, "Caption", 2), Undefined("Caption"));
+  EXPECT_EQ(SourceOf(u, "Caption", 2), caption);
+  EXPECT_EQ(caption->RefCount(), 2);
+  EXPECT_EQ(Undefined("Caption"), nullptr);
 }
 
 TEST_F(ResolutionTest, MembersAreLookedUpInTheTypeOfWhatPrecedesTheDot) {
@@ -225,11 +230,27 @@ TEST_F(ResolutionTest, MembersAreLookedUpInTheTypeOfWhatPrecedesTheDot) {
   auto* rec = static_cast<TkvPasRecord*>(u->FInterface->TypeList.ItemByName("TRec")->FObject.get());
   EXPECT_EQ(SourceOf(u, "Method", 3), obj->Functions.ItemByName("Method"));
   EXPECT_EQ(SourceOf(u, "X", 2), u->FInterface->VarList.ItemByName("X"));
-  // A routine's result type is not followed: Field after Method(X) is
-  // undefined, while Obj.Field finds the field.
-  EXPECT_EQ(SourceOf(u, "Field", 2), Undefined("Field"));
+  // Field after Method(X) is looked up in the function's result type.
+  EXPECT_EQ(SourceOf(u, "Field", 2), obj->Members.ItemByName("Field"));
   EXPECT_EQ(SourceOf(u, "Field", 3), obj->Members.ItemByName("Field"));
+  EXPECT_EQ(Undefined("Field"), nullptr);
   EXPECT_EQ(SourceOf(u, "B", 2), rec->Members.ItemByName("B"));
+}
+
+// A member that cannot be found is undefined and no second use of what
+// stands before the dot.
+TEST_F(ResolutionTest, UnresolvedMembersAddNoReferenceToTheirObject) {
+  dir().Write("app/U.pas",
+              Unit("U", "type TObj = class\n  Field: Integer;\nend;\nvar Obj: TObj;",
+                   "procedure P;\nbegin\n  Obj.Missing := 1;\n  Obj.Field := 2;\nend;\n"));
+  Project("U");
+  TkvPasFile* u = File("U");
+  TkvPasBaseObject* obj = u->FInterface->VarList.ItemByName("Obj");
+  EXPECT_EQ(obj->RefCount(), 2);
+  TkvPasBaseObject* missing = Undefined("Missing");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->RefCount(), 1);
+  EXPECT_EQ(SourceOf(u, "Missing"), missing);
 }
 
 // An ancestor loop built by hand (the parser keeps such classes apart by
@@ -278,11 +299,11 @@ TEST_F(ResolutionTest, MainBlockAndUnitSectionsRecordTheirReferences) {
   TkvPasBaseObject* counter = u->FInterface->VarList[0];
   EXPECT_EQ(SourceOf(p, "Tick", 1), tick);
   EXPECT_EQ(SourceOf(p, "Tick", 2), tick);
-  EXPECT_EQ(tick->RefCount(), 2);
+  // With U's own two calls, which count on the interface declaration too.
+  EXPECT_EQ(tick->RefCount(), 4);
   EXPECT_EQ(FindToken(p, "Tick", 1)->FObject->FParent->Name(), "Bump");
   EXPECT_EQ(SourceOf(p, "N", 2), p->FImplementation->FuncList[0]->ParamList[0]);
-  // Inside U the implementation's own routine is found first.
-  EXPECT_EQ(u->FImplementation->ProcList[0]->RefCount(), 2);
+  EXPECT_EQ(u->FImplementation->ProcList[0]->RefCount(), 0);
   EXPECT_EQ(counter->RefCount(), 3);
   EXPECT_EQ(SourceOf(p, "Bump", 2), p->FInterface->ProcList[0]);
   ASSERT_TRUE(Undefined("Nowhere"));

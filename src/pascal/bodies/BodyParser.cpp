@@ -40,9 +40,11 @@ bool IsRoutineKeyword(const TkvPasToken* t) {
          t->Is_operator();
 }
 
-// A reserved word, or an identifier whose text is a directive word.
-bool IsBodyWord(const TkvPasToken* t) {
-  return t->TType == tt::Word || (t->TType == tt::Ident && IsDirectiveKeyword(t->Keyword()));
+// A reserved word, or in a declaration part an identifier whose text is a
+// directive word; in statements a directive word is a name like any other.
+bool IsBodyWord(const TkvPasToken* t, bool aInStatements) {
+  return t->TType == tt::Word ||
+         (!aInStatements && t->TType == tt::Ident && IsDirectiveKeyword(t->Keyword()));
 }
 
 bool OpensBlock(const TkvPasToken* t) {
@@ -51,11 +53,6 @@ bool OpensBlock(const TkvPasToken* t) {
 
 bool Is(const TkvPasBaseObject* o, TkvObjectKind aKind) {
   return o && o->Kind() == aKind;
-}
-
-bool IsContainer(const TkvPasBaseObject* o) {
-  return Is(o, TkvObjectKind::Record) || Is(o, TkvObjectKind::Class) ||
-         Is(o, TkvObjectKind::TypeInterface) || Is(o, TkvObjectKind::Enum);
 }
 
 }  // namespace
@@ -94,6 +91,14 @@ struct TkvBodyParser::TkvBodyState {
   // Whether the current token was stepped past by its rule already.
   bool Moved = false;
   std::vector<TkvPasWith> Withs;
+  // A with statement whose `do` is still to come.
+  TkvPasToken* OpenWith = nullptr;
+  // Variables declared in the statement part, innermost last.
+  struct TkvLocal {
+    TkvPasVar* Var;
+    TkvPasToken* End;
+  };
+  std::vector<TkvLocal> Locals;
 };
 
 bool TkvBodyParser::RecordsData() const {
@@ -139,6 +144,13 @@ TkvPasToken* TkvBodyParser::ParseImplRoutine(TkvPasToken* token, TList* aList,
     auto* routine = aList->Add(std::move(made));
     routine->token = name;
     name->FObject = routine;
+    // The further parts of a method's dotted name name the same routine.
+    for (TkvPasToken* dot = NextSig(name); dot && dot->TType == tt::Dot;) {
+      TkvPasToken* part = NextSig(dot);
+      if (!part || (part->TType != tt::Ident && part->TType != tt::Word)) break;
+      if (!part->FObject) part->FObject = routine;
+      dot = NextSig(part);
+    }
     TkvRoutineHeadingParser headings(FFile);
     headings.OwnToken_ProcDeclare(name, TSegmentType::stImplementation);
     headings.Parse_Method_Parameters(name, routine);
@@ -312,7 +324,7 @@ void TkvBodyParser::WalkBody(TkvBodyState& s) {
     TkvPasToken* t = s.Current;
     if (t->IsWhiteSpace() || t->IsComment() || t->IsCompilerDirective()) {
       t->SetOwner(s.Head);
-    } else if (IsBodyWord(t)) {
+    } else if (IsBodyWord(t, s.Level > 0)) {
       if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
       FFile.CodeObjects->NewWord(s.Routine, &FFile, t);
       t->SetOwner(s.Head);
@@ -436,6 +448,12 @@ void TkvBodyParser::ReadStatementWord(TkvBodyState& s) {
     }
   } else if (t->Is_with()) {
     ReadWith(s);
+  } else if (t->Is_do() && s.OpenWith) {
+    FinishWith(s, t);
+  } else if (t->Is_inherited()) {
+    ReadInherited(s);
+  } else if (t->Is_Var() || t->Is_Const()) {
+    ReadInlineDeclaration(s);
   } else if (t->IsSegmentWord()) {
     Fail("Syntax Error: New Segment in Block");
   }
@@ -449,20 +467,19 @@ void TkvBodyParser::ReadOther(TkvBodyState& s) {
     TkvPasToken* end = s.Withs[i].WithToken->EndToken();
     if (end && end->Index() < t->Index()) s.Withs.erase(s.Withs.begin() + std::ptrdiff_t(i));
   }
+  for (size_t i = s.Locals.size(); i-- > 0;) {
+    TkvPasToken* end = s.Locals[i].End;
+    if (end && end->Index() < t->Index()) s.Locals.erase(s.Locals.begin() + std::ptrdiff_t(i));
+  }
   TkvPasToken* prev = s.Previous;
   const bool afterDot = prev && prev->TType == tt::Dot;
   switch (t->TType) {
     case tt::Ident:
     case tt::Addr:
-      if (afterDot) {
+      if (afterDot)
         ReadMember(s);
-      } else {
-        s.ParentToken = nullptr;
-        TkvResolver resolver(FFile);
-        TkvPasBaseObject* found = nullptr;
-        if (!s.Withs.empty()) found = resolver.ResolveWithToken(t, s.Routine, s.Withs);
-        if (!found) resolver.FindCodeSource_Token(t, s.Routine);
-      }
+      else
+        ReadIdentifier(s);
       break;
     case tt::OpenBraket:
       if (prev && prev->TType == tt::Ident) {
@@ -508,6 +525,13 @@ void TkvBodyParser::ReadOther(TkvBodyState& s) {
         TkvPasToken* before = PrevToken(prev, 0, true, 1);
         if (before && before->TType == tt::Addr) Trace("Token is @Addr");
         if (before) s.ParentToken = before;
+      } else if (prev->TType == tt::Bigger) {
+        // A generic type's arguments: `TList<Integer>.Create`.
+        TkvPasToken* open = prev;
+        for (int i = 0; open && open->TType != tt::Smaller && i < 32; ++i)
+          open = PrevToken(open, 0, true, 1);
+        TkvPasToken* name = open ? PrevToken(open, 0, true, 1) : nullptr;
+        if (name && name->TType == tt::Ident) s.ParentToken = name;
       }
       break;
     default:
@@ -544,29 +568,184 @@ void TkvBodyParser::RecordData(TkvPasToken* t, TkvPasBaseCode* aRoutine) {
   FFile.CodeObjects->DataEntry(FFile, *occurrence)->RefList.push_back(occurrence);
 }
 
+// --- Identifiers ---
+
+void TkvBodyParser::ReadIdentifier(TkvBodyState& s) {
+  TkvPasToken* t = s.Current;
+  s.ParentToken = nullptr;
+  // Resolved already by the construct that holds it (`inherited X`).
+  if (t->FObject || !FFile.FLinkRef) return;
+  if (t->TType == tt::Ident && ReadHandler(s)) return;
+  TkvResolver resolver(FFile);
+  std::string_view text = t->Text();
+  // A function's name assigned to inside that function is its result.
+  TkvPasToken* next = NextSig(t);
+  if (next && next->TType == tt::Assign) {
+    for (TkvPasBaseCode* r = s.Routine; r; r = EnclosingRoutine(r)) {
+      if (!Is(r, TkvObjectKind::Function) || !SameText(r->MethodName, text)) continue;
+      if (TkvPasVar* result = static_cast<TkvPasFunction*>(r)->ReturnParam.get()) {
+        if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
+        resolver.LinkCodeToken(FFile.CodeObjects->NewObject(s.Routine, &FFile, t), result);
+        return;
+      }
+    }
+  }
+  for (size_t i = s.Locals.size(); i-- > 0;) {
+    if (!SameText(s.Locals[i].Var->Name(), text)) continue;
+    if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
+    resolver.LinkCodeToken(FFile.CodeObjects->NewObject(s.Routine, &FFile, t), s.Locals[i].Var);
+    return;
+  }
+  TkvPasBaseObject* found = nullptr;
+  if (!s.Withs.empty()) found = resolver.ResolveWithToken(t, s.Routine, s.Withs);
+  if (!found) resolver.FindCodeSource_Token(t, s.Routine);
+}
+
+void TkvBodyParser::ReadInherited(TkvBodyState& s) {
+  TkvPasToken* t = s.Current;
+  if (!FFile.FLinkRef) return;
+  TkvResolver resolver(FFile);
+  TkvPasToken* next = NextSig(t);
+  const bool named = next && next->TType == tt::Ident;
+  TkvPasToken* at = named ? next : t;
+  std::string_view name;
+  if (named) {
+    name = next->Text();
+  } else {
+    for (TkvPasBaseCode* r = s.Routine; r && name.empty(); r = EnclosingRoutine(r))
+      if (!r->ClassName.empty()) name = r->MethodName;
+  }
+  if (name.empty()) return;
+  TkvPasBaseObject* found = resolver.FindInherited(name, s.Routine);
+  if (!found && !named) return;
+  if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
+  TkvPasBaseObject* referrer = FFile.CodeObjects->NewObject(s.Routine, &FFile, at);
+  if (found)
+    resolver.LinkCodeToken(referrer, found);
+  else if (RecordsData())
+    resolver.NoteUndefined(name, referrer);
+}
+
+bool TkvBodyParser::ReadHandler(TkvBodyState& s) {
+  TkvPasToken* on = s.Current;
+  if (!SameText(on->Text(), "on")) return false;
+  TkvPasToken* first = NextSig(on);
+  TkvPasToken* second = first ? NextSig(first) : nullptr;
+  if (!first || first->TType != tt::Ident || !second) return false;
+  if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
+  if (second->TType != tt::Colon) {
+    // `on EClass do`: the class is read as code.
+    if (!second->Is_do() && second->TType != tt::Dot) return false;
+    FFile.CodeObjects->NewWord(s.Routine, &FFile, on);
+    return true;
+  }
+  TkvPasToken* typeToken = NextSig(second);
+  TkvPasToken* doWord = typeToken;
+  std::string typeText;
+  for (int i = 0; doWord && !doWord->Is_do() && i < 16; ++i, doWord = NextSig(doWord)) {
+    if (doWord->TType != tt::Ident && doWord->TType != tt::Dot) return false;
+    typeText += doWord->Text();
+  }
+  if (!doWord || !doWord->Is_do() || !typeToken || typeToken->TType != tt::Ident) return false;
+  FFile.CodeObjects->NewWord(s.Routine, &FFile, on);
+  TkvPasToken* end = Find_End_of_Statement(NextAnyToken(doWord));
+  DeclareLocal(s, first, typeToken, typeText, end);
+  OwnToken_UntilToken(NextAnyToken(on), s.Head, doWord, true);
+  s.Previous = doWord;
+  s.Current = NextAnyToken(doWord);
+  s.Moved = true;
+  return true;
+}
+
+void TkvBodyParser::ReadInlineDeclaration(TkvBodyState& s) {
+  TkvPasToken* keyword = s.Current;
+  std::vector<TkvPasToken*> names;
+  TkvPasToken* t = NextSig(keyword);
+  while (t && t->TType == tt::Ident) {
+    names.push_back(t);
+    t = NextSig(t);
+    if (!t || t->TType != tt::Comma) break;
+    t = NextSig(t);
+  }
+  if (names.empty() || !t) return;
+  TkvPasToken* typeToken = nullptr;
+  std::string typeText;
+  if (t->TType == tt::Colon) {
+    typeToken = NextSig(t);
+    TkvPasToken* stop = typeToken;
+    for (int i = 0; stop && i < 64; ++i, stop = NextSig(stop)) {
+      if (stop->TType == tt::Assign || stop->TType == tt::Semicolon || stop->TType == tt::Equal ||
+          stop->Is_in() || stop->Is_End() || stop->IsSegmentWord())
+        break;
+      typeText += stop->Text();
+      if (stop->TType == tt::Word) typeText += ' ';
+    }
+    t = stop;
+  }
+  if (typeToken && typeToken->TType != tt::Ident) typeToken = nullptr;
+  for (TkvPasToken* name : names) DeclareLocal(s, name, typeToken, typeText, nullptr);
+  if (!t) return;
+  OwnToken_UntilToken(NextAnyToken(keyword), s.Head, PrevAnyToken(t), true);
+  s.Previous = PrevToken(t, 0, true, 1);
+  s.Current = t;
+  s.Moved = true;
+}
+
+TkvPasVar* TkvBodyParser::DeclareLocal(TkvBodyState& s, TkvPasToken* aName, TkvPasToken* aTypeToken,
+                                       const std::string& aTypeText, TkvPasToken* aEnd) {
+  if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
+  TkvPasVar* var = FFile.CodeObjects->NewVar(s.Routine, &FFile, aName);
+  var->FType = aTypeText;
+  if (!aTypeText.empty()) {
+    auto* part = var->NewObject<TkvPasType>(var, &FFile);
+    part->FName = aTypeText;
+    if (aTypeToken && !aTypeToken->FObject) {
+      part->token = aTypeToken;
+      aTypeToken->FObject = part;
+    }
+    if (FFile.FLinkRef) TkvResolver(FFile).Link_Object(var, TSegmentType::stImplementation);
+  }
+  s.Locals.push_back({var, aEnd});
+  return var;
+}
+
 // --- Member access ---
 
-TkvPasBaseObject* TkvBodyParser::MemberContainer(TkvPasBaseObject* aObject,
-                                                 TkvPasBaseCode* aRoutine) {
-  TkvPasBaseObject* declared = aObject ? aObject->SourceObject : nullptr;
-  if (!declared || declared == FRun.SystemInternalType) return nullptr;
-  if (IsContainer(declared)) return declared;
-  TkvPasBaseObject* reached =
-      declared->SourceObject ? declared->SourceObject : declared->FObject.get();
-  if (Is(reached, TkvObjectKind::Type)) {
-    reached = TkvResolver(FFile).FindCodeSource(reached->Name(), aRoutine);
-    // Types that name each other in a circle end the chain.
-    for (int i = 0; Is(reached, TkvObjectKind::Type) && i < 64; ++i)
-      reached = reached->FObject.get();
+TkvPasBaseObject* TkvBodyParser::ExpressionObject(TkvPasToken* aLast) {
+  TkvPasToken* t = aLast;
+  for (int i = 0; t && i < 8; ++i) {
+    switch (t->TType) {
+      case tt::Ident:
+      case tt::Addr:
+        return t->FObject;
+      case tt::Pointer:
+        t = PrevToken(t, 0, true, 1);
+        break;
+      case tt::CloseBraket:
+      case tt::CloseSquareBraket: {
+        TkvPasToken* head = t->Owner();
+        if (!head) return nullptr;
+        // A bracket of its own: its last name, or the type of an `as` cast.
+        if (head->TType == tt::OpenBraket) {
+          t = PrevToken(t, 0, true, 1);
+          if (t == head) return nullptr;
+          break;
+        }
+        return head->FObject;
+      }
+      default:
+        return nullptr;
+    }
   }
-  return reached;
+  return nullptr;
 }
 
 void TkvBodyParser::ReadMember(TkvBodyState& s) {
   TkvPasToken* t = s.Current;
   TkvPasToken* parent = s.ParentToken;
   if (!parent) return;
-  TkvPasBaseObject* parentObject = parent->FObject;
+  TkvPasBaseObject* parentObject =
+      parent->TType == tt::OpenBraket ? ExpressionObject(parent->EndToken()) : parent->FObject;
   if (!parentObject) {
     Trace("Object Parent unknown");
     return;
@@ -576,15 +755,14 @@ void TkvBodyParser::ReadMember(TkvBodyState& s) {
         DISPLAY_TYPE::dsDebug);
   TkvResolver resolver(FFile);
   TkvPasBaseObject* found =
-      resolver.FindInContainer(t->Text(), MemberContainer(parentObject, s.Routine));
+      resolver.ForCall(resolver.FindInContainer(t->Text(), resolver.StructureOf(parentObject)), t);
+  if (!found) found = resolver.ForCall(resolver.FindHelperMember(t->Text(), parentObject), t);
   if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
   TkvPasBaseObject* member = FFile.CodeObjects->NewObject(parentObject, &FFile, t);
-  if (found) {
+  if (found)
     resolver.LinkCodeToken(member, found);
-  } else if (RecordsData()) {
-    resolver.LinkCodeToken(member, parentObject);
-    resolver.FindCodeSource_Token(t, s.Routine);
-  }
+  else if (RecordsData())
+    resolver.NoteUndefined(t->Text(), member);
   // The next member of a chain belongs to this one.
   s.ParentToken = t;
 }
@@ -596,19 +774,27 @@ void TkvBodyParser::ReadWith(TkvBodyState& s) {
   TkvPasToken* end = Find_End_of_Statement(with);
   MakeHead(with);
   if (end) with->SetEndToken(end);
-  TkvPasToken* object = NextSig(with);
-  if (!object) return;
-  TkvPasToken* doWord = object;
-  while (doWord && !doWord->Is_do() && doWord != end && doWord != s.End && !IsHalted())
-    doWord = NextSig(doWord);
-  if (!doWord) return;
-  if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
-  FFile.CodeObjects->NewObject(s.Routine, &FFile, object);
-  s.Withs.push_back(TkvPasWith{with, object, Trim(GetText(object, doWord, !doWord->Is_do()))});
-  OwnToken_UntilToken(NextAnyToken(with), s.Head, doWord, true);
-  s.Previous = doWord;
-  s.Current = NextAnyToken(doWord);
-  s.Moved = true;
+  // The expressions are read as code; their `do` opens the scopes.
+  s.OpenWith = with;
+}
+
+void TkvBodyParser::FinishWith(TkvBodyState& s, TkvPasToken* aDo) {
+  TkvPasToken* with = s.OpenWith;
+  s.OpenWith = nullptr;
+  TkvPasToken* first = NextSig(with);
+  int depth = 0;
+  for (TkvPasToken* t = first; t && !IsHalted(); t = NextSig(t)) {
+    const bool last = t == aDo || (depth == 0 && t->TType == tt::Comma);
+    if (t->TType == tt::OpenBraket || t->TType == tt::OpenSquareBraket) ++depth;
+    if ((t->TType == tt::CloseBraket || t->TType == tt::CloseSquareBraket) && depth > 0) --depth;
+    if (!last) continue;
+    TkvPasToken* partEnd = PrevToken(t, 0, true, 1);
+    if (first && partEnd && first != t)
+      s.Withs.push_back(
+          TkvPasWith{with, first, Trim(GetText(first, partEnd, true)), ExpressionObject(partEnd)});
+    if (t == aDo) break;
+    first = NextSig(t);
+  }
 }
 
 TkvPasToken* TkvBodyParser::Find_End_of_Statement(TkvPasToken* aStartToken) {

@@ -61,10 +61,23 @@ class TkvBodyParser : public TkvDeclarationParser {
   void ReadStatementWord(TkvBodyState& s);
   void ReadOther(TkvBodyState& s);
   void ReadWith(TkvBodyState& s);
+  // The `do` of an open with statement: each of its expressions becomes a
+  // scope for the statement.
+  void FinishWith(TkvBodyState& s, TkvPasToken* aDo);
   void ReadMember(TkvBodyState& s);
-  // The record, class, interface type or enumeration whose members a name
-  // resolved to `aObject` has.
-  TkvPasBaseObject* MemberContainer(TkvPasBaseObject* aObject, TkvPasBaseCode* aRoutine);
+  void ReadIdentifier(TkvBodyState& s);
+  void ReadInherited(TkvBodyState& s);
+  // `on E: EClass do` in an exception block; false when `t` starts none.
+  bool ReadHandler(TkvBodyState& s);
+  // `var X: T := ...`, `var X := ...` and `const C = ...` in a statement part.
+  void ReadInlineDeclaration(TkvBodyState& s);
+  // A variable declared in a statement part, of type `aTypeText` written
+  // at `aTypeToken`, visible up to `aEnd` (the routine's end when nullptr).
+  TkvPasVar* DeclareLocal(TkvBodyState& s, TkvPasToken* aName, TkvPasToken* aTypeToken,
+                          const std::string& aTypeText, TkvPasToken* aEnd);
+  // What the expression ending at `aLast` names: the object of its last
+  // identifier, call, index or dereference.
+  TkvPasBaseObject* ExpressionObject(TkvPasToken* aLast);
   void RecordData(TkvPasToken* t, TkvPasBaseCode* aRoutine);
   // Whether literals and unresolved members of this file are recorded.
   bool RecordsData() const;

@@ -36,6 +36,12 @@ TkvPasData* TkvCodeObjects::NewData(TkvPasBaseObject* aParent, TkvPasFile* aFile
   return Place(FData, FDataCount, aParent, aFile, aToken);
 }
 
+TkvPasVar* TkvCodeObjects::NewVar(TkvPasBaseObject* aParent, TkvPasFile* aFile,
+                                  TkvPasToken* aToken) {
+  size_t count = 0;
+  return Place(FVars, count, aParent, aFile, aToken);
+}
+
 TkvPasData* TkvCodeObjects::DataEntry(TkvPasFile& aFile, const TkvPasData& aOccurrence) {
   const std::string& text = aOccurrence.Name();
   uint32_t pos = FDataIndex.First(text);

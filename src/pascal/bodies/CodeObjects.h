@@ -63,6 +63,9 @@ class TkvCodeObjects {
   TkvPasBaseObject* NewObject(TkvPasBaseObject* aParent, TkvPasFile* aFile, TkvPasToken* aToken);
   TkvPasReservedWord* NewWord(TkvPasBaseObject* aParent, TkvPasFile* aFile, TkvPasToken* aToken);
   TkvPasData* NewData(TkvPasBaseObject* aParent, TkvPasFile* aFile, TkvPasToken* aToken);
+  // A variable declared inside a statement part: an inline variable or an
+  // exception handler's object.
+  TkvPasVar* NewVar(TkvPasBaseObject* aParent, TkvPasFile* aFile, TkvPasToken* aToken);
 
   // The entry of `aFile`'s DataList for an occurrence's text (compared
   // blind to case), made and appended when the list has none yet.
@@ -76,6 +79,7 @@ class TkvCodeObjects {
   TkvObjectPool<TkvPasBaseObject> FObjects;
   TkvObjectPool<TkvPasReservedWord> FWords;
   TkvObjectPool<TkvPasData> FData;
+  TkvObjectPool<TkvPasVar> FVars;
   // Positions in the file's DataList by text.
   TkvNameIndex FDataIndex;
   size_t FObjectCount = 0;

@@ -111,6 +111,7 @@ TkvPasToken* TkvConstVarParser::ParseConstIdent(TkvPasToken* token, TSegmentType
     bool hasValue = equal && equal->TType == tt::Equal && equal->Index() < end->Index();
     constant->FType = Trimmed(GetText(typeStart, hasValue ? equal : end, false));
     type->FName = constant->FType;
+    if (!IsProcedural(typeStart)) NameTypeToken(type, typeStart);
     if (hasValue) constant->FValue = GetText(NextAnyToken(equal), end, false);
     return end;
   } catch (const std::exception& e) {
@@ -184,6 +185,7 @@ TkvPasToken* TkvConstVarParser::ParseVarDeclaration(TkvPasToken* aName, TkvPasTo
   type->FullTypeDef = typeText;
   type->token = typeToken;
   typeToken->FObject = type;
+  NameTypeToken(type, typeToken);
 
   TkvPasVar* last = nullptr;
   for (TkvPasToken* t = aName; t && t->Index() < colon->Index(); t = NextAnyToken(t)) {

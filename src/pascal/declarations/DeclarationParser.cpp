@@ -46,4 +46,23 @@ void TkvDeclarationParser::Link_Object(TkvPasBaseObject* aObject, TSegmentType a
   TkvResolver(FFile).Link_Object(aObject, aSegmentType);
 }
 
+void TkvDeclarationParser::NameTypeToken(TkvPasBaseObject* aPart, TkvPasToken* aFirst) {
+  TkvPasToken* t = aFirst;
+  for (int i = 0; t && i < 16; ++i) {
+    if (t->TType == tt::Ident) break;
+    const bool builds = t->TType == tt::Pointer || t->Is_Packed() || t->Is_Array() || t->Is_of() ||
+                        t->Is_set() || t->Is_Class() || t->Is_file() || t->Is_Type();
+    if (t->TType == tt::OpenSquareBraket) {
+      while (t && t->TType != tt::CloseSquareBraket) t = NextSig(t);
+    } else if (!builds) {
+      return;
+    }
+    t = NextSig(t);
+  }
+  if (!t || t->TType != tt::Ident || (t->FObject && t->FObject != aPart)) return;
+  if (aFirst != t && aFirst->FObject == aPart) aFirst->FObject = nullptr;
+  t->FObject = aPart;
+  aPart->token = t;
+}
+
 }  // namespace korvane

@@ -51,6 +51,10 @@ class TkvDeclarationParser : public TkvFileStage {
     return t->Is_Implementation() || t->Is_initialization() || t->Is_finalization() ||
            t->Is_Begin() || t->Is_End_Unit();
   }
+  // Makes the name a type text is built on (TNode of ^TNode, TItem of
+  // `array of TItem`), written from `aFirst` on, the token of the type part
+  // `aPart`, so that the name is shown as a use of its type.
+  void NameTypeToken(TkvPasBaseObject* aPart, TkvPasToken* aFirst);
   // Marks `t` as the head of a declaration.
   static void MakeHead(TkvPasToken* t) { t->isParent = true; }
   // A declaration of an implementation section is linked as soon as it is

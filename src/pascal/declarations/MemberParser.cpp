@@ -90,6 +90,7 @@ TkvPasToken* TkvMemberParser::ParseClass_Member(TkvPasToken* token, TkvPasMember
     if (!last) Fail("Invalid Token!");
     // Only now do the members keep the type object alive.
     typeToken->FObject = shared.get();
+    NameTypeToken(shared.get(), typeToken);
     OwnToken_UntilToken(colon, head, typeToken, true);
     current = typeToken;
     return ReadFieldType(colon, typeToken, lastName, last, shared.get(), aSegmentType);

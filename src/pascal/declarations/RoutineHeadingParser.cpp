@@ -329,6 +329,7 @@ TkvPasToken* TkvRoutineHeadingParser::ReadParamGroup(TkvPasToken* token, TkvPasT
       }
       if (!names.empty()) {
         typeToken->FObject = type.get();
+        NameTypeToken(type.get(), typeToken);
         typeObject = std::move(type);
       }
     }
@@ -346,10 +347,14 @@ TkvPasToken* TkvRoutineHeadingParser::ReadParamGroup(TkvPasToken* token, TkvPasT
     param->RefAttr = isRef;
     name->FObject = param;
   }
-  if (!t || !Before(t, aClose)) return t;
-  if (t->TType == tt::Semicolon) return NextSig(t);
-  TkvPasToken* next = NextSig(t);
-  if (next && next->TType == tt::Semicolon) return NextSig(next);
+  // The rest of a default value, which may be an expression or a name,
+  // belongs to this group.
+  int depth = 0;
+  for (; t && Before(t, aClose); t = NextSig(t)) {
+    if (t->TType == tt::OpenBraket || t->TType == tt::OpenSquareBraket) ++depth;
+    if ((t->TType == tt::CloseBraket || t->TType == tt::CloseSquareBraket) && depth > 0) --depth;
+    if (depth == 0 && t->TType == tt::Semicolon) return NextSig(t);
+  }
   return t;
 }
 
@@ -365,6 +370,7 @@ void TkvRoutineHeadingParser::ReadResult(TkvPasToken* aColon, TkvPasBaseCode* oM
   auto* type = result->NewObject<TkvPasType>(result.get(), &FFile);
   type->FName = std::string(typeToken->Text());
   type->token = typeToken;
+  NameTypeToken(type, typeToken);
   if (oMethod->Kind() == TkvObjectKind::Function)
     static_cast<TkvPasFunction*>(oMethod)->ReturnParam = std::move(result);
   else

@@ -122,6 +122,7 @@ TkvPasToken* TkvTypeParser::ParseTypeIdent(TkvPasToken* token, TSegmentType aSeg
         auto* generic = aParent->GenericList.Add(std::make_unique<TkvPasGeneric>(aParent, &FFile));
         generic->FName = std::string(t->Text());
         generic->token = t;
+        t->FObject = generic;
       }
       if (!t) Fail("Syntax Error! Excpeting \"=\" Token");
       aParent->FName = GetText(token, t, true);
@@ -216,6 +217,7 @@ TkvPasToken* TkvTypeParser::ParseRangeOrAlias(TkvPasToken* token, TkvPasToken* t
   } else {
     aType->FType = text;
     sub->FName = std::string(token->Text());
+    NameTypeToken(sub, token);
   }
   return lineEnd;
 }
@@ -330,6 +332,7 @@ TkvPasToken* TkvTypeParser::ParseType_Array(TkvPasToken* token, TkvPasToken* tOw
     }
     TkvPasToken* lineEnd = OwnThroughLineEnd(token, tOwner, "Syntax Error: Expecting Array");
     type->FullTypeDef = GetText(token, lineEnd, false);
+    NameTypeToken(array, token);
     return lineEnd;
   } catch (const std::exception& e) {
     Warn(current, "ParseType_Array: ", e);
@@ -355,6 +358,7 @@ TkvPasToken* TkvTypeParser::ParseSetOrFile(TkvPasToken* token, TkvPasToken* tOwn
     TkvPasToken* lineEnd = OwnThroughLineEnd(token, tOwner, message);
     current = lineEnd;
     type->FullTypeDef = sub->FullTypeDef = GetText(token, lineEnd, false);
+    NameTypeToken(sub, token);
     return lineEnd;
   } catch (const std::exception& e) {
     Warn(current, set ? "ParseType_Set: " : "ParseType_File: ", e);
@@ -392,6 +396,7 @@ TkvPasToken* TkvTypeParser::ParseType_Pointer(TkvPasToken* token, TkvPasToken* t
     tOwner->SetEndToken(semicolon);
     type->FullTypeDef.assign(1, '^');
     type->FullTypeDef += target->Text();
+    NameTypeToken(sub, target);
     return semicolon;
   } catch (const std::exception& e) {
     Warn(current, "ParseType_Pointer: ", e);

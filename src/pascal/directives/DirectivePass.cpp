@@ -601,6 +601,7 @@ void TkvDirectivePass::SpliceInclude(TkvPasLine* after, const std::string& path,
   prev->NextLine = next;
   if (next) next->PrevLine = prev;
   FSplicedIncludes[added.front()] = {path, closing.back()};
+  FFile.FLineOrigins.AddInclude(added.front(), closing.back(), path);
   FLinesSpliced = true;
   if (!FInDirectivePass) CommitSplicedLines();
 }
@@ -613,6 +614,7 @@ void TkvDirectivePass::CommitSplicedLines() {
   for (TkvPasLine* line = FFile.Lines.front(); line; line = line->NextLine) chained.push_back(line);
   FFile.Lines = std::move(chained);
   FFile.ReIndex();
+  FFile.FLineOrigins.Build(FFile.Lines);
 }
 
 void TkvDirectivePass::TrackIncludes(const TkvPasLine* line) {

@@ -420,4 +420,24 @@ void TkvPasImplementation::Clear() {
   TkvPasBaseObject::Clear();
 }
 
+bool IsRoutineObject(const TkvPasBaseObject* aObject) {
+  if (!aObject) return false;
+  switch (aObject->Kind()) {
+    case TkvObjectKind::BaseCode:
+    case TkvObjectKind::Function:
+    case TkvObjectKind::Procedure:
+    case TkvObjectKind::Constructor:
+    case TkvObjectKind::Destructor:
+    case TkvObjectKind::Operator:
+      return true;
+    default:
+      return false;
+  }
+}
+
+TkvPasBaseCode* EnclosingRoutine(const TkvPasBaseCode* aRoutine) {
+  TkvPasBaseObject* parent = aRoutine ? aRoutine->FParent : nullptr;
+  return IsRoutineObject(parent) ? static_cast<TkvPasBaseCode*>(parent) : nullptr;
+}
+
 }  // namespace korvane

@@ -356,11 +356,20 @@ class TkvPasBaseCode : public TkvPasBaseObject {
   TkvPasConstList ConstList{this};
   // Source lines of the routine, owned by the file.
   std::vector<TkvPasLine*> Lines;
+  // For a method: the type that declares it, looked up once on first need.
+  TkvPasType* FOwnerType = nullptr;
+  bool FOwnerTypeKnown = false;
 
  protected:
   TkvPasBaseCode(TkvPasBaseObject* aParent, TkvPasFile* aFile, std::string_view aClassName,
                  std::string_view aObjectType, TkvObjectKind aKind);
 };
+
+// Whether `aObject` is a routine of any kind.
+bool IsRoutineObject(const TkvPasBaseObject* aObject);
+// The routine a nested routine or anonymous method is declared in, or
+// nullptr for one declared in a section or type.
+TkvPasBaseCode* EnclosingRoutine(const TkvPasBaseCode* aRoutine);
 
 class TkvPasFunction : public TkvPasBaseCode {
  public:
@@ -481,6 +490,12 @@ class TkvPasInterface : public TkvPasBaseObject {
   TkvPasVarList VarList{this};
   TkvPasConstList ConstList{this};
   TkvPasResourceList ResourceList{this};
+  // The values of the section's enumeration types, which code names
+  // without their type, and its class and record helpers; indexed as far
+  // as FTypesIndexed types.
+  TkvPasBaseObjectRefList EnumValues{this};
+  std::vector<TkvPasType*> Helpers;
+  size_t FTypesIndexed = 0;
 };
 
 // The implementation section of a unit, or the body of a program file.
@@ -498,6 +513,12 @@ class TkvPasImplementation : public TkvPasBaseObject {
   TkvPasVarList VarList{this};
   TkvPasConstList ConstList{this};
   TkvPasResourceList ResourceList{this};
+  // The values of the section's enumeration types, which code names
+  // without their type, and its class and record helpers; indexed as far
+  // as FTypesIndexed types.
+  TkvPasBaseObjectRefList EnumValues{this};
+  std::vector<TkvPasType*> Helpers;
+  size_t FTypesIndexed = 0;
   TkvPasConstructorList ConstructorList{this};
   TkvPasDestructorList DestructorList{this};
   TkvPasOperatorsList Operators{this};
@@ -508,6 +529,8 @@ struct TkvPasWith {
   TkvPasToken* WithToken = nullptr;
   TkvPasToken* ObjectToken = nullptr;
   std::string Expression;
+  // What the expression's last part resolved to, when it was read as code.
+  TkvPasBaseObject* Structure = nullptr;
 };
 
 // A unit that could not be located, with the files whose uses clauses name it.

@@ -59,4 +59,56 @@ TkvNameText TkvNameText::Of(std::string_view aText) {
   return parts;
 }
 
+namespace {
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string_view CoreTypeName(std::string_view aText) {
+  size_t i = SkipBlanks(aText, 0);
+  std::string_view first;
+  while (i < aText.size()) {
+    if (aText[i] == '^') {
+      i = SkipBlanks(aText, i + 1);
+      continue;
+    }
+    if (!IsWordStart(aText[i])) break;
+    size_t end = WordEnd(aText, i);
+    std::string_view word = aText.substr(i, end - i);
+    if (first.empty()) first = word;
+    size_t next = SkipBlanks(aText, end);
+    if (SameWord(word, "packed") || SameWord(word, "type")) {
+      i = next;
+      continue;
+    }
+    if (SameWord(word, "array") || SameWord(word, "set") || SameWord(word, "class") ||
+        SameWord(word, "file")) {
+      // Bounds first, then "of"; without "of" the word is the type itself.
+      size_t of = next;
+      if (of < aText.size() && aText[of] == '[') {
+        size_t close = aText.find(']', of);
+        of = close == std::string_view::npos ? aText.size() : SkipBlanks(aText, close + 1);
+      }
+      size_t ofEnd = of < aText.size() && IsWordStart(aText[of]) ? WordEnd(aText, of) : of;
+      if (ofEnd > of && SameWord(aText.substr(of, ofEnd - of), "of")) {
+        i = SkipBlanks(aText, ofEnd);
+        continue;
+      }
+      return word;
+    }
+    // The name, with the units and types that qualify it.
+    size_t nameEnd = end;
+    while (nameEnd + 1 < aText.size() && aText[nameEnd] == '.' && IsWordStart(aText[nameEnd + 1]))
+      nameEnd = WordEnd(aText, nameEnd + 1);
+    return aText.substr(i, nameEnd - i);
+  }
+  return first;
+}
+
 }  // namespace korvane

@@ -20,4 +20,11 @@ struct TkvNameText {
   static TkvNameText Of(std::string_view aText);
 };
 
+// The name of the type a type text is built on: "TNode" of "^TNode",
+// "TItem" of "array [0..3] of TItem", "TShape" of "class of TShape",
+// "TList" of "TList<Integer>", "SysUtils.TStringList" as it is. The words
+// that build a type from another are passed over; what is left is the
+// (possibly dotted) name, or the text's first word when no name follows.
+std::string_view CoreTypeName(std::string_view aText);
+
 }  // namespace korvane

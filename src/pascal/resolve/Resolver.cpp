@@ -8,6 +8,7 @@
 #include "pascal/lex/Keywords.h"
 #include "pascal/load/UnitLoader.h"
 #include "pascal/model/PasObjects.h"
+#include "pascal/resolve/Intrinsics.h"
 #include "pascal/resolve/NameText.h"
 #include "pascal/run/Run.h"
 
@@ -37,17 +38,125 @@ TkvPasBaseObject* FindInSection(std::string_view aText, const Section& s) {
                  s.UsesList);
 }
 
-// The type name a type part stands for. The declaration parsers name a
-// type part after the definition's first word, so for a qualified name such
-// as SysUtils.TStringList the whole definition is the name to look up.
-std::string_view TypeNameOf(const TkvPasBaseObject* aPart) {
-  const std::string& name = aPart->Name();
-  if (aPart->Kind() != TkvObjectKind::Type) return name;
-  std::string_view def = TrimView(static_cast<const TkvPasType*>(aPart)->FullTypeDef);
-  if (def.size() > name.size() && def[name.size()] == '.' &&
-      SameText(def.substr(0, name.size()), name))
-    return def;
-  return name;
+bool IsContainer(const TkvPasBaseObject* o) {
+  return Is(o, TkvObjectKind::Class) || Is(o, TkvObjectKind::Record) ||
+         Is(o, TkvObjectKind::TypeInterface) || Is(o, TkvObjectKind::Enum);
+}
+
+// The type text a type part stands for. A pointer, array, set or file part
+// stands for its type's whole definition; a qualified name such as
+// SysUtils.TStringList is kept whole, as the parsers name a part after the
+// definition's first word.
+std::string_view TypeTextOf(const TkvPasBaseObject* aPart) {
+  const TkvPasBaseObject* parent = aPart->FParent;
+  if (Is(parent, TkvObjectKind::Type) && parent->FObject.get() == aPart) {
+    const std::string& def = static_cast<const TkvPasType*>(parent)->FullTypeDef;
+    if (!def.empty()) return def;
+  }
+  if (aPart->Kind() == TkvObjectKind::Type) {
+    std::string_view def = TrimView(static_cast<const TkvPasType*>(aPart)->FullTypeDef);
+    if (!def.empty()) return def;
+  }
+  // Otherwise the (dotted) name its token starts, as the parsers point a
+  // type part at the name its type is built on.
+  if (const TkvPasToken* t = aPart->token; t && t->Line && t->TType == tt::Ident) {
+    std::string_view line = t->Line->FullTextView();
+    const TkvPasToken* last = t;
+    for (const TkvPasToken* next = t + 1; next + 1 < t->Line->end(); next += 2) {
+      if (next->TType != tt::Dot || next[1].TType != tt::Ident) break;
+      last = next + 1;
+    }
+    size_t end = last + 1 < t->Line->end() ? last[1].FTextOffset : line.size();
+    return line.substr(t->FTextOffset, end - t->FTextOffset);
+  }
+  return aPart->Name();
+}
+
+// A class reference type (`class of T`) is read as a class without body.
+bool IsClassReference(const TkvPasBaseObject* aType) {
+  const TkvPasBaseObject* structure = aType->FObject.get();
+  if (!Is(structure, TkvObjectKind::Class) ||
+      !static_cast<const TkvPasClass*>(structure)->FHeaderOnly)
+    return false;
+  TkvNameText words = TkvNameText::Of(static_cast<const TkvPasType*>(aType)->FullTypeDef);
+  return SameText(words.First, "class") &&
+         !SameText(CoreTypeName(static_cast<const TkvPasType*>(aType)->FullTypeDef), "class");
+}
+
+// The name without its generic argument list: "TBox" of "TBox<T>".
+std::string_view BareName(std::string_view aName) {
+  size_t angle = aName.find('<');
+  return TrimView(angle == std::string_view::npos ? aName : aName.substr(0, angle));
+}
+
+// The parts of a dotted routine name, split outside generic argument lists.
+std::vector<std::string_view> DottedParts(std::string_view aName) {
+  std::vector<std::string_view> parts;
+  int angles = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < aName.size(); ++i) {
+    if (aName[i] == '<') ++angles;
+    if (aName[i] == '>' && angles > 0) --angles;
+    if (aName[i] == '.' && angles == 0) {
+      parts.push_back(aName.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  parts.push_back(aName.substr(start));
+  return parts;
+}
+
+// The nested types of a class or record.
+TkvPasTypeList* NestedTypes(TkvPasBaseObject* aStructure) {
+  if (Is(aStructure, TkvObjectKind::Class)) return &static_cast<TkvPasClass*>(aStructure)->TypeList;
+  if (Is(aStructure, TkvObjectKind::Record))
+    return &static_cast<TkvPasRecord*>(aStructure)->TypeList;
+  return nullptr;
+}
+
+// The type a helper type helps: "TFoo" of "class helper for TFoo", or
+// nothing for another type.
+std::string_view HelpedTypeName(const TkvPasType* aType) {
+  std::string_view def = aType->FullTypeDef;
+  size_t helper = def.size() < 64 ? def.find("helper") : std::string_view::npos;
+  if (helper == std::string_view::npos) {
+    for (size_t i = 0; i + 6 <= def.size() && i < 64; ++i)
+      if (SameText(def.substr(i, 6), "helper")) {
+        helper = i;
+        break;
+      }
+  }
+  if (helper == std::string_view::npos) return {};
+  std::string_view rest = def.substr(helper + 6);
+  for (size_t i = 0; i + 3 <= rest.size(); ++i)
+    if (SameText(rest.substr(i, 3), "for") && (i + 3 == rest.size() || rest[i + 3] == ' '))
+      return CoreTypeName(rest.substr(i + 3));
+  return {};
+}
+
+// Brings a section's index of enumeration values and helpers up to its
+// type list; a type still being read (no structure yet) is looked at again.
+template <class Section>
+void IndexSectionTypes(Section& aSection) {
+  TkvPasTypeList& types = aSection.TypeList;
+  for (; aSection.FTypesIndexed < types.Count(); ++aSection.FTypesIndexed) {
+    TkvPasType* type = types[aSection.FTypesIndexed];
+    TkvPasBaseObject* structure = type->FObject.get();
+    if (!structure && aSection.FTypesIndexed + 1 == types.Count()) break;
+    if (Is(structure, TkvObjectKind::Enum)) {
+      for (const auto& value : static_cast<TkvPasEnum*>(structure)->Members)
+        aSection.EnumValues.Add(value.get());
+    } else if ((Is(structure, TkvObjectKind::Class) || Is(structure, TkvObjectKind::Record)) &&
+               !HelpedTypeName(type).empty()) {
+      aSection.Helpers.push_back(type);
+    }
+  }
+}
+
+template <class Section>
+TkvPasBaseObject* EnumValueIn(std::string_view aText, Section& aSection) {
+  IndexSectionTypes(aSection);
+  return aSection.EnumValues.Count() ? aSection.EnumValues.ItemByName(aText) : nullptr;
 }
 
 }  // namespace
@@ -119,15 +228,88 @@ TkvPasFile* TkvResolver::SystemFile() {
   return FRun.GlobalSystemFile;
 }
 
+namespace {
+
+// Whether a routine takes `aArguments` arguments.
+bool TakesArguments(const TkvPasBaseCode* aRoutine, int aArguments) {
+  int required = 0;
+  for (const auto& param : aRoutine->ParamList)
+    if (param->DefaultValue.empty()) ++required;
+  return aArguments >= required && aArguments <= int(aRoutine->ParamList.Count());
+}
+
+// The overloads of `aName` among the routine lists of `aContainer` that
+// take `aArguments` arguments; the first that does.
+template <class... Lists>
+TkvPasBaseObject* FittingOverload(std::string_view aName, int aArguments, const Lists&... aLists) {
+  TkvPasBaseObject* hit = nullptr;
+  auto search = [&](const auto& aList) {
+    for (const auto& item : aList)
+      if (!hit && SameText(item->Name(), aName) && TakesArguments(item.get(), aArguments))
+        hit = item.get();
+  };
+  (search(aLists), ...);
+  return hit;
+}
+
+}  // namespace
+
 // --- Body identifiers ---
+
+TkvPasBaseObject* TkvResolver::ForCall(TkvPasBaseObject* aFound, TkvPasToken* aName) {
+  if (!IsRoutineObject(aFound) || !aName) return aFound;
+  auto* routine = static_cast<TkvPasBaseCode*>(aFound);
+  if (!routine->DirectiveList.ItemByName("overload")) return aFound;
+  // The arguments: the top-level commas of the bracket after the name.
+  TkvPasToken* t = NextToken(aName, 0, true, 1);
+  int arguments = 0;
+  if (t && t->TType == tt::OpenBraket) {
+    int depth = 0;
+    bool any = false;
+    for (t = NextToken(t, 0, true, 1); t && !IsHalted(); t = NextToken(t, 0, true, 1)) {
+      if (t->TType == tt::OpenBraket || t->TType == tt::OpenSquareBraket) ++depth;
+      if (t->TType == tt::CloseBraket || t->TType == tt::CloseSquareBraket) {
+        if (depth == 0) break;
+        --depth;
+      }
+      if (depth == 0 && t->TType == tt::Comma) ++arguments;
+      any = true;
+    }
+    if (any) ++arguments;
+  }
+  if (TakesArguments(routine, arguments)) return aFound;
+  TkvPasBaseObject* parent = aFound->FParent;
+  TkvPasBaseObject* fit = nullptr;
+  if (Is(parent, TkvObjectKind::Class)) {
+    const auto& c = *static_cast<TkvPasClass*>(parent);
+    fit = FittingOverload(aFound->Name(), arguments, c.Functions, c.Procedures, c.ConstructorList);
+  } else if (Is(parent, TkvObjectKind::Record)) {
+    const auto& r = *static_cast<TkvPasRecord*>(parent);
+    fit = FittingOverload(aFound->Name(), arguments, r.Functions, r.Procedures, r.ConstructorList);
+  } else if (Is(parent, TkvObjectKind::Interface)) {
+    const auto& i = *static_cast<TkvPasInterface*>(parent);
+    fit = FittingOverload(aFound->Name(), arguments, i.FuncList, i.ProcList);
+  } else if (Is(parent, TkvObjectKind::Implementation)) {
+    const auto& i = *static_cast<TkvPasImplementation*>(parent);
+    fit = FittingOverload(aFound->Name(), arguments, i.FuncList, i.ProcList);
+  } else if (IsRoutineObject(parent)) {
+    const auto& r = *static_cast<TkvPasBaseCode*>(parent);
+    fit = FittingOverload(aFound->Name(), arguments, r.FuncList, r.ProcList);
+  }
+  return fit ? fit : aFound;
+}
 
 TkvPasBaseObject* TkvResolver::FindCodeSource_Token(TkvPasToken* aToken,
                                                     TkvPasBaseCode* aMethodObj) {
   if (!FFile.FLinkRef || !aToken) return nullptr;
   try {
     TkvPasBaseObject* referrer = NewReferrer(aToken, aMethodObj);
-    if (TkvPasBaseObject* found = FindCodeSource(aToken->Text(), aMethodObj)) {
-      LinkCodeToken(referrer, found);
+    if (TkvPasBaseObject* found = ForCall(FindCodeSource(aToken->Text(), aMethodObj), aToken)) {
+      // Self names the method's own object, which is no use of its type.
+      if (found->Kind() == TkvObjectKind::Type && SameText(aToken->Text(), "Self"))
+        referrer->SourceObject = found;
+      else
+        LinkCodeToken(referrer, found);
       return found;
     }
     if (!Records()) return nullptr;
@@ -138,16 +320,51 @@ TkvPasBaseObject* TkvResolver::FindCodeSource_Token(TkvPasToken* aToken,
   }
 }
 
+TkvPasFile* TkvResolver::UnitNamed(std::string_view aName, TkvPasUses** aEntry) {
+  *aEntry = nullptr;
+  if (FFile.FUnit && SameText(aName, FFile.FUnit->Name())) return &FFile;
+  // A dotted unit name is also known by its last part (System.SysUtils as
+  // SysUtils), as the compiler's unit scope names allow.
+  auto named = [&](TkvPasUsesList& aUses) -> TkvPasUses* {
+    for (size_t i = 0; i < aUses.Count(); ++i) {
+      const std::string& unit = aUses[i]->Name();
+      if (SameText(unit, aName)) return aUses[i];
+      size_t dot = unit.rfind('.');
+      if (dot != std::string::npos && SameText(std::string_view(unit).substr(dot + 1), aName))
+        return aUses[i];
+    }
+    return nullptr;
+  };
+  if (FFile.FInterface) *aEntry = named(FFile.FInterface->UsesList);
+  if (!*aEntry && FFile.FImplementation) *aEntry = named(FFile.FImplementation->UsesList);
+  if (*aEntry) return UsedFile(*aEntry);
+  if (SameText(aName, "System")) return SystemFile();
+  return nullptr;
+}
+
+TkvPasBaseObject* TkvResolver::FindInUsedInterface(std::string_view aText, TkvPasFile* aFile) {
+  if (!aFile || !aFile->FInterface) return nullptr;
+  if (TkvPasBaseObject* hit = TkvResolver(*aFile).FindTokenSource_Interface(aText)) return hit;
+  return EnumValueIn(aText, *aFile->FInterface);
+}
+
 TkvPasBaseObject* TkvResolver::FindQualifiedCode(std::string_view aUnit, std::string_view aName) {
-  TkvPasUses* entry = FFile.FInterface ? FFile.FInterface->UsesList.ItemByName(aUnit) : nullptr;
-  if (!entry && FFile.FImplementation) entry = FFile.FImplementation->UsesList.ItemByName(aUnit);
-  if (!entry) return nullptr;
-  TkvPasFile* file = UsedFile(entry);
-  TkvPasType* type = file ? FindTypeObjectInUnit(aName, file) : nullptr;
-  if (type && LogPasses(DISPLAY_TYPE::dsDebug))
-    Log(nullptr, "FindCodeSource: Found [" + std::string(aName) + "] in [" + entry->Name() + "]",
+  TkvPasUses* entry = nullptr;
+  TkvPasFile* file = UnitNamed(aUnit, &entry);
+  if (!file) return nullptr;
+  TkvPasBaseObject* found = nullptr;
+  if (file == &FFile) {
+    found = FindTokenSource_Interface(aName);
+    if (!found && FFile.FInterface) found = EnumValueIn(aName, *FFile.FInterface);
+    if (!found) found = FindTokenSource_Implementation(aName);
+  } else {
+    found = FindInUsedInterface(aName, file);
+  }
+  if (found && LogPasses(DISPLAY_TYPE::dsDebug))
+    Log(nullptr,
+        "FindCodeSource: Found [" + std::string(aName) + "] in [" + std::string(aUnit) + "]",
         DISPLAY_TYPE::dsDebug);
-  return type;
+  return found;
 }
 
 TkvPasBaseObject* TkvResolver::FindCodeSource(std::string_view aText, TkvPasBaseCode* TokenObject) {
@@ -156,28 +373,12 @@ TkvPasBaseObject* TkvResolver::FindCodeSource(std::string_view aText, TkvPasBase
   try {
     TkvNameText parts = TkvNameText::Of(aText);
     std::string_view name = parts.First;
-    if (parts.Qualified()) {
-      if (SameText(parts.First, "System")) {
-        TkvPasFile* system = SystemFile();
-        return system ? FindTypeObjectInUnit(parts.Second, system) : nullptr;
-      }
+    if (parts.Qualified())
       if (TkvPasBaseObject* found = FindQualifiedCode(parts.First, parts.Second)) return found;
-    }
     TkvPasBaseObject* found = nullptr;
     if (FFile.FLinkRef) {
-      if (TokenObject) {
-        found = FindTokenSource_Local(name, TokenObject);
-        if (!found && !TokenObject->ClassName.empty()) {
-          if (TkvPasClass* cls = FindClass(TokenObject->ClassName))
-            found = FindTokenSource_Class(name, cls);
-          else if (LogPasses(DISPLAY_TYPE::dsDebug))
-            Log(nullptr, "FindCodeSource: Class Not Found: " + std::string(aText),
-                DISPLAY_TYPE::dsDebug);
-        }
-      }
-      if (!found) found = FindTokenSource_Implementation(name);
-      if (!found) found = FindTokenSource_Interface(name);
-      if (!found) found = FindTokenSource_Unit(name);
+      found = FindInRoutineScopes(name, TokenObject);
+      if (!found) found = FindInUnitScope(name);
     }
     if (!found && LogPasses(DISPLAY_TYPE::dsDebug))
       Log(nullptr, "FindCodeSource: [" + std::string(name) + "] Source Not Found ",
@@ -189,22 +390,138 @@ TkvPasBaseObject* TkvResolver::FindCodeSource(std::string_view aText, TkvPasBase
   }
 }
 
-TkvPasBaseObject* TkvResolver::StructureOfType(TkvPasBaseObject* aTypePart,
-                                               TkvPasBaseCode* aMethodObj) {
-  TkvPasBaseObject* reached = aTypePart;
-  if (Is(reached, TkvObjectKind::Type)) {
-    TkvPasBaseObject* step = reached->SourceObject ? reached->SourceObject : reached->FObject.get();
-    reached = step;
+TkvPasBaseObject* TkvResolver::FindInRoutineScopes(std::string_view aText,
+                                                   TkvPasBaseCode* aRoutine) {
+  for (TkvPasBaseCode* r = aRoutine; r && !aText.empty(); r = EnclosingRoutine(r)) {
+    if (TkvPasBaseObject* hit = FindTokenSource_Local(aText, r)) return hit;
+    if (TkvPasBaseObject* hit = r->GenericList.ItemByName(aText)) return hit;
+    if (r->ClassName.empty()) continue;
+    TkvPasType* owner = MethodOwner(r);
+    if (!owner) {
+      if (LogPasses(DISPLAY_TYPE::dsDebug))
+        Log(nullptr, "FindCodeSource: Class Not Found: " + std::string(aText),
+            DISPLAY_TYPE::dsDebug);
+      continue;
+    }
+    if (SameText(aText, "Self")) return owner;
+    if (TkvPasBaseObject* hit = FindInContainer(aText, owner->FObject.get())) return hit;
+    if (TkvPasBaseObject* hit = owner->GenericList.ItemByName(aText)) return hit;
+    // A helper's methods see the members of the type it helps.
+    std::string_view helped = HelpedTypeName(owner);
+    if (!helped.empty())
+      if (TkvPasBaseObject* type = FindTypeInScopeOf(helped, owner, TSegmentType::stImplementation))
+        if (TkvPasBaseObject* hit = FindInContainer(aText, StructureOf(type))) return hit;
+    // A nested type's methods see the types and constants around it.
+    for (TkvPasBaseObject* outer = owner->FParent; outer; outer = outer->FParent) {
+      if (Is(outer, TkvObjectKind::Class)) {
+        const TkvPasClass& c = *static_cast<TkvPasClass*>(outer);
+        if (TkvPasBaseObject* hit = FirstIn(aText, c.TypeList, c.ConstList)) return hit;
+      } else if (Is(outer, TkvObjectKind::Record)) {
+        const TkvPasRecord& rec = *static_cast<TkvPasRecord*>(outer);
+        if (TkvPasBaseObject* hit = FirstIn(aText, rec.TypeList, rec.ConstList)) return hit;
+      } else if (!Is(outer, TkvObjectKind::Type)) {
+        break;
+      }
+    }
   }
-  if (Is(reached, TkvObjectKind::Type)) {
-    reached = FindCodeSource(reached->Name(), aMethodObj);
-    // A chain of declared types ends at its structure; the bound only
-    // matters for types that name each other.
-    for (int i = 0; Is(reached, TkvObjectKind::Type) && i < kMaxTypeChain; ++i)
-      reached = reached->FObject.get();
-    if (Is(reached, TkvObjectKind::Type)) reached = nullptr;
+  return nullptr;
+}
+
+TkvPasBaseObject* TkvResolver::FindInUnitScope(std::string_view aText) {
+  TkvPasBaseObject* found = FindTokenSource_Implementation(aText);
+  // A routine the interface declares is used through that declaration, so
+  // the unit's own calls count with the other units' ones.
+  if (IsRoutineObject(found) && FFile.FInterface)
+    if (TkvPasBaseObject* declared =
+            FirstIn(aText, FFile.FInterface->FuncList, FFile.FInterface->ProcList))
+      found = declared;
+  if (!found && FFile.FImplementation) found = EnumValueIn(aText, *FFile.FImplementation);
+  if (!found) found = FindTokenSource_Interface(aText);
+  if (!found && FFile.FInterface) found = EnumValueIn(aText, *FFile.FInterface);
+  if (!found && FFile.FUnit && SameText(aText, FFile.FUnit->Name())) found = FFile.FUnit.get();
+  if (!found) found = FindTokenSource_Unit(aText);
+  if (!found && SameText(aText, "System"))
+    if (TkvPasFile* system = SystemFile()) found = system->FUnit.get();
+  if (!found && IsIntrinsicName(aText)) found = FRun.SystemInternalType;
+  return found;
+}
+
+TkvPasType* TkvResolver::MethodOwner(TkvPasBaseCode* aRoutine) {
+  if (!aRoutine || aRoutine->ClassName.empty()) return nullptr;
+  if (aRoutine->FOwnerTypeKnown) return aRoutine->FOwnerType;
+  aRoutine->FOwnerTypeKnown = true;
+  std::vector<std::string_view> path = DottedParts(aRoutine->Name());
+  path.pop_back();
+  TkvPasType* type = nullptr;
+  for (size_t i = 0; i < path.size(); ++i) {
+    std::string_view part = BareName(path[i]);
+    if (i == 0) {
+      if (FFile.FImplementation) type = FFile.FImplementation->TypeList.ItemByName(part);
+      if (!type && FFile.FInterface) type = FFile.FInterface->TypeList.ItemByName(part);
+    } else {
+      TkvPasTypeList* nested = NestedTypes(type->FObject.get());
+      type = nested ? nested->ItemByName(part) : nullptr;
+    }
+    if (!type) break;
   }
-  return reached;
+  aRoutine->FOwnerType = type;
+  return type;
+}
+
+TkvPasBaseObject* TkvResolver::StructureOf(TkvPasBaseObject* aObject) {
+  TkvPasBaseObject* o = aObject;
+  for (int step = 0; o && step < kMaxTypeChain && !IsHalted(); ++step) {
+    if (o == FRun.SystemInternalType || o == FRun.SystemWordType) return nullptr;
+    switch (o->Kind()) {
+      case TkvObjectKind::Class:
+      case TkvObjectKind::Record:
+      case TkvObjectKind::TypeInterface:
+      case TkvObjectKind::Enum:
+      case TkvObjectKind::Uses:
+      case TkvObjectKind::Unit:
+        return o;
+      case TkvObjectKind::Function:
+        o = static_cast<TkvPasFunction*>(o)->ReturnParam.get();
+        break;
+      case TkvObjectKind::Operator:
+        o = static_cast<TkvPasOperator*>(o)->ReturnParam.get();
+        break;
+      case TkvObjectKind::Type: {
+        TkvPasBaseObject* structure = o->FObject.get();
+        const bool classReference = IsClassReference(o);
+        if (IsContainer(structure) && !classReference) return structure;
+        if (classReference) structure = nullptr;
+        if (o->SourceObject && o->SourceObject != o) {
+          o = o->SourceObject;
+          break;
+        }
+        // A declared type's definition, or a type part not linked yet.
+        std::string_view core = CoreTypeName(TypeTextOf(structure ? structure : o));
+        if (core.empty() || (structure == nullptr && SameText(core, o->Name()) && o->FParent &&
+                             !Is(o->FParent, TkvObjectKind::Type)))
+          return nullptr;
+        TkvPasFile* home = o->FFile ? o->FFile : &FFile;
+        TkvPasBaseObject* next =
+            TkvResolver(*home).FindTypeInScopeOf(core, o, TSegmentType::stImplementation);
+        if (next == o) return nullptr;
+        o = next;
+        break;
+      }
+      case TkvObjectKind::Var:
+      case TkvObjectKind::Member:
+      case TkvObjectKind::Param:
+      case TkvObjectKind::Const:
+      case TkvObjectKind::Property:
+        o = o->FObject.get();
+        break;
+      case TkvObjectKind::BaseObject:
+        o = o->SourceObject;
+        break;
+      default:
+        return nullptr;
+    }
+  }
+  return nullptr;
 }
 
 TkvPasBaseObject* TkvResolver::ResolveWithToken(TkvPasToken* aToken, TkvPasBaseCode* aMethodObj,
@@ -219,21 +536,16 @@ TkvPasBaseObject* TkvResolver::ResolveWithToken(TkvPasToken* aToken, TkvPasBaseC
         source = FindCodeSource(with->Expression, aMethodObj);
         if (!source) {
           Log(nullptr, "ResolveWithToken: Unknown With Type!", DISPLAY_TYPE::dsDebug);
-          return nullptr;
+          continue;
         }
         if (withObject) LinkCodeToken(withObject, source);
       }
-      TkvPasBaseObject* type = source->FObject.get();
-      if (!type) {
-        type = FindCodeSource(source->FType, aMethodObj);
-        if (!type) {
-          Log(nullptr, "ResolveWithToken: Unknown With Type Object!", DISPLAY_TYPE::dsDebug);
-          return nullptr;
-        }
-        LinkCodeToken(source, type);
+      TkvPasBaseObject* structure = StructureOf(with->Structure ? with->Structure : source);
+      if (!structure) {
+        Log(nullptr, "ResolveWithToken: Unknown With Type Object!", DISPLAY_TYPE::dsDebug);
+        continue;
       }
-      TkvPasBaseObject* hit = FindInContainer(aToken->Text(), StructureOfType(type, aMethodObj));
-      if (hit) {
+      if (TkvPasBaseObject* hit = ForCall(FindInContainer(aToken->Text(), structure), aToken)) {
         LinkCodeToken(referrer, hit);
         return hit;
       }
@@ -251,10 +563,13 @@ TkvPasBaseObject* TkvResolver::FindTokenSource_Local(std::string_view aText,
                                                      TkvPasBaseCode* aTokenObject) {
   try {
     if (!aTokenObject) return nullptr;
-    if (SameText(aText, "Result"))
-      return Is(aTokenObject, TkvObjectKind::Function)
-                 ? static_cast<TkvPasFunction*>(aTokenObject)->ReturnParam.get()
-                 : nullptr;
+    if (SameText(aText, "Result")) {
+      if (Is(aTokenObject, TkvObjectKind::Function))
+        return static_cast<TkvPasFunction*>(aTokenObject)->ReturnParam.get();
+      if (Is(aTokenObject, TkvObjectKind::Operator))
+        return static_cast<TkvPasOperator*>(aTokenObject)->ReturnParam.get();
+      return nullptr;
+    }
     const TkvPasBaseCode& r = *aTokenObject;
     return FirstIn(aText, r.ParamList, r.VarList, r.ConstList, r.TypeList, r.ProcList, r.FuncList);
   } catch (const std::exception& e) {
@@ -287,6 +602,12 @@ TkvPasBaseObject* TkvResolver::SearchClass(std::string_view aText, TkvPasClass* 
           FirstIn(aText, c.Members, c.VarList, c.ConstList, c.TypeList, c.Properties,
                   c.ConstructorList, c.DestructorList, c.Procedures, c.Functions))
     return own;
+  return SearchAncestors(aText, aClass, aSearched);
+}
+
+TkvPasBaseObject* TkvResolver::SearchAncestors(std::string_view aText, TkvPasClass* aClass,
+                                               TkvSearchedClasses& aSearched) {
+  const TkvPasClass& c = *aClass;
   // The class's own name, for telling it from its ancestors.
   const std::string& className = c.FParent ? c.FParent->Name() : c.Name();
   for (const auto& ancestor : c.Ancestors) {
@@ -366,6 +687,22 @@ TkvPasBaseObject* TkvResolver::FindInContainer(std::string_view aText,
       return FindTokenSource_TypeInterface(aText, static_cast<TkvPasTypeInterface*>(aContainer));
     case TkvObjectKind::Enum:
       return FindTokenSource_Enum(aText, static_cast<TkvPasEnum*>(aContainer));
+    case TkvObjectKind::Uses: {
+      auto* entry = static_cast<TkvPasUses*>(aContainer);
+      // The further parts of a dotted unit name (System.SysUtils) name the
+      // same unit.
+      const std::string& unit = entry->Name();
+      for (size_t dot = unit.find('.'); dot != std::string::npos; dot = unit.find('.', dot + 1)) {
+        size_t end = unit.find('.', dot + 1);
+        std::string_view part = std::string_view(unit).substr(
+            dot + 1, end == std::string::npos ? std::string::npos : end - dot - 1);
+        if (SameText(part, aText)) return entry;
+      }
+      return FindInUsedInterface(aText, UsedFile(entry));
+    }
+    case TkvObjectKind::Unit:
+      if (aContainer->FFile == &FFile) return FindQualifiedCode(aContainer->Name(), aText);
+      return FindInUsedInterface(aText, aContainer->FFile);
     default:
       return nullptr;
   }
@@ -403,12 +740,13 @@ TkvPasBaseObject* TkvResolver::FindTokenSource_Unit(std::string_view aText) {
             DISPLAY_TYPE::dsDebug);
       return hit;
     };
+    // The unit listed last is searched first, as the compiler does.
     auto searchUses = [&](TkvPasUsesList& aUses, const char* where) -> TkvPasBaseObject* {
-      for (size_t i = 0; i < aUses.Count() && !IsHalted(); ++i) {
+      for (size_t i = aUses.Count(); i-- > 0 && !IsHalted();) {
         TkvPasUses* entry = aUses[i];
         TkvPasFile* file = UsedFile(entry);
-        if (!file) continue;
-        if (TkvPasBaseObject* hit = TkvResolver(*file).FindTokenSource_Interface(aText))
+        if (!file || file == &FFile) continue;
+        if (TkvPasBaseObject* hit = FindInUsedInterface(aText, file))
           return found(hit, where, entry->Name());
       }
       return nullptr;
@@ -419,7 +757,7 @@ TkvPasBaseObject* TkvResolver::FindTokenSource_Unit(std::string_view aText) {
       if (TkvPasBaseObject* hit = searchUses(FFile.FInterface->UsesList, "Interface")) return hit;
     TkvPasFile* system = SystemFile();
     if (system && system != &FFile)
-      if (TkvPasBaseObject* hit = TkvResolver(*system).FindTokenSource_Interface(aText))
+      if (TkvPasBaseObject* hit = FindInUsedInterface(aText, system))
         return found(hit, "Interface", system->FUnit ? system->FUnit->Name() : system->FileName);
     return nullptr;
   } catch (const std::exception& e) {
@@ -429,9 +767,62 @@ TkvPasBaseObject* TkvResolver::FindTokenSource_Unit(std::string_view aText) {
   }
 }
 
+TkvPasBaseObject* TkvResolver::FindInherited(std::string_view aText, TkvPasBaseCode* aRoutine) {
+  TkvPasType* owner = nullptr;
+  for (TkvPasBaseCode* r = aRoutine; r && !owner; r = EnclosingRoutine(r)) owner = MethodOwner(r);
+  TkvPasBaseObject* structure = owner ? owner->FObject.get() : nullptr;
+  if (!Is(structure, TkvObjectKind::Class)) return nullptr;
+  auto* cls = static_cast<TkvPasClass*>(structure);
+  TkvSearchedClasses searched;
+  searched.Items[searched.Count++] = cls;
+  return SearchAncestors(aText, cls, searched);
+}
+
+TkvPasBaseObject* TkvResolver::FindHelperMember(std::string_view aText, TkvPasBaseObject* aObject) {
+  TkvPasBaseObject* o = Is(aObject, TkvObjectKind::BaseObject) ? aObject->SourceObject : aObject;
+  if (Is(o, TkvObjectKind::Function)) o = static_cast<TkvPasFunction*>(o)->ReturnParam.get();
+  std::string_view typeName;
+  if (Is(o, TkvObjectKind::Type) && !(o->FParent && o->FParent->FObject.get() == o))
+    typeName = BareName(o->Name());
+  else if (o && o->FObject && Is(o->FObject.get(), TkvObjectKind::Type))
+    typeName = CoreTypeName(TypeTextOf(o->FObject.get()));
+  if (typeName.empty()) return nullptr;
+  auto search = [&](auto& aSection) -> TkvPasBaseObject* {
+    IndexSectionTypes(aSection);
+    for (auto it = aSection.Helpers.rbegin(); it != aSection.Helpers.rend(); ++it)
+      if (SameText(HelpedTypeName(*it), typeName))
+        if (TkvPasBaseObject* hit = FindInContainer(aText, (*it)->FObject.get())) return hit;
+    return nullptr;
+  };
+  if (FFile.FImplementation)
+    if (TkvPasBaseObject* hit = search(*FFile.FImplementation)) return hit;
+  if (FFile.FInterface)
+    if (TkvPasBaseObject* hit = search(*FFile.FInterface)) return hit;
+  auto searchUses = [&](TkvPasUsesList& aUses) -> TkvPasBaseObject* {
+    for (size_t i = aUses.Count(); i-- > 0 && !IsHalted();) {
+      TkvPasFile* file = aUses[i]->ObjectFile;
+      if (file && file != &FFile && file->FInterface)
+        if (TkvPasBaseObject* hit = search(*file->FInterface)) return hit;
+    }
+    return nullptr;
+  };
+  if (FFile.FImplementation)
+    if (TkvPasBaseObject* hit = searchUses(FFile.FImplementation->UsesList)) return hit;
+  if (FFile.FInterface)
+    if (TkvPasBaseObject* hit = searchUses(FFile.FInterface->UsesList)) return hit;
+  TkvPasFile* system = FRun.GlobalSystemFile;
+  if (system && system != &FFile && system->FInterface) return search(*system->FInterface);
+  return nullptr;
+}
+
+void TkvResolver::NoteUndefined(std::string_view aName, TkvPasBaseObject* aReferrer) {
+  if (FFile.FLinkRef && Records()) Undefined(aName, aReferrer);
+}
+
 TkvPasClass* TkvResolver::FindClass(std::string_view aName) {
-  if (!FFile.FInterface) return nullptr;
-  TkvPasType* type = FFile.FInterface->TypeList.ItemByName(aName);
+  TkvPasType* type =
+      FFile.FImplementation ? FFile.FImplementation->TypeList.ItemByName(aName) : nullptr;
+  if (!type && FFile.FInterface) type = FFile.FInterface->TypeList.ItemByName(aName);
   TkvPasBaseObject* structure = type ? type->FObject.get() : nullptr;
   return Is(structure, TkvObjectKind::Class) ? static_cast<TkvPasClass*>(structure) : nullptr;
 }
@@ -503,9 +894,13 @@ TkvPasBaseObject* TkvResolver::FindTypeSourceUnit(std::string_view aTypeName,
             DISPLAY_TYPE::dsDebug);
       return FRun.SystemWordType;
     }
+    const bool impl = aSegmentType != TSegmentType::stInterface;
+    if (impl && FFile.FImplementation)
+      if (TkvPasType* own = FFile.FImplementation->TypeList.ItemByName(name)) return own;
     if (TkvPasType* own = FindTypeObjectInUnit(name, &FFile)) return own;
+    // Implementation uses before interface uses, the last listed first.
     auto searchUses = [&](TkvPasUsesList& aUses) -> TkvPasBaseObject* {
-      for (size_t i = 0; i < aUses.Count() && !IsHalted(); ++i) {
+      for (size_t i = aUses.Count(); i-- > 0 && !IsHalted();) {
         TkvPasUses* entry = aUses[i];
         if (TkvPasType* hit = FindTypeObjectInUnit(name, UsedFile(entry))) {
           if (LogPasses(DISPLAY_TYPE::dsDebug))
@@ -517,10 +912,10 @@ TkvPasBaseObject* TkvResolver::FindTypeSourceUnit(std::string_view aTypeName,
       }
       return nullptr;
     };
+    if (impl && FFile.FImplementation)
+      if (TkvPasBaseObject* hit = searchUses(FFile.FImplementation->UsesList)) return hit;
     if (FFile.FInterface)
       if (TkvPasBaseObject* hit = searchUses(FFile.FInterface->UsesList)) return hit;
-    if (aSegmentType == TSegmentType::stImplementation && FFile.FImplementation)
-      if (TkvPasBaseObject* hit = searchUses(FFile.FImplementation->UsesList)) return hit;
     TkvPasFile* system = SystemFile();
     if (system && system != &FFile)
       if (TkvPasType* hit = FindTypeObjectInUnit(name, system)) return hit;
@@ -533,6 +928,45 @@ TkvPasBaseObject* TkvResolver::FindTypeSourceUnit(std::string_view aTypeName,
         DISPLAY_TYPE::dsWarning);
     return nullptr;
   }
+}
+
+TkvPasBaseObject* TkvResolver::FindTypeInScopeOf(std::string_view aTypeName,
+                                                 TkvPasBaseObject* aFrom,
+                                                 TSegmentType aSegmentType) {
+  TkvNameText parts = TkvNameText::Of(aTypeName);
+  if (parts.First.empty()) return nullptr;
+  // A nested type named through its outer type (TOuter.TInner).
+  if (parts.Qualified()) {
+    TkvPasUses* entry = nullptr;
+    if (!UnitNamed(parts.First, &entry) && !entry) {
+      TkvPasBaseObject* outer = FindTypeInScopeOf(parts.First, aFrom, aSegmentType);
+      TkvPasTypeList* nested = outer ? NestedTypes(outer->FObject.get()) : nullptr;
+      if (nested)
+        if (TkvPasType* inner = nested->ItemByName(parts.Second)) return inner;
+    }
+    return FindTypeSourceUnit(aTypeName, aSegmentType);
+  }
+  std::string_view name = parts.First;
+  for (TkvPasBaseObject* p = aFrom; p; p = p->FParent) {
+    if (IsRoutineObject(p)) {
+      auto* routine = static_cast<TkvPasBaseCode*>(p);
+      if (TkvPasBaseObject* hit = FirstIn(name, routine->TypeList, routine->GenericList))
+        return hit;
+      if (TkvPasType* owner = MethodOwner(routine)) {
+        if (TkvPasTypeList* nested = NestedTypes(owner->FObject.get()))
+          if (TkvPasType* hit = nested->ItemByName(name)) return hit;
+        if (TkvPasBaseObject* hit = owner->GenericList.ItemByName(name)) return hit;
+      }
+    } else if (TkvPasTypeList* nested = NestedTypes(p)) {
+      if (TkvPasType* hit = nested->ItemByName(name)) return hit;
+    } else if (Is(p, TkvObjectKind::Type)) {
+      if (TkvPasBaseObject* hit = static_cast<TkvPasType*>(p)->GenericList.ItemByName(name))
+        return hit;
+    } else if (Is(p, TkvObjectKind::Interface) || Is(p, TkvObjectKind::Implementation)) {
+      break;
+    }
+  }
+  return FindTypeSourceUnit(name, aSegmentType);
 }
 
 // --- Recording ---
@@ -562,8 +996,10 @@ void TkvResolver::LinkCodeToken(TkvPasBaseObject* aTokenObj, TkvPasBaseObject* a
     if (!type && aSourceObj->FObject) {
       TkvPasBaseObject* part = aSourceObj->FObject.get();
       type = part->SourceObject;
-      if (!type && !part->Name().empty()) {
-        type = FindTypeSourceUnit(TypeNameOf(part), TSegmentType::stImplementation);
+      std::string_view typeName = type ? std::string_view() : CoreTypeName(TypeTextOf(part));
+      if (!typeName.empty()) {
+        TkvPasFile* home = part->FFile ? part->FFile : &FFile;
+        type = TkvResolver(*home).FindTypeInScopeOf(typeName, part, TSegmentType::stImplementation);
         part->SourceObject = type;
       }
     }
@@ -586,7 +1022,9 @@ TkvPasBaseObject* TkvResolver::LinkReference(TkvPasBaseObject* aObj, TSegmentTyp
   if (!aObj) throw KvError("Object Not Assigned");
   if (aObj->Name().empty() || !FFile.FLinkRef) return nullptr;
   try {
-    TkvPasBaseObject* found = FindTypeSourceUnit(TypeNameOf(aObj), aSegmentType);
+    std::string_view typeName = CoreTypeName(TypeTextOf(aObj));
+    if (typeName.empty()) return nullptr;
+    TkvPasBaseObject* found = FindTypeInScopeOf(typeName, aObj, aSegmentType);
     if (found && (found == FRun.SystemInternalType || found == FRun.SystemWordType)) {
       aObj->SourceObject = found;
       return found;
@@ -603,7 +1041,7 @@ TkvPasBaseObject* TkvResolver::LinkReference(TkvPasBaseObject* aObj, TSegmentTyp
       if (between) CountInFile(found);
       return found;
     }
-    return Records() ? Undefined(aObj->Name(), aObj) : nullptr;
+    return Records() ? Undefined(typeName, aObj) : nullptr;
   } catch (const std::exception& e) {
     Log(aObj->token, std::string("LinkReference: ") + e.what(), DISPLAY_TYPE::dsWarning);
     return nullptr;
@@ -612,7 +1050,74 @@ TkvPasBaseObject* TkvResolver::LinkReference(TkvPasBaseObject* aObj, TSegmentTyp
 
 // --- Linking declarations ---
 
+void TkvResolver::LinkValue(TkvPasBaseObject* aDecl, TkvPasBaseCode* aRoutine) {
+  if (!aDecl || !aDecl->token || !FFile.FLinkRef) return;
+  int depth = 0;
+  bool inValue = false;
+  TkvPasToken* previous = nullptr;
+  // Long typed constants (tables) are walked to their end, but no further.
+  constexpr int kMaxValueTokens = 1 << 20;
+  TkvPasToken* t = NextToken(aDecl->token, 0, true, 1);
+  for (int i = 0; t && i < kMaxValueTokens && !IsHalted(); ++i, t = NextToken(t, 0, true, 1)) {
+    const int8_t type = t->TType;
+    if (type == tt::OpenBraket || type == tt::OpenSquareBraket) ++depth;
+    if (type == tt::CloseBraket || type == tt::CloseSquareBraket) {
+      if (depth == 0) break;
+      --depth;
+    }
+    if (depth == 0 && type == tt::Semicolon) break;
+    if (t->IsSegmentWord() || t->Is_End()) break;
+    if (!inValue) {
+      inValue = depth == 0 && type == tt::Equal;
+    } else if (type == tt::Ident && !t->FObject) {
+      if (previous && previous->TType == tt::Dot) {
+        TkvPasToken* before = PrevToken(previous, 0, true, 1);
+        TkvPasBaseObject* parent = before ? before->FObject : nullptr;
+        TkvPasBaseObject* member =
+            parent ? FindInContainer(t->Text(), StructureOf(parent)) : nullptr;
+        TkvPasBaseObject* referrer = NewReferrer(t, aRoutine);
+        if (member)
+          LinkCodeToken(referrer, member);
+        else
+          NoteUndefined(t->Text(), referrer);
+      } else {
+        FindCodeSource_Token(t, aRoutine);
+      }
+    }
+    previous = t;
+  }
+}
+
+void TkvResolver::LinkPropertyAccessors(TkvPasBaseObject* aProperty, TkvPasBaseObject* aType) {
+  if (!aProperty || !aProperty->token || !FFile.FLinkRef) return;
+  int depth = 0;
+  TkvPasToken* previous = nullptr;
+  TkvPasToken* t = NextToken(aProperty->token, 0, true, 1);
+  for (int i = 0; t && i < 256 && !IsHalted(); ++i, t = NextToken(t, 0, true, 1)) {
+    if (t->TType == tt::OpenSquareBraket || t->TType == tt::OpenBraket) ++depth;
+    if ((t->TType == tt::CloseSquareBraket || t->TType == tt::CloseBraket) && depth > 0) --depth;
+    if (depth == 0 && t->TType == tt::Semicolon) break;
+    const bool accessor = previous && (previous->Is_read() || previous->Is_write() ||
+                                       previous->Is_stored() || previous->Is_implements());
+    if (accessor && t->TType == tt::Ident && !t->FObject && !t->Is_read() && !t->Is_write()) {
+      TkvPasBaseObject* referrer = NewReferrer(t, nullptr);
+      referrer->FParent = aProperty;
+      if (TkvPasBaseObject* hit = FindInContainer(t->Text(), aType))
+        LinkCodeToken(referrer, hit);
+      else if (TkvPasBaseObject* other = FindInUnitScope(t->Text()))
+        LinkCodeToken(referrer, other);
+      else
+        NoteUndefined(t->Text(), referrer);
+    }
+    previous = t;
+  }
+}
+
 void TkvResolver::Link_Object(TkvPasBaseObject* aObj, TSegmentType aSegmentType) {
+  if (Is(aObj, TkvObjectKind::Const)) {
+    TkvPasBaseObject* parent = aObj->FParent;
+    LinkValue(aObj, IsRoutineObject(parent) ? static_cast<TkvPasBaseCode*>(parent) : nullptr);
+  }
   TkvPasBaseObject* part = aObj ? aObj->FObject.get() : nullptr;
   if (!part || IsHalted()) return;
   switch (part->Kind()) {
@@ -626,7 +1131,11 @@ void TkvResolver::Link_Object(TkvPasBaseObject* aObj, TSegmentType aSegmentType)
       Link_Type_Record(static_cast<TkvPasRecord*>(part), aSegmentType);
       break;
     case TkvObjectKind::BaseCode:
+    case TkvObjectKind::Function:
+    case TkvObjectKind::Procedure:
       LinkMethod(static_cast<TkvPasBaseCode*>(part), aSegmentType);
+      break;
+    case TkvObjectKind::Enum:
       break;
     default:
       LinkReference(part, aSegmentType);
@@ -655,6 +1164,8 @@ void TkvResolver::Link_Type_Class(TkvPasClass* aClass, TSegmentType aSegmentType
   LinkMethods(aClass->Functions, aSegmentType);
   LinkMethods(aClass->Procedures, aSegmentType);
   LinkObjects(aClass->Properties, aSegmentType);
+  for (size_t i = 0; i < aClass->Properties.Count() && !IsHalted(); ++i)
+    LinkPropertyAccessors(aClass->Properties[i], aClass);
   LinkMethods(aClass->ConstructorList, aSegmentType);
   LinkMethods(aClass->DestructorList, aSegmentType);
 }
@@ -675,16 +1186,25 @@ void TkvResolver::Link_Type_Record(TkvPasRecord* aObj, TSegmentType aSegmentType
   LinkMethods(aObj->Functions, aSegmentType);
   LinkMethods(aObj->Procedures, aSegmentType);
   LinkObjects(aObj->Properties, aSegmentType);
+  for (size_t i = 0; i < aObj->Properties.Count() && !IsHalted(); ++i)
+    LinkPropertyAccessors(aObj->Properties[i], aObj);
   LinkMethods(aObj->ConstructorList, aSegmentType);
   LinkMethods(aObj->Operators, aSegmentType);
 }
 
 void TkvResolver::LinkMethod(TkvPasBaseCode* aMethod, TSegmentType aSegmentType) {
   if (!aMethod) return;
+  // The result's type is written in the heading like a parameter's.
+  if (Is(aMethod, TkvObjectKind::Function))
+    Link_Object(static_cast<TkvPasFunction*>(aMethod)->ReturnParam.get(), aSegmentType);
+  else if (Is(aMethod, TkvObjectKind::Operator))
+    Link_Object(static_cast<TkvPasOperator*>(aMethod)->ReturnParam.get(), aSegmentType);
   LinkObjects(aMethod->TypeList, aSegmentType);
   LinkObjects(aMethod->VarList, aSegmentType);
   LinkObjects(aMethod->ConstList, aSegmentType);
   LinkObjects(aMethod->ParamList, aSegmentType);
+  for (size_t i = 0; i < aMethod->ParamList.Count() && !IsHalted(); ++i)
+    if (!aMethod->ParamList[i]->DefaultValue.empty()) LinkValue(aMethod->ParamList[i], aMethod);
   LinkMethods(aMethod->FuncList, aSegmentType);
   LinkMethods(aMethod->ProcList, aSegmentType);
 }

@@ -45,13 +45,46 @@ class TkvResolver : public TkvFileStage {
   TkvPasBaseObject* FindTokenSource_Implementation(std::string_view aText);
   TkvPasBaseObject* FindTokenSource_Interface(std::string_view aText);
   TkvPasBaseObject* FindTokenSource_Unit(std::string_view aText);
-  // Looks a member up in a record, class, interface type or enumeration;
-  // any other container has no members.
+  // Looks a member up in a record, class, interface type or enumeration,
+  // or a declaration up in the interface of a unit that a uses entry or
+  // unit object stands for; anything else has no members.
   TkvPasBaseObject* FindInContainer(std::string_view aText, TkvPasBaseObject* aContainer);
-  // The structure whose members a name of type `aTypePart` has: the first
-  // object that is not a declared type, following the declaration that a
-  // type's name resolves to.
-  TkvPasBaseObject* StructureOfType(TkvPasBaseObject* aTypePart, TkvPasBaseCode* aMethodObj);
+  // What a name that resolved to `aObject` has members in: the class,
+  // record, interface type, enumeration or unit reached through its type
+  // (a variable's, field's, property's or parameter's type, a function's
+  // result, a type's definition through aliases, pointers, arrays and
+  // class references), or nullptr.
+  TkvPasBaseObject* StructureOf(TkvPasBaseObject* aObject);
+
+  // The scopes of code, nearest first: the routines from `aRoutine`
+  // outwards (locals, parameters, Result, and for a method its type's
+  // members and type parameters), then the unit.
+  TkvPasBaseObject* FindInRoutineScopes(std::string_view aText, TkvPasBaseCode* aRoutine);
+  // This unit's sections and enumeration values, then the used units,
+  // System and the compiler's intrinsics.
+  TkvPasBaseObject* FindInUnitScope(std::string_view aText);
+  // A type name as the declaration `aFrom` sees it: the type parameters
+  // and nested types of the routines and types around it, then the unit.
+  TkvPasBaseObject* FindTypeInScopeOf(std::string_view aTypeName, TkvPasBaseObject* aFrom,
+                                      TSegmentType aSegmentType);
+  // The class or record type a method implementation belongs to (nested
+  // types through their dotted path, generic types by their bare name).
+  TkvPasType* MethodOwner(TkvPasBaseCode* aRoutine);
+
+  // A member of the ancestors of the class whose method `aRoutine` is (or
+  // encloses it): what `inherited` names.
+  TkvPasBaseObject* FindInherited(std::string_view aText, TkvPasBaseCode* aRoutine);
+  // Records `aReferrer` as a use of the undefined name `aName`, where this
+  // file's references are recorded.
+  void NoteUndefined(std::string_view aName, TkvPasBaseObject* aReferrer);
+
+  // A member of a class or record helper in scope for the type of what
+  // resolved to `aObject` (`S.Trim` on a string, with a string helper).
+  TkvPasBaseObject* FindHelperMember(std::string_view aText, TkvPasBaseObject* aObject);
+  // For an overloaded routine named at `aName`: the overload whose
+  // parameters fit the arguments written after it (by count, defaults
+  // allowed), else `aFound`.
+  TkvPasBaseObject* ForCall(TkvPasBaseObject* aFound, TkvPasToken* aName);
 
   TkvPasClass* FindClass(std::string_view aName);
   TkvPasBaseObject* FindTypeSourceUnit(std::string_view aTypeName, TSegmentType aSegmentType);
@@ -69,6 +102,12 @@ class TkvResolver : public TkvFileStage {
   void Link_Type_Record(TkvPasRecord* aObj, TSegmentType aSegmentType);
   void LinkMethod(TkvPasBaseCode* aMethod, TSegmentType aSegmentType);
   void LinkInterface();
+  // The names of a value written in a declaration (a constant's value, a
+  // parameter's default), from the `=` after `aDecl`'s name to the `;` or
+  // `)` that ends it, resolved as code of `aRoutine`.
+  void LinkValue(TkvPasBaseObject* aDecl, TkvPasBaseCode* aRoutine);
+  // The fields and methods a property's `read`, `write` and `stored` name.
+  void LinkPropertyAccessors(TkvPasBaseObject* aProperty, TkvPasBaseObject* aType);
 
  private:
   // Whether references made by this file's code are recorded at all.
@@ -99,8 +138,16 @@ class TkvResolver : public TkvFileStage {
   // Searches a class and its ancestors, skipping classes searched already.
   TkvPasBaseObject* SearchClass(std::string_view aText, TkvPasClass* aClass,
                                 TkvSearchedClasses& aSearched);
+  TkvPasBaseObject* SearchAncestors(std::string_view aText, TkvPasClass* aClass,
+                                    TkvSearchedClasses& aSearched);
   // A qualified name's unit part and name part, when the text is one.
   TkvPasBaseObject* FindQualifiedCode(std::string_view aUnit, std::string_view aName);
+  // The loaded file of the unit that `aName` names in this file: a uses
+  // entry (by its whole or its last dotted part), System, or this unit.
+  TkvPasFile* UnitNamed(std::string_view aName, TkvPasUses** aEntry);
+  // A name in a used unit's interface: its declarations, then its
+  // enumeration values.
+  TkvPasBaseObject* FindInUsedInterface(std::string_view aText, TkvPasFile* aFile);
   TkvPasBaseObject* FindQualifiedType(std::string_view aUnit, std::string_view aName,
                                       TSegmentType aSegmentType);
   template <class List>

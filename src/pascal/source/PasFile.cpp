@@ -326,6 +326,17 @@ void TkvPasFile::ReIndex() {
   }
 }
 
+std::string TkvPasFile::LineLabel(const TkvPasLine* aLine) const {
+  TkvLineOrigin origin = LineOrigin(aLine);
+  std::string label;
+  if (origin.IncludePath) {
+    label = ExtractFileName(*origin.IncludePath);
+    label += ':';
+  }
+  label += std::to_string(origin.Line + 1);
+  return label;
+}
+
 void TkvPasFile::Clear() {
   try {
     if (LogPasses(DISPLAY_TYPE::dsDebug))
@@ -339,6 +350,7 @@ void TkvPasFile::Clear() {
     FSearchPath.clear();
     FSystemSearchPath.clear();
     Lines.clear();
+    FLineOrigins.Clear();
     FirstToken = nullptr;
     FPublishedLine = nullptr;
     FLineArena.Release();

@@ -9,6 +9,7 @@
 
 #include "log/DisplayType.h"
 #include "log/FilePaths.h"
+#include "pascal/source/LineOrigins.h"
 #include "pascal/source/PasLine.h"
 #include "pascal/source/PasToken.h"
 #include "pascal/source/TokenStore.h"
@@ -68,6 +69,18 @@ class TkvPasFile : public TkvBaseFile {
   void ReportLoadProgress(const std::string& aFileName, int32_t aLineCount, int32_t aLine);
   void Halt();
   TkvRun& Run() const { return *FRun; }
+  // Where a line of this file was read from: the file itself or one of its
+  // include files, and the line there.
+  TkvLineOrigin LineOrigin(const TkvPasLine* aLine) const {
+    return FLineOrigins.Of(aLine ? aLine->LineNum : -1);
+  }
+  // The line's number on disk from 1, as the user sees it: "28", or
+  // "Version.inc:3" for a line read from an include file.
+  std::string LineLabel(const TkvPasLine* aLine) const;
+  // The path of the file a line was read from.
+  const std::string& LineFile(const TkvLineOrigin& aOrigin) const {
+    return aOrigin.IncludePath ? *aOrigin.IncludePath : FileName;
+  }
   // Bytes of the include files spliced into this file.
   int64_t IncludedBytes() const { return FIncluded.bytes; }
   // Asked at every step of every walk, so it is a plain read.
@@ -195,6 +208,7 @@ class TkvPasFile : public TkvBaseFile {
   } FIncluded;
   TkvLineStore FStore;
   ChunkedArena<TkvPasLine, 32> FLineArena;
+  TkvLineOrigins FLineOrigins;
   int32_t FUnitOrder = -1;
   // The line whose number Log published last.
   const TkvPasLine* FPublishedLine = nullptr;

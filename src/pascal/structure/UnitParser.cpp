@@ -77,6 +77,7 @@ TkvPasToken* TkvUnitParser::InitUnit(TkvPasToken* token, TUnitType aUnitType) {
     if (!name) return nullptr;
     FFile.FUnit = std::make_unique<TkvPasUnit>(&FFile);
     FFile.FUnit->token = token;
+    name->FObject = FFile.FUnit.get();
     std::string unitName(name->Text());
     for (TkvPasToken* t = NextToken(name, 0, true, 1); t && t->TType != tt::Semicolon;
          t = NextToken(t, 0, true, 1)) {

@@ -1,0 +1,185 @@
+#include "analysis/Xref.h"
+
+#include <vector>
+
+#include "pascal/model/PasObjects.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
+
+namespace korvane {
+
+namespace {
+
+bool IsUndefinedRecord(const TkvPasBaseObject* o) {
+  return !o->FFile && !o->FParent && o->FType == "Undefined";
+}
+
+// Structures hang below the type that names them; the type gives the name.
+bool IsStructure(const TkvPasBaseObject* o) {
+  switch (o->Kind()) {
+    case TkvObjectKind::Class:
+    case TkvObjectKind::Record:
+    case TkvObjectKind::TypeInterface:
+    case TkvObjectKind::Enum:
+    case TkvObjectKind::RecCase:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsSection(const TkvPasBaseObject* o) {
+  return o->Kind() == TkvObjectKind::Interface || o->Kind() == TkvObjectKind::Implementation ||
+         o->Kind() == TkvObjectKind::Unit;
+}
+
+// Section words and reserved words carry objects of their own.
+bool IsWordObject(const TkvPasBaseObject* o) {
+  return o->Kind() == TkvObjectKind::ReservedWord || o->Kind() == TkvObjectKind::Interface ||
+         o->Kind() == TkvObjectKind::Implementation || o->Kind() == TkvObjectKind::Data;
+}
+
+// A declaration's own object, as opposed to an object that refers: the
+// referring objects of code, and the type part a declaration names its
+// type by (its parent's structure object).
+bool IsDeclaration(const TkvPasBaseObject* o) {
+  if (o->Kind() == TkvObjectKind::BaseObject || o->SourceObject) return false;
+  return !(o->Kind() == TkvObjectKind::Type && o->FParent && o->FParent->FObject.get() == o);
+}
+
+// Where a declaration's name is written: its file, line and column on disk.
+void PlaceOf(const TkvPasToken* aToken, const TkvPasFile* aFile, std::string& aPath, int32_t& aLine,
+             int32_t& aCol) {
+  if (!aToken || !aToken->Line || !aFile) return;
+  TkvLineOrigin origin = aFile->LineOrigin(aToken->Line);
+  aPath = aFile->LineFile(origin);
+  aLine = origin.Line + 1;
+  aCol = int32_t(aToken->FTextOffset) + 1;
+}
+
+}  // namespace
+
+std::string DeclarationKind(const TkvPasBaseObject* aDecl) {
+  switch (aDecl->Kind()) {
+    case TkvObjectKind::Unit:
+      return "Unit";
+    case TkvObjectKind::Uses:
+      return "Uses";
+    case TkvObjectKind::Member:
+      return "Member";
+    case TkvObjectKind::EnumType:
+      return "EnumValue";
+    case TkvObjectKind::Param:
+      return "Param";
+    case TkvObjectKind::Generic:
+      return "TypeParam";
+    case TkvObjectKind::Const:
+      return "Const";
+    case TkvObjectKind::Resource:
+      return "ResourceString";
+    case TkvObjectKind::Var:
+      return "Var";
+    case TkvObjectKind::Property:
+      return "Property";
+    case TkvObjectKind::Type: {
+      const TkvPasBaseObject* structure = aDecl->FObject.get();
+      if (structure) switch (structure->Kind()) {
+          case TkvObjectKind::Class:
+            return "Class";
+          case TkvObjectKind::Record:
+            return "Record";
+          case TkvObjectKind::Enum:
+            return "Enum";
+          case TkvObjectKind::TypeInterface:
+            return "Interface";
+          default:
+            break;
+        }
+      return "Type";
+    }
+    case TkvObjectKind::Function:
+      return "Function";
+    case TkvObjectKind::Procedure:
+      return "Procedure";
+    case TkvObjectKind::Constructor:
+      return "Constructor";
+    case TkvObjectKind::Destructor:
+      return "Destructor";
+    case TkvObjectKind::Operator:
+      return "Operator";
+    case TkvObjectKind::Class:
+      return "Class";
+    case TkvObjectKind::Record:
+      return "Record";
+    case TkvObjectKind::Enum:
+      return "Enum";
+    case TkvObjectKind::TypeInterface:
+      return "Interface";
+    default:
+      return "Object";
+  }
+}
+
+std::string QualifiedName(const TkvPasBaseObject* aDecl) {
+  if (aDecl->Kind() == TkvObjectKind::Uses || aDecl->Kind() == TkvObjectKind::Unit)
+    return aDecl->Name();
+  std::vector<const std::string*> parts;
+  for (const TkvPasBaseObject* o = aDecl; o; o = o->FParent) {
+    if (IsSection(o) || (o != aDecl && IsStructure(o))) continue;
+    if (o->Kind() == TkvObjectKind::BaseObject && o != aDecl) continue;
+    if (!o->Name().empty()) parts.push_back(&o->Name());
+  }
+  std::string name;
+  if (aDecl->FFile && aDecl->FFile->FUnit && aDecl->Kind() != TkvObjectKind::Unit)
+    name = aDecl->FFile->FUnit->Name();
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    if (!name.empty()) name += '.';
+    name += **it;
+  }
+  return name;
+}
+
+void ForEachXrefRow(const TkvPasFile& aFile, const TkvRun& aRun,
+                    const std::function<void(const TkvXrefRow&)>& aRow) {
+  TkvXrefRow row;
+  for (const TkvPasLine* line : aFile.Lines) {
+    const TkvLineOrigin origin = aFile.LineOrigin(line);
+    for (const TkvPasToken& t : *line) {
+      if (!t.Valid() || (t.TType != tt::Ident && t.TType != tt::Word)) continue;
+      row = TkvXrefRow{};
+      row.File = aFile.LineFile(origin);
+      row.Line = origin.Line + 1;
+      row.Col = int32_t(t.FTextOffset) + 1;
+      row.Text = t.Text();
+      const TkvPasBaseObject* object = t.FObject;
+      const TkvPasBaseObject* decl = nullptr;
+      if (!object) {
+        row.Role = t.TType == tt::Word || IsDirectiveKeyword(t.Keyword()) ? "word" : "none";
+      } else if (IsWordObject(object)) {
+        row.Role = "word";
+      } else if (IsDeclaration(object)) {
+        row.Role = "decl";
+        decl = object;
+      } else if (const TkvPasBaseObject* source = object->SourceObject) {
+        if (IsUndefinedRecord(source)) {
+          row.Role = "undef";
+        } else if (source == aRun.SystemInternalType || source == aRun.SystemWordType) {
+          row.Role = "intrinsic";
+        } else {
+          row.Role = "ref";
+          decl = source;
+        }
+      } else {
+        row.Role = t.TType == tt::Word ? "word" : "none";
+      }
+      if (decl) {
+        row.Kind = DeclarationKind(decl);
+        PlaceOf(decl->token, decl->FFile, row.DeclFile, row.DeclLine, row.DeclCol);
+        row.Name = QualifiedName(decl);
+      }
+      aRow(row);
+    }
+  }
+}
+
+}  // namespace korvane

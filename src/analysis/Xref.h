@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+class TkvPasBaseObject;
+class TkvPasFile;
+class TkvPasToken;
+class TkvRun;
+
+// One identifier occurrence of a file and what resolution made of it.
+struct TkvXrefRow {
+  std::string File;
+  int32_t Line = 0;  // 1-based, in File as it is on disk
+  int32_t Col = 0;   // 1-based byte column
+  std::string_view Text;
+  // "decl", "ref", "undef", "intrinsic", "word", or "none" for a name no
+  // walk reached.
+  std::string_view Role;
+  // For decl and ref: the declaration's kind, where its name is written
+  // and its qualified name.
+  std::string Kind;
+  std::string DeclFile;
+  int32_t DeclLine = 0;
+  int32_t DeclCol = 0;
+  std::string Name;
+};
+
+// The kind of declaration `aDecl` is ("Class", "Var", "Procedure", ...).
+std::string DeclarationKind(const TkvPasBaseObject* aDecl);
+// `aDecl`'s name qualified by the unit, types and routines that hold it.
+std::string QualifiedName(const TkvPasBaseObject* aDecl);
+
+// Calls `aRow` for each identifier, reserved and directive word of `aFile`
+// in file order, ignored code left out.
+void ForEachXrefRow(const TkvPasFile& aFile, const TkvRun& aRun,
+                    const std::function<void(const TkvXrefRow&)>& aRow);
+
+}  // namespace korvane

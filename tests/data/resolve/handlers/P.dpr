@@ -1,0 +1,8 @@
+program P;
+
+uses
+  HandlersU;
+
+begin
+  Test{@test};
+end.

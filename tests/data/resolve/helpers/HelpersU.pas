@@ -1,0 +1,30 @@
+unit HelpersU;
+
+interface
+
+type
+  TShape{#shape} = class
+    Size{#size}: Integer;
+  end;
+
+  TShapeHelper{#shapehelper} = class helper for TShape{@shape}
+    function Area{#area}: Integer;
+  end;
+
+  TTextHelper{#texthelper} = record helper for string
+    function Shout{#shout}: string;
+  end;
+
+implementation
+
+function TShapeHelper.Area: Integer;
+begin
+  Result := Size{@size} * Size{@size};
+end;
+
+function TTextHelper.Shout: string;
+begin
+  Result := Self{@texthelper};
+end;
+
+end.

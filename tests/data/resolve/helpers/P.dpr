@@ -1,0 +1,7 @@
+program P;
+
+uses
+  HelpersU, UseHelpers;
+
+begin
+end.

@@ -1,0 +1,7 @@
+program P;
+
+uses
+  MembersU;
+
+begin
+end.

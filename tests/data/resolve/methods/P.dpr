@@ -1,0 +1,7 @@
+program P;
+
+uses
+  MethodsU;
+
+begin
+end.

@@ -1,0 +1,8 @@
+program P;
+
+uses
+  RoutinesU;
+
+begin
+  Run{@run};
+end.

@@ -1,0 +1,10 @@
+unit UnitA;
+
+interface
+
+var
+  Shared{#shareda}: Integer;
+
+implementation
+
+end.

@@ -1,0 +1,10 @@
+unit UnitB;
+
+interface
+
+var
+  Shared{#sharedb}: Integer;
+
+implementation
+
+end.
