@@ -134,7 +134,12 @@ int main(int argc, char** argv) {
       for (TkvPasToken& t : *line) {
         if (!t.FObject || t.FObject->Kind() != TkvObjectKind::BaseObject) continue;
         if (t.FObject->FName.size() > 15) ++longNames;
-        if (t.TType != tt::Ident) continue;
+        // Names of routine bodies and statement parts only.
+        const TkvPasBaseObject* scope = t.FObject->FParent;
+        while (scope && scope->Kind() == TkvObjectKind::BaseObject) scope = scope->FParent;
+        if (t.TType != tt::Ident || !scope || scope->Kind() < TkvObjectKind::BaseCode ||
+            scope->Kind() > TkvObjectKind::Operator)
+          continue;
         ++codeNames;
         const TkvPasBaseObject* source = t.FObject->SourceObject;
         if (!source || (!source->FFile && !source->FParent && source->FType == "Undefined"))
@@ -153,7 +158,7 @@ int main(int argc, char** argv) {
       "bytes_per_referring_object=%zu names_on_heap=%zu\n",
       referrers, words, data, run.GlobalUndefList ? run.GlobalUndefList->Count() : size_t(0),
       sizeof(TkvPasBaseObject), longNames);
-  std::printf("code_identifiers=%zu unresolved=%zu unresolved_share=%.2f%%\n", codeNames,
+  std::printf("body_identifiers=%zu unresolved=%zu unresolved_share=%.2f%%\n", codeNames,
               unresolved, codeNames ? 100.0 * double(unresolved) / double(codeNames) : 0.0);
   // The CPU figures cover the whole run so far, the look-up pass included.
   std::printf(

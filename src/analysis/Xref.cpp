@@ -1,5 +1,6 @@
 #include "analysis/Xref.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "pascal/model/PasObjects.h"
@@ -48,7 +49,7 @@ bool IsDeclaration(const TkvPasBaseObject* o) {
 }
 
 // Where a declaration's name is written: its file, line and column on disk.
-void PlaceOf(const TkvPasToken* aToken, const TkvPasFile* aFile, std::string& aPath, int32_t& aLine,
+void PlaceOf(const TkvPasToken* aToken, const TkvPasFile* aFile, std::string_view& aPath, int32_t& aLine,
              int32_t& aCol) {
   if (!aToken || !aToken->Line || !aFile) return;
   TkvLineOrigin origin = aFile->LineOrigin(aToken->Line);
@@ -59,7 +60,7 @@ void PlaceOf(const TkvPasToken* aToken, const TkvPasFile* aFile, std::string& aP
 
 }  // namespace
 
-std::string DeclarationKind(const TkvPasBaseObject* aDecl) {
+std::string_view DeclarationKind(const TkvPasBaseObject* aDecl) {
   switch (aDecl->Kind()) {
     case TkvObjectKind::Unit:
       return "Unit";
@@ -142,6 +143,8 @@ std::string QualifiedName(const TkvPasBaseObject* aDecl) {
 void ForEachXrefRow(const TkvPasFile& aFile, const TkvRun& aRun,
                     const std::function<void(const TkvXrefRow&)>& aRow) {
   TkvXrefRow row;
+  // Declarations are named once each, however often they are used.
+  std::unordered_map<const TkvPasBaseObject*, std::string> names;
   for (const TkvPasLine* line : aFile.Lines) {
     const TkvLineOrigin origin = aFile.LineOrigin(line);
     for (const TkvPasToken& t : *line) {
@@ -175,7 +178,9 @@ void ForEachXrefRow(const TkvPasFile& aFile, const TkvRun& aRun,
       if (decl) {
         row.Kind = DeclarationKind(decl);
         PlaceOf(decl->token, decl->FFile, row.DeclFile, row.DeclLine, row.DeclCol);
-        row.Name = QualifiedName(decl);
+        auto named = names.find(decl);
+        if (named == names.end()) named = names.emplace(decl, QualifiedName(decl)).first;
+        row.Name = named->second;
       }
       aRow(row);
     }

@@ -13,8 +13,9 @@ class TkvPasToken;
 class TkvRun;
 
 // One identifier occurrence of a file and what resolution made of it.
+// The texts point into the analysed files and stay valid while they live.
 struct TkvXrefRow {
-  std::string File;
+  std::string_view File;
   int32_t Line = 0;  // 1-based, in File as it is on disk
   int32_t Col = 0;   // 1-based byte column
   std::string_view Text;
@@ -23,15 +24,15 @@ struct TkvXrefRow {
   std::string_view Role;
   // For decl and ref: the declaration's kind, where its name is written
   // and its qualified name.
-  std::string Kind;
-  std::string DeclFile;
+  std::string_view Kind;
+  std::string_view DeclFile;
   int32_t DeclLine = 0;
   int32_t DeclCol = 0;
-  std::string Name;
+  std::string_view Name;
 };
 
 // The kind of declaration `aDecl` is ("Class", "Var", "Procedure", ...).
-std::string DeclarationKind(const TkvPasBaseObject* aDecl);
+std::string_view DeclarationKind(const TkvPasBaseObject* aDecl);
 // `aDecl`'s name qualified by the unit, types and routines that hold it.
 std::string QualifiedName(const TkvPasBaseObject* aDecl);
 

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+
 #include "analysis/AnalysisDriver.h"
 #include "analysis/Xref.h"
 #include "cli/ExploreCommand.h"
@@ -28,13 +30,13 @@ class TkvXrefWriter {
   void Row(const TkvXrefRow& r) {
     if (FJson) {
       nlohmann::ordered_json o;
-      o["file"] = JsonText(r.File);
+      o["file"] = JsonText(std::string(r.File));
       o["line"] = r.Line;
       o["col"] = r.Col;
       o["text"] = JsonText(std::string(r.Text));
       o["role"] = std::string(r.Role);
-      o["kind"] = r.Kind;
-      o["declfile"] = JsonText(r.DeclFile);
+      o["kind"] = std::string(r.Kind);
+      o["declfile"] = JsonText(std::string(r.DeclFile));
       if (r.DeclLine > 0) {
         o["declline"] = r.DeclLine;
         o["declcol"] = r.DeclCol;
@@ -42,16 +44,16 @@ class TkvXrefWriter {
         o["declline"] = nullptr;
         o["declcol"] = nullptr;
       }
-      o["name"] = JsonText(r.Name);
+      o["name"] = JsonText(std::string(r.Name));
       Put(FFirst ? "\n" : ",\n");
       Put(o.dump());
     } else {
       FLine.clear();
       FLine += r.File;
       FLine += '\t';
-      FLine += std::to_string(r.Line);
+      AppendNumber(r.Line);
       FLine += '\t';
-      FLine += std::to_string(r.Col);
+      AppendNumber(r.Col);
       FLine += '\t';
       FLine += r.Text;
       FLine += '\t';
@@ -61,9 +63,9 @@ class TkvXrefWriter {
       FLine += '\t';
       FLine += r.DeclFile;
       FLine += '\t';
-      if (r.DeclLine > 0) FLine += std::to_string(r.DeclLine);
+      if (r.DeclLine > 0) AppendNumber(r.DeclLine);
       FLine += '\t';
-      if (r.DeclLine > 0) FLine += std::to_string(r.DeclCol);
+      if (r.DeclLine > 0) AppendNumber(r.DeclCol);
       FLine += '\t';
       FLine += r.Name;
       FLine += '\n';
@@ -79,6 +81,11 @@ class TkvXrefWriter {
 
  private:
   void Put(std::string_view s) { std::fwrite(s.data(), 1, s.size(), FOut); }
+  void AppendNumber(int32_t aValue) {
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof digits, aValue).ptr;
+    FLine.append(digits, size_t(end - digits));
+  }
 
   std::FILE* FOut;
   bool FJson;

@@ -89,10 +89,17 @@ class ScopesTest : public test::CoreTest {
   // Checks every mark of the fixture's files against what resolution made.
   void Check(const std::string& group) {
     Analyse(group);
-    std::map<std::string, std::vector<TkvXrefRow>> rowsByFile;
+    // What a row says, kept after the walk.
+    struct Row {
+      int Line, Col, DeclLine;
+      std::string Role, DeclFile, Name;
+    };
+    std::map<std::string, std::vector<Row>, std::less<>> rowsByFile;
     for (const auto& file : run().GlobalUnitList)
-      ForEachXrefRow(*file, run(),
-                     [&](const TkvXrefRow& row) { rowsByFile[row.File].push_back(row); });
+      ForEachXrefRow(*file, run(), [&](const TkvXrefRow& r) {
+        rowsByFile[std::string(r.File)].push_back({r.Line, r.Col, r.DeclLine, std::string(r.Role),
+                                                   std::string(r.DeclFile), std::string(r.Name)});
+      });
     std::vector<Mark> marks;
     for (const std::string& folder : {Fixture(group), Fixture("sys")})
       for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -106,8 +113,8 @@ class ScopesTest : public test::CoreTest {
       if (m.declares) declared[m.label] = {m.file, m.line};
     for (const Mark& m : marks) {
       if (m.declares && !m.checked) continue;
-      const TkvXrefRow* found = nullptr;
-      for (const TkvXrefRow& row : rowsByFile[m.file])
+      const Row* found = nullptr;
+      for (const Row& row : rowsByFile[m.file])
         if (row.Line == m.line && row.Col == m.col) found = &row;
       const std::string where = ExtractFileName(m.file) + ":" + std::to_string(m.line) + ":" +
                                 std::to_string(m.col) + " " + m.text;
@@ -147,6 +154,9 @@ TEST_F(ScopesTest, HandlersAndWith) {
 }
 TEST_F(ScopesTest, MemberAccess) {
   Check("members");
+}
+TEST_F(ScopesTest, Helpers) {
+  Check("helpers");
 }
 
 }  // namespace

@@ -398,7 +398,8 @@ TkvPasToken* TkvStructuredTypeParser::EndHelperHeading(TkvPasToken* token, TkvPa
   if (aNext && aNext->Is_for()) {
     last = aNext;
     TkvPasToken* helped = NextSig(aNext);
-    if (helped && helped->TType == tt::Ident) last = helped;
+    // A helper for a simple type names it by its word (`string`).
+    if (helped && (helped->TType == tt::Ident || helped->TType == tt::Word)) last = helped;
   }
   aType->FullTypeDef = GetText(token, last, true);
   OwnToken_UntilToken(token, tOwner, last, true);

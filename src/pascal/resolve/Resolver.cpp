@@ -800,7 +800,7 @@ TkvPasBaseObject* TkvResolver::FindHelperMember(std::string_view aText, TkvPasBa
     if (TkvPasBaseObject* hit = search(*FFile.FInterface)) return hit;
   auto searchUses = [&](TkvPasUsesList& aUses) -> TkvPasBaseObject* {
     for (size_t i = aUses.Count(); i-- > 0 && !IsHalted();) {
-      TkvPasFile* file = aUses[i]->ObjectFile;
+      TkvPasFile* file = UsedFile(aUses[i]);
       if (file && file != &FFile && file->FInterface)
         if (TkvPasBaseObject* hit = search(*file->FInterface)) return hit;
     }
@@ -1055,6 +1055,7 @@ void TkvResolver::LinkValue(TkvPasBaseObject* aDecl, TkvPasBaseCode* aRoutine) {
   int depth = 0;
   bool inValue = false;
   TkvPasToken* previous = nullptr;
+  TkvPasBaseObject* fields = nullptr;
   // Long typed constants (tables) are walked to their end, but no further.
   constexpr int kMaxValueTokens = 1 << 20;
   TkvPasToken* t = NextToken(aDecl->token, 0, true, 1);
@@ -1070,7 +1071,14 @@ void TkvResolver::LinkValue(TkvPasBaseObject* aDecl, TkvPasBaseCode* aRoutine) {
     if (!inValue) {
       inValue = depth == 0 && type == tt::Equal;
     } else if (type == tt::Ident && !t->FObject) {
-      if (previous && previous->TType == tt::Dot) {
+      TkvPasToken* next = depth > 0 ? NextToken(t, 0, true, 1) : nullptr;
+      if (next && next->TType == tt::Colon) {
+        // A field of a record constant, `(Name: Value; ...)`: a field of the
+        // constant's record type, never a name of the scope.
+        if (!fields) fields = StructureOf(aDecl);
+        if (TkvPasBaseObject* field = FindInContainer(t->Text(), fields))
+          LinkCodeToken(NewReferrer(t, aRoutine), field);
+      } else if (previous && previous->TType == tt::Dot) {
         TkvPasToken* before = PrevToken(previous, 0, true, 1);
         TkvPasBaseObject* parent = before ? before->FObject : nullptr;
         TkvPasBaseObject* member =

@@ -7,7 +7,7 @@ type
     Size{#size}: Integer;
   end;
 
-  TShapeHelper{#shapehelper} = class helper for TShape{@shape}
+  TShapeHelper{#shapehelper} = class helper for TShape
     function Area{#area}: Integer;
   end;
 
