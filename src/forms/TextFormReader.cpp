@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "forms/BinaryForm.h"
+#include "log/CaseText.h"
 
 namespace korvane {
 
@@ -49,13 +50,6 @@ inline bool IsHexDigit(char c) {
 }
 inline int HexValue(char c) {
   return IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
-}
-
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
-  return true;
 }
 
 // Appends the UTF-16 units of the UTF-8 bytes `s`; a byte that does not
@@ -277,7 +271,7 @@ class BinaryWriter {
   void Advance() { tok_ = lex_.Next(); }
   bool IsSymbol(char c) const { return tok_.kind == TokenKind::Symbol && tok_.text[0] == c; }
   bool IsWord(std::string_view w) const {
-    return tok_.kind == TokenKind::Word && SameWord(tok_.text, w);
+    return tok_.kind == TokenKind::Word && SameText(tok_.text, w);
   }
   bool AtObject() const { return IsWord("object") || IsWord("inherited") || IsWord("inline"); }
   void Expect(char c) {
