@@ -1,5 +1,7 @@
 #include "analysis/AnalysisDriver.h"
 
+#include <filesystem>
+
 #include "analysis/FileReports.h"
 #include "analysis/FormReports.h"
 #include "analysis/ReportRows.h"
@@ -87,7 +89,10 @@ void TkvAnalysisDriver::AnalyzeProject() {
     }
     ProgressText = "Initializing Process...";
     ProgressVisible = true;
-    if (FDisplay) FDisplay->SetLogPath(AnalysisTempFolder() + "/");
+    if (FDisplay) {
+      FLogPathBefore = FDisplay->LogPath();
+      FDisplay->SetLogPath(AnalysisTempFolder() + "/");
+    }
     FInProcess = true;
     FStarted = true;
     FRun->FormLoader = &DFMUnitList;
@@ -124,7 +129,10 @@ void TkvAnalysisDriver::AnalyzeProject() {
       FReports.BuildUnitTreeList(file);
     }
     FInProcess = false;
-    if (!FRun->IsHalted()) TellProblems();
+    if (!FRun->IsHalted()) {
+      NoteUnitsNotPascal();
+      TellProblems();
+    }
 
     if (FRun->IsHalted()) {
       ProgressText = "Process Stopped By User";
@@ -150,6 +158,14 @@ void TkvAnalysisDriver::AnalyzeProject() {
   ResetUpdateGauge();
   FInAnalyze = false;
   Changed();
+}
+
+void TkvAnalysisDriver::NoteUnitsNotPascal() {
+  for (const auto& file : FRun->GlobalUnitList) {
+    if (file->IsProjectFile || file->FUnit || file->Lines.empty()) continue;
+    Problems.push_back(file->FileName + " is not a Pascal source file");
+    if (FDisplay) FDisplay->Display("AnalyzeProject: " + Problems.back(), DISPLAY_TYPE::dsWarning);
+  }
 }
 
 void TkvAnalysisDriver::ResetUpdateGauge() {
@@ -211,6 +227,21 @@ void TkvAnalysisDriver::ClearProcess() {
       FDisplay->Display(std::string("ClearProcess: ") + e.what(), DISPLAY_TYPE::dsError);
   }
   FRun->FormLoader = nullptr;
+  if (FStarted && !FSettings.cbxKeepTemp) RemoveAnalysisFolder();
+}
+
+void TkvAnalysisDriver::RemoveAnalysisFolder() {
+  const std::string folder = AnalysisTempFolder();
+  if (folder.empty()) return;
+  // The log leaves the folder first, back to where it was written before.
+  if (FDisplay && !FLogPathBefore.empty() && FDisplay->LogPath() != FLogPathBefore)
+    FDisplay->SetLogPath(FLogPathBefore);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  if (ec && FDisplay)
+    FDisplay->Display("RemoveAnalysisFolder: " + folder + ": " + ec.message(),
+                      DISPLAY_TYPE::dsWarning);
+  AnalysisTempFolder().clear();
 }
 
 void TkvAnalysisDriver::NewAnalysis() {

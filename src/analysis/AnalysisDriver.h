@@ -88,8 +88,8 @@ class TkvAnalysisDriver : private TkvBuildProgress {
   size_t LastMissCount = 0;
   // Why the analysis ended early ("" when it ran to its end or was stopped).
   std::string FailureMessage;
-  // Projects of the run that are no Pascal source, each told in a sentence,
-  // and how many projects could be analysed.
+  // Projects and used units of the run that are no Pascal source, each told
+  // in a sentence, and how many projects could be analysed.
   std::vector<std::string> Problems;
   size_t AnalysedProjects = 0;
   // The form reports, when the owner shows them; built with the others.
@@ -107,7 +107,11 @@ class TkvAnalysisDriver : private TkvBuildProgress {
   // Tells the projects that are no Pascal source (a message box in the
   // window), and fails the run when no project could be analysed.
   void TellProblems();
+  // Adds the used units that hold no unit (not Pascal text) to Problems.
+  void NoteUnitsNotPascal();
   void BuildAllProjectsTree();
+  // Removes the run's analysis folder with everything in it.
+  void RemoveAnalysisFolder();
   void BuildDFMObjectRef();
   // The code reports, tied to this run and to the progress display; nullptr
   // when the owner shows none.
@@ -128,6 +132,8 @@ class TkvAnalysisDriver : private TkvBuildProgress {
   // AnalyzeProject is on the stack.
   bool FInAnalyze = false;
   bool FInBuild = false;
+  // Where the log was written before the run moved it into its folder.
+  std::string FLogPathBefore;
 };
 
 }  // namespace korvane

@@ -18,14 +18,16 @@ struct TkvDFMRefKindInfo {
   const char* KindName;
   const char* Title;
   const char* AllName;
+  // The form report's heading, which asks for every entry too.
+  const char* Heading;
 };
 
 constexpr std::array<TkvDFMRefKindInfo, 5> kKinds = {{
-    {"Object", "DFM Objects Reference", "DFM Objects"},
-    {"Member", "DFM Members Reference", "DFM Members"},
-    {"Type", "DFM Types Reference", "DFM Types"},
-    {"Hard Code", "DFM Hard Coded Data Reference", "DFM Hard Code"},
-    {"Hard Value", "DFM Hard Coded Value Reference", "DFM Hard Value"},
+    {"Object", "DFM Objects Reference", "DFM Objects", "DATA TYPES"},
+    {"Member", "DFM Members Reference", "DFM Members", "DFM Members"},
+    {"Type", "DFM Types Reference", "DFM Types", "DFM Types"},
+    {"Hard Code", "DFM Hard Coded Data Reference", "DFM Hard Code", "DFM Data"},
+    {"Hard Value", "DFM Hard Coded Value Reference", "DFM Hard Value", "DFM Value"},
 }};
 
 const TkvDFMLine* LineOf(const TkvDFMBaseObject* aObject) {
@@ -45,7 +47,8 @@ std::string LineTextOf(const TkvDFMBaseObject* aObject) {
 }  // namespace
 
 std::string DFMRefSuffix(const TDFMRefNodeRec& aRec) {
-  if (aRec.Count <= 1) return {};
+  // A top row shows its count always, as the other reference views do.
+  if (aRec.Count <= (aRec.Level == 0 && aRec.IsParent ? 0 : 1)) return {};
   std::string s = "[";
   s += std::to_string(aRec.Count);
   s += ']';
@@ -147,11 +150,11 @@ TkvDFMRefNode* TkvDFMRefTree::AddDFMRefToTree(TkvDFMRefNode* nParent, TkvDFMBase
         const TkvDFMToken* end = aRef->token ? aRef->token->EndToken : nullptr;
         if (!end || !end->Line) throw KvError("Missing EndToken");
         node = AddDFMHeading(nParent, aRef);
-        // The heading already shows the member's own line.
-        for (const TkvDFMLine* line = aRef->token->Line->NextLine; line; line = line->NextLine) {
+        // The heading already shows the member's own line; an empty
+        // collection ("<>") ends on it and has no more.
+        for (const TkvDFMLine* line = aRef->token->Line->NextLine;
+             line && line->LineNum <= end->Line->LineNum; line = line->NextLine)
           AddDFM_Item_ToRefTree(node, aRef, line->FullText());
-          if (line == end->Line) break;
-        }
       });
     } else {
       node =
@@ -168,11 +171,16 @@ void TkvDFMRefTree::AddEntries(const TList& aList, const TkvDFMFile& aFile, TkvD
     TkvDFMBaseObject* object = entry.get();
     const bool same = SameText(object->Name(), aObjName);
     if (!same && !aAll) continue;
+    // An entry's count is its uses in every form file.
     TkvDFMRefNode* objectRow = same ? aRoot : FindDFMRefByName(aRoot, object->Name());
-    if (!objectRow)
+    if (objectRow) {
+      if (objectRow != aRoot) objectRow->Rec.Count += object->RefCount();
+    } else {
       objectRow = AddRow(aRoot, {object->Name(), true, 0, object,
                                  object->FType.empty() ? object->FObjectType : object->FType,
                                  object->RefCount(), object->Name()});
+    }
+    aRoot->Rec.Count += object->RefCount();
     const std::string fileName = ExtractFileName(aFile.FileName);
     TkvDFMRefNode* fileRow = FindDFMRefByText(objectRow, fileName);
     if (!fileRow && aFile.MainObject)
@@ -192,7 +200,7 @@ void TkvDFMRefTree::ShowCodeDFMRef(TkvDFMRefKind aKind, const TkvDFMUnitList& aF
   Guard(kNames[size_t(aKind)], DISPLAY_TYPE::dsError, [&] {
     FTitle = info.Title;
     TkvDFMRefNode* root = AddRow(&FRoot, {aObjName, true, 0, nullptr, "", 0, aObjName});
-    const bool all = SameText(aObjName, info.AllName);
+    const bool all = SameText(aObjName, info.AllName) || SameText(aObjName, info.Heading);
     for (size_t i = 0; i < aForms.Count(); ++i) {
       const TkvDFMFile& form = *aForms.Item(i);
       switch (aKind) {

@@ -303,6 +303,8 @@ void TkvFileReports::BuildLibraryTreeList() {
       TkvCategory* category = nullptr;
       if (file->IsProjectFile || file->IsMainFile)
         category = IsProjectExtension(file->FileName) ? &projects : &local;
+      else if (!file->FUnit)
+        continue;  // no Pascal source: told as a problem of the run, no unit to list
       else if (file->IsBaseCodeFile)
         category = &local;
       else if (file->IsLibraryFile)

@@ -57,11 +57,20 @@ void SetUpView(TkvReportTree& vst, bool aWithType) {
                   kBlack,
                   true}};
   if (aWithType)
-    vst.Columns.push_back({"Type", 1, true, TkvAlign::Left,
+    vst.Columns.push_back({"Type",
+                           1,
+                           true,
+                           TkvAlign::Left,
                            [](const TkvReportRow& r) { return R(r).FileType; },
                            [](const TkvReportRow& a, const TkvReportRow& b) {
                              return CompareText(R(a).FileType, R(b).FileType);
-                           }});
+                           },
+                           {},
+                           kBlack,
+                           kBlack,
+                           false,
+                           // The widest kind a value gets ("Type #" and a token type).
+                           "Type #25"});
   vst.Palette = kFormPalette;
   vst.LevelOf = [](const TkvReportRow& r) { return R(r).Level; };
   vst.SetSort(1, TkvSortDirection::Descending);

@@ -321,15 +321,21 @@ void TkvRefTree::ShowCodeUndef(TkvRun& aRun, const std::string& aObjName) {
   Guard("ShowCodeUndef", DISPLAY_TYPE::dsError, [&] {
     const TkvPasBaseObjectList* list = aRun.GlobalUndefList.get();
     const int32_t records = list ? int32_t(list->Count()) : 0;
-    TkvRefNode* root = AddRow(&FRoot, {aObjName, true, 0, nullptr, records, ""});
+    TkvRefNode* root = AddRow(&FRoot, {aObjName, true, 0, nullptr, 0, ""});
     const bool all = SameText(aObjName, "Undefined Objects");
+    int32_t names = 0, uses = 0;
     for (int32_t i = 0; i < records; ++i) {
       TkvPasBaseObject* record = (*list)[size_t(i)];
       const bool same = SameText(record->Name(), aObjName);
       if (!same && !all) continue;
       TkvRefNode* row = same ? root : AddRow(root, {record->Name(), true, 2, nullptr, 0, ""});
       for (TkvPasBaseObject* ref : record->RefList) AddRefToRefTree(row, ref);
+      // A name's row counts its uses; the root of all names counts the names.
+      row->Rec.Count = int32_t(record->RefList.size());
+      ++names;
+      uses += row->Rec.Count;
     }
+    root->Rec.Count = all ? names : uses;
   });
 }
 

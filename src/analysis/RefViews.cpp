@@ -60,7 +60,7 @@ bool RefPageByName(std::string_view aName, TkvRefPage& aPage) {
 
 bool ListRefView(TkvRun& aRun, const TkvDFMUnitList& aForms, TkvRefPage aPage,
                  const std::string& aTarget, bool aIncludeLines, TKVDisplay* aLog,
-                 std::vector<std::string>& aLines, std::string& aError) {
+                 std::vector<std::string>& aLines, std::string& aError, bool aByObjects) {
   TkvRefTree tree(aLog);
   std::string head, tail;
   switch (aPage) {
@@ -72,7 +72,7 @@ bool ListRefView(TkvRun& aRun, const TkvDFMUnitList& aForms, TkvRefPage aPage,
         return false;
       }
       if (aPage == TkvRefPage::References)
-        tree.ShowCodeReference(file, false);
+        tree.ShowCodeReference(file, aByObjects);
       else
         tree.ShowCodeDepend(file);
       break;

@@ -31,10 +31,12 @@ bool RefPageByName(std::string_view aName, TkvRefPage& aPage);
 // four blanks per depth level, line rows only with `aIncludeLines`. The
 // target names a source file (by path or by name) for References and
 // Dependencies, "NAME:TYPE:OBJECTTYPE" for Object Ref, "TEXT:KIND" for a
-// literal, "NAME:KIND" for DFM Reference and a name otherwise. Returns
-// false with `aError` set when the target names nothing the page can show.
+// literal, "NAME:KIND" for DFM Reference and a name otherwise. The
+// References page is ordered by the using units, or by the used objects
+// with `aByObjects`. Returns false with `aError` set when the target names
+// nothing the page can show.
 bool ListRefView(TkvRun& aRun, const TkvDFMUnitList& aForms, TkvRefPage aPage,
                  const std::string& aTarget, bool aIncludeLines, TKVDisplay* aLog,
-                 std::vector<std::string>& aLines, std::string& aError);
+                 std::vector<std::string>& aLines, std::string& aError, bool aByObjects = false);
 
 }  // namespace korvane

@@ -112,6 +112,8 @@ struct TkvReportColumn {
   // The cells are numbers grouped by thousands (machine-readable output
   // gives them as numbers).
   bool Numeric = false;
+  // A text the column is shown at least as wide as; empty for none.
+  std::string WidthSample = {};
 };
 
 // Told around every change of a tree, so that a view redraws once per build.

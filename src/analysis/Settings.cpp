@@ -172,6 +172,7 @@ void TkvSettings::LoadIniFile(const std::string& path) {
     rbUserBase = ReadFlag(ini, "ENABLEUSERBASE", false);
     cbxBaseSubFolders = ReadFlag(ini, "BASESEARCHINSUBDIR", cbxBaseSubFolders);
     edBasePath = ini.ReadString(kSection, "USERBASEFOLDER", "");
+    cbxKeepTemp = ReadFlag(ini, "KEEPTEMP", cbxKeepTemp);
   }
   // A temporary folder that has gone is replaced, never made again.
   if (DirectoryExists(tempDir)) edTempDir = tempDir;
@@ -203,6 +204,7 @@ void TkvSettings::SaveIniFile() {
         {"BASESEARCHINSUBDIR", FlagText(cbxBaseSubFolders)},
         {"USERBASEFOLDER", edBasePath},
         {"ENABLEUSERBASE", FlagText(rbUserBase)},
+        {"KEEPTEMP", FlagText(cbxKeepTemp)},
     };
     for (const auto& [key, value] : values) ini.WriteString(kSection, key, value);
     ini.Save(path);

@@ -77,6 +77,9 @@ class TkvSettings {
   std::string edTempDir;
   bool cbxSaveSet = true;
   bool cbxAutoUpdate = true;
+  // Keep the run's analysis folder (converted forms, decompiled units, the
+  // run's log) after the run; otherwise it is removed.
+  bool cbxKeepTemp = false;
 
   std::string FDateTimeStrStamp;
 

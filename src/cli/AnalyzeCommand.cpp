@@ -86,6 +86,7 @@ void ApplyOptions(const AnalyzeOptions& o, TkvSettings& s) {
   if (o.noRefAll) s.cbxRefAll = false;
   if (o.noOwnRef) s.cbxOwnRef = false;
   if (!o.temp.empty()) s.edTempDir = o.temp;
+  if (o.keepTemp) s.cbxKeepTemp = true;
   s.cbxAutoUpdate = false;
 }
 
@@ -203,6 +204,8 @@ int RunAnalysis(const AnalyzeOptions& options, TKVDisplay* display, std::FILE* e
   }
   for (const std::string& problem : driver.Problems)
     std::fprintf(err, "korvane-cli: %s\n", problem.c_str());
+  for (const std::string& problem : driver.DFMUnitList.Problems)
+    std::fprintf(err, "korvane-cli: %s\n", problem.c_str());
   if (!driver.FStarted) {
     // The settings checks logged why; that text is the last one written.
     std::fprintf(err, "korvane-cli: the analysis could not start: %s\n",
@@ -212,7 +215,9 @@ int RunAnalysis(const AnalyzeOptions& options, TKVDisplay* display, std::FILE* e
     std::fprintf(err, "korvane-cli: %s\n", driver.FailureMessage.c_str());
     status = 1;
   }
-  if (driver.FStarted) aShow(AnalysisResult{settings, driver, summary, reports, forms, code});
+  // A failed run has no reports worth reading; its reason stands alone.
+  if (driver.FStarted && status == 0)
+    aShow(AnalysisResult{settings, driver, summary, reports, forms, code});
   driver.ClearProcess();
   return status;
 }

@@ -31,6 +31,8 @@ struct AnalyzeOptions {
   bool noRefAll = false;
   bool noOwnRef = false;
   std::string temp;
+  // Keep the run's analysis folder below the temporary folder.
+  bool keepTemp = false;
   // The definitions file; "" for kvdefs.ini beside the program.
   std::string definitionsFile;
   std::vector<std::string> reports = {"summary"};

@@ -14,6 +14,9 @@ class TkvRun;
 // blind to case.
 TkvPasFile* AnalysedFile(TkvRun& run, const std::string& name);
 
+// Whether `name` names a form file by its extension (.dfm, .lfm, .fmx, .xfm).
+bool IsFormFileName(const std::string& name);
+
 // How `explore` reads source files: as the analysis does, with the
 // definitions file and search paths given, and used units only on request.
 struct ExploreOptions {
@@ -27,15 +30,16 @@ struct ExploreOptions {
 // Prints the explorer tree of each file, one row a line with four blanks per
 // depth level: the DFM Explorer of a form file (.dfm, .lfm, .fmx, .xfm), the
 // Objects Explorer of any other file, which is read as Pascal source. With
-// several files each tree follows a line "== FILE ==". Returns 0, or 1 when
-// a file cannot be read (told on `err`).
+// several files each tree follows a line "== FILE ==". A binary form is
+// converted first. Returns 0, or 1 when a file cannot be read whole (told on
+// `err`; what was read of a damaged form is printed all the same).
 struct AnalyzeOptions;
 
 // Runs the whole analysis of a project as `analyze` does, then prints the
-// Objects Explorer of each named file among the analysed ones, matched by
-// path or else by file name blind to case, with its final reference
-// counts. A named file the analysis did not reach is told on `err` and
-// gives 1.
+// Objects Explorer of each named file among the analysed ones (the DFM
+// Explorer of a form file), matched by path or else by file name blind to
+// case, with its final reference counts. A named file the analysis did not
+// reach is told on `err` and gives 1.
 int RunExploreProjectCommand(const std::vector<std::string>& files, AnalyzeOptions options,
                              TKVDisplay* display, std::FILE* out, std::FILE* err);
 

@@ -19,7 +19,7 @@ int RunViewCommand(const ViewOptions& options, TKVDisplay* display, std::FILE* o
     std::vector<std::string> lines;
     std::string error;
     shown = ListRefView(r.driver.Run(), r.driver.DFMUnitList, page, options.target, options.lines,
-                        display, lines, error);
+                        display, lines, error, options.order == "objects");
     if (!shown) {
       std::fprintf(err, "korvane-cli: %s\n", error.c_str());
       return;

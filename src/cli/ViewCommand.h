@@ -18,6 +18,8 @@ struct ViewOptions {
   std::string target;
   // Source-line rows are printed unless left out.
   bool lines = true;
+  // The order of the References page: "units" or "objects".
+  std::string order = "units";
 };
 
 // Analyses the project and prints one reference page of it as the window's

@@ -49,6 +49,12 @@ std::vector<std::string> SplitNames(const std::string& list) {
   return names;
 }
 
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 // The folders of a ";"-separated list, blank entries left out.
 std::vector<std::string> SplitPathList(const std::string& list) {
   std::vector<std::string> folders;
@@ -80,6 +86,8 @@ void AddAnalysisOptions(CLI::App* cmd, AnalysisArgs& a, int& logLevel) {
   cmd->add_flag("--no-own-ref", o.noOwnRef,
                 "Do not count references from inside the declaring file");
   cmd->add_option("--temp", o.temp, "Temporary folder");
+  cmd->add_flag("--keep-temp", o.keepTemp,
+                "Keep the run's analysis folder (converted forms, log) below it");
   cmd->add_option("--defs", a.defs, "Definitions file (default: kvdefs.ini beside the program)");
   cmd->add_option("--log-level", logLevel, "Log level 0-5")->check(CLI::Range(0, 5));
 }
@@ -110,8 +118,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> tokenFiles;
   korvane::TokensOptions tokenOptions;
   std::string defsFile, searchPath, systemPath;
-  CLI::App* tokens = app.add_subcommand("tokens", "Print the tokens of Pascal source files");
-  tokens->add_option("FILE", tokenFiles, "Source files")->required();
+  CLI::App* tokens = app.add_subcommand(
+      "tokens", "Print the tokens of Pascal source files, or of text form files (.dfm, .lfm)");
+  tokens->add_option("FILE", tokenFiles, "Source files or text form files")->required();
   tokens->add_flag("--directives", tokenOptions.directives,
                    "Evaluate conditional compilation first and print the ignored flag");
   tokens->add_option("--defs", defsFile,
@@ -131,12 +140,15 @@ int main(int argc, char** argv) {
                                         "Analyse every project below this folder");
   projectOpt->excludes(folderOpt);
   AddAnalysisOptions(analyze, analyzeArgs, logLevel);
-  analyze->add_option("--report", reportList, "Reports to print, separated by ','")
-      ->check([](const std::string& value) {
+  const std::string reportNames = JoinNames(korvane::AnalyzeReportNames());
+  analyze
+      ->add_option("--report", reportList,
+                   "Reports to print, separated by ',' (default summary): " + reportNames)
+      ->check([reportNames](const std::string& value) {
         for (const std::string& name : SplitNames(value))
           if (std::find(korvane::AnalyzeReportNames().begin(), korvane::AnalyzeReportNames().end(),
                         name) == korvane::AnalyzeReportNames().end())
-            return "unknown report '" + name + "'";
+            return "unknown report '" + name + "'; the reports are " + reportNames;
         return std::string();
       });
   analyze->add_option("--format", analyzeOptions.format, "Output format: text (default) or json")
@@ -168,6 +180,7 @@ int main(int argc, char** argv) {
                       "Analyse this project first and show the named files as analysed");
   explore->add_option("--ini", exploreAnalyze.ini, "Configuration file (with --project)");
   explore->add_option("--temp", exploreAnalyze.temp, "Temporary folder (with --project)");
+  explore->add_flag("--keep-temp", exploreAnalyze.keepTemp, "(with --project)");
   explore->add_flag("--no-lib-subdirs", exploreAnalyze.noLibSubdirs, "(with --project)");
   explore->add_flag("--no-sys-subdirs", exploreAnalyze.noSysSubdirs, "(with --project)");
   explore->add_flag("--no-base-subdirs", exploreAnalyze.noBaseSubdirs, "(with --project)");
@@ -189,6 +202,9 @@ int main(int argc, char** argv) {
         korvane::TkvRefPage page{};
         return korvane::RefPageByName(value, page) ? std::string() : "unknown page '" + value + "'";
       });
+  view->add_option("--order", viewOptions.order,
+                   "Order of the references page: units (default) or objects")
+      ->check(CLI::IsMember({"units", "objects"}));
   view->add_flag("--lines,!--no-lines", viewOptions.lines,
                  "Print the source-line rows (default) or leave them out");
   view->add_option("TARGET", viewOptions.target,

@@ -27,13 +27,15 @@ struct DamagedForm {
 
 // Reads the stream; every read is checked against the bytes left, so a
 // length field can never make it allocate or read beyond the input.
+// `origin` is where the stream starts in the file, so that the offsets in
+// messages count from the start of the file.
 class StreamReader {
  public:
-  explicit StreamReader(std::string_view bytes) : p_(bytes) {}
+  StreamReader(std::string_view bytes, size_t origin) : p_(bytes), origin_(origin) {}
 
   bool AtEnd() const { return pos_ >= p_.size(); }
   uint8_t Peek() const {
-    if (AtEnd()) throw DamagedForm{"unexpected end of stream"};
+    if (AtEnd()) throw Damaged("unexpected end of stream", pos_);
     return uint8_t(p_[pos_]);
   }
   uint8_t Byte() {
@@ -42,7 +44,7 @@ class StreamReader {
     return b;
   }
   std::string_view Bytes(uint64_t n) {
-    if (n > p_.size() - pos_) throw DamagedForm{"length beyond the end of stream"};
+    if (n > p_.size() - pos_) throw Damaged("length beyond the end of stream", pos_);
     std::string_view s = p_.substr(pos_, size_t(n));
     pos_ += size_t(n);
     return s;
@@ -54,10 +56,18 @@ class StreamReader {
     return v;
   }
   std::string_view ShortString() { return Bytes(Byte()); }
-  size_t Pos() const { return pos_; }
+  // A failure at `at`, a position in the stream.
+  DamagedForm Damaged(const std::string& what, size_t at) const {
+    return DamagedForm{what + " at byte " + std::to_string(origin_ + at)};
+  }
+  // A failure at the byte read last.
+  DamagedForm Damaged(const std::string& what) const {
+    return Damaged(what, pos_ == 0 ? 0 : pos_ - 1);
+  }
 
  private:
   std::string_view p_;
+  size_t origin_;
   size_t pos_ = 0;
 };
 
@@ -150,7 +160,7 @@ class TextWriter {
   TextWriter(StreamReader& in, std::string& out) : in_(in), out_(out) {}
 
   void Object(int depth) {
-    if (depth > kMaxDepth) throw DamagedForm{"objects nested too deep"};
+    if (depth > kMaxDepth) throw in_.Damaged("objects nested too deep");
     uint8_t flags = 0;
     int64_t childPos = 0;
     if ((in_.Peek() & 0xF0) == 0xF0) {
@@ -190,7 +200,7 @@ class TextWriter {
       case TFormValueType::vaInt64:
         return int64_t(in_.Unsigned(8));
       default:
-        throw DamagedForm{"integer expected, value type " + std::to_string(type)};
+        throw in_.Damaged("integer expected, value type " + std::to_string(type));
     }
   }
 
@@ -208,7 +218,7 @@ class TextWriter {
   // Writes one value after "Name = " or on a list line; the caller ends
   // the line.
   void Value(uint8_t type, int depth) {
-    if (depth > kMaxDepth) throw DamagedForm{"values nested too deep"};
+    if (depth > kMaxDepth) throw in_.Damaged("values nested too deep");
     using V = TFormValueType;
     switch (V(type)) {
       case V::vaInt8:
@@ -298,11 +308,12 @@ class TextWriter {
         Binary(depth);
         return;
       default:
-        throw DamagedForm{"unknown value type " + std::to_string(type) + " at byte " +
-                          std::to_string(in_.Pos() - 1)};
+        throw in_.Damaged("unknown value type " + std::to_string(type));
     }
   }
 
+  // The closing ")", "end>" and "}" follow the last value on its line, as
+  // Delphi writes them.
   void List(int depth) {
     out_ += '(';
     while (in_.Peek() != 0) {
@@ -311,8 +322,6 @@ class TextWriter {
       Value(in_.Byte(), depth + 1);
     }
     in_.Byte();
-    out_ += kCrLf;
-    Indent(depth);
     out_ += ')';
   }
 
@@ -326,7 +335,7 @@ class TextWriter {
       if (TFormValueType(type) != TFormValueType::vaList) {
         out_ += "[" + std::to_string(Integer(type)) + "]";
         if (TFormValueType(in_.Byte()) != TFormValueType::vaList)
-          throw DamagedForm{"collection item without its property list"};
+          throw in_.Damaged("collection item without its property list");
       }
       out_ += kCrLf;
       Properties(depth + 2);
@@ -350,8 +359,6 @@ class TextWriter {
         out_ += kHex[uint8_t(data[i]) & 15];
       }
     }
-    out_ += kCrLf;
-    Indent(depth);
     out_ += '}';
   }
 
@@ -406,7 +413,7 @@ bool BinaryFormToText(std::string_view bytes, std::string& text, std::string& er
     return false;
   }
   try {
-    StreamReader in(bytes.substr(at + kSignature.size()));
+    StreamReader in(bytes.substr(at + kSignature.size()), at + kSignature.size());
     TextWriter(in, text).Object(0);
     return true;
   } catch (const DamagedForm& e) {
@@ -417,27 +424,14 @@ bool BinaryFormToText(std::string_view bytes, std::string& text, std::string& er
   return false;
 }
 
-int ConvertFormFile(const std::string& path, std::string& error) {
-  bool ok = false;
-  const std::string bytes = ReadAll(path, ok);
-  if (!ok) {
-    error = "cannot read " + path;
-    return 1;
-  }
-  if (!IsBinaryForm(bytes)) {
-    if (IsTextForm(bytes)) return 0;
-    error = path + ": not a form file";
-    return 1;
-  }
-  std::string text;
-  if (!BinaryFormToText(bytes, text, error)) {
-    error = path + ": " + error;
-    return 1;
-  }
+namespace {
+
+// Replaces the file at `path` by `bytes` through a temporary file beside it.
+int ReplaceFile(const std::string& path, const std::string& bytes, std::string& error) {
   const std::string temp = path + ".convert-" + std::to_string(::getpid()) + ".tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), std::streamsize(text.size()));
+    out.write(bytes.data(), std::streamsize(bytes.size()));
     if (!out.flush()) {
       error = "cannot write " + temp;
       std::error_code ec;
@@ -453,6 +447,32 @@ int ConvertFormFile(const std::string& path, std::string& error) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int ConvertFormFile(const std::string& path, std::string& error, TFormTarget target) {
+  bool ok = false;
+  const std::string bytes = ReadAll(path, ok);
+  if (!ok) {
+    error = "cannot read " + path;
+    return 1;
+  }
+  const bool binary = IsBinaryForm(bytes);
+  if (!binary && !IsTextForm(bytes)) {
+    error = path + ": not a form file";
+    return 1;
+  }
+  if (binary == (target != TFormTarget::Text)) return 0;
+  std::string converted;
+  const bool done =
+      binary ? BinaryFormToText(bytes, converted, error)
+             : TextFormToBinary(bytes, converted, error, target == TFormTarget::BinaryResource);
+  if (!done) {
+    error = path + ": " + error;
+    return 1;
+  }
+  return ReplaceFile(path, converted, error);
 }
 
 }  // namespace korvane

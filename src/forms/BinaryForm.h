@@ -43,10 +43,21 @@ bool IsTextForm(std::string_view bytes);
 // reason in `error`, and `text` is unspecified.
 bool BinaryFormToText(std::string_view bytes, std::string& text, std::string& error);
 
-// What the converter program does with one file: a binary form is rewritten
-// in place as text (through a temporary file, so a failure leaves the file
-// as it was); a text form stays as it is. Returns 0, or 1 with a message in
-// `error` for a file that is unreadable, damaged or no form at all.
-int ConvertFormFile(const std::string& path, std::string& error);
+// Writes the text form in `text` as a binary form stream to `bytes`, with
+// the resource header a compiler puts in front of it when `resourceHeader`.
+// On a malformed text returns false, with the line and reason in `error`.
+bool TextFormToBinary(std::string_view text, std::string& bytes, std::string& error,
+                      bool resourceHeader);
+
+// The form the converter program writes.
+enum class TFormTarget { Text, Binary, BinaryResource };
+
+// What the converter program does with one file: a form is rewritten in
+// place in the `target` form (through a temporary file, so a failure leaves
+// the file as it was); a form already in that form stays as it is. Returns
+// 0, or 1 with a message in `error` for a file that is unreadable, damaged
+// or no form at all.
+int ConvertFormFile(const std::string& path, std::string& error,
+                    TFormTarget target = TFormTarget::Text);
 
 }  // namespace korvane

@@ -247,25 +247,30 @@ void TkvDFMFile::Log(TkvDFMToken* token, std::string_view msgText, DISPLAY_TYPE 
 void TkvDFMFile::LoadFile(const std::string& fname) {
   try {
     if (LogPasses(DISPLAY_TYPE::dsInfo)) Log(nullptr, "LoadFile: " + fname, DISPLAY_TYPE::dsInfo);
-    FileName = fname;
-    BaseFolder = ExtractFilePath(fname);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(fname, ec)) throw KvError("File Not Found!");
-    const bool debug = LogPasses(DISPLAY_TYPE::dsDebug);
-    if (debug) Log(nullptr, "LoadFile: Start " + fname, DISPLAY_TYPE::dsDebug);
-    FBuffer = ReadBytes(fname);
-    std::vector<std::string_view> texts = SplitLines(FBuffer);
-    if (debug) {
-      Log(nullptr, "LoadFile: End " + fname, DISPLAY_TYPE::dsDebug);
-      Log(nullptr, "LoadFile: [Name=" + fname + "] [Count=" + std::to_string(texts.size()) + "] ",
-          DISPLAY_TYPE::dsDebug);
-      Log(nullptr, "LoadFile: Tokenizer Start " + fname, DISPLAY_TYPE::dsDebug);
-    }
-    LoadLines(texts);
-    if (debug) Log(nullptr, "LoadFile: Tokenizer End " + fname, DISPLAY_TYPE::dsDebug);
+    if (!std::filesystem::is_regular_file(fname, ec)) throw KvError("File Not Found! " + fname);
+    LoadText(fname, ReadBytes(fname));
   } catch (const std::exception& e) {
+    FileName = fname;
     throw KvError(std::string("TkvDFMFile.LoadFile: ") + e.what());
   }
+}
+
+void TkvDFMFile::LoadText(const std::string& fname, std::string text) {
+  FileName = fname;
+  BaseFolder = ExtractFilePath(fname);
+  const bool debug = LogPasses(DISPLAY_TYPE::dsDebug);
+  if (debug) Log(nullptr, "LoadFile: Start " + fname, DISPLAY_TYPE::dsDebug);
+  FBuffer = std::move(text);
+  std::vector<std::string_view> texts = SplitLines(FBuffer);
+  if (debug) {
+    Log(nullptr, "LoadFile: End " + fname, DISPLAY_TYPE::dsDebug);
+    Log(nullptr, "LoadFile: [Name=" + fname + "] [Count=" + std::to_string(texts.size()) + "] ",
+        DISPLAY_TYPE::dsDebug);
+    Log(nullptr, "LoadFile: Tokenizer Start " + fname, DISPLAY_TYPE::dsDebug);
+  }
+  LoadLines(texts);
+  if (debug) Log(nullptr, "LoadFile: Tokenizer End " + fname, DISPLAY_TYPE::dsDebug);
 }
 
 void TkvDFMFile::LoadFileFromList(const std::vector<std::string>& sl) {

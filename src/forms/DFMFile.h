@@ -162,6 +162,8 @@ class TkvDFMFile : public TkvBaseFile {
   TkvDFMFile& operator=(const TkvDFMFile&) = delete;
 
   void LoadFile(const std::string& fname);
+  // Reads `text` as the content of the file `fname`.
+  void LoadText(const std::string& fname, std::string text);
   void LoadFileFromList(const std::vector<std::string>& sl);
   void Clear();
 
@@ -201,6 +203,11 @@ class TkvDFMFile : public TkvBaseFile {
   // its own is never stopped.
   bool IsHalted() const;
 
+  // Why the form could not be read whole ("Syntax Error: Missing DFM File
+  // Type", "No Line ...", a binary form's damage), the first reason only;
+  // empty for a form read to its end.
+  const std::string& ReadProblem() const { return FReadProblem; }
+
   int32_t FRefCount = 0;
   int32_t FTokenCounter = 0;
   std::string BaseFolder;
@@ -233,8 +240,11 @@ class TkvDFMFile : public TkvBaseFile {
   std::string_view StoreText(std::string_view text);
   void LoadLines(const std::vector<std::string_view>& texts);
   void PublishLine(const TkvDFMLine* line);
-  // Shows "No Line": the form ends inside an object.
+  // Shows "No Line", once per file: the form ends inside an object.
   void NoLine(TkvDFMToken* token);
+  void NoteReadProblem(const std::string& aText);
+  // Logs why the first token opens no object.
+  void NoFormStart();
   // A token to skip white space from: the token, or the next significant one.
   TkvDFMToken* SkipWhite(TkvDFMToken* token);
   TkvDFMToken* ParseObjectBody(TkvDFMToken* header, TkvDFMObject* tOwner);
@@ -248,6 +258,7 @@ class TkvDFMFile : public TkvBaseFile {
   const TkvDFMLine* FPublishedLine = nullptr;
   // How deep the object and collection parsers are nested.
   int32_t FNesting = 0;
+  std::string FReadProblem;
 };
 
 }  // namespace korvane

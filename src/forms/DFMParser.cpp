@@ -1,5 +1,6 @@
 #include <type_traits>
 
+#include "forms/BinaryForm.h"
 #include "forms/DFMFile.h"
 #include "forms/DFMObjects.h"
 #include "log/KvError.h"
@@ -43,7 +44,7 @@ std::string TextOf(const TkvDFMToken* t) {
   return t ? std::string(t->Text()) : std::string();
 }
 
-bool IsBlank(const std::string& s) {
+bool IsBlank(std::string_view s) {
   return s.find_first_not_of(" \t") == std::string::npos;
 }
 
@@ -73,9 +74,34 @@ TkvDFMToken* TkvDFMFile::SkipWhite(TkvDFMToken* token) {
   return token && token->IsWhiteSpace() ? NextToken(token, 0, true, 1) : token;
 }
 
+void TkvDFMFile::NoteReadProblem(const std::string& aText) {
+  if (FReadProblem.empty()) FReadProblem = aText;
+}
+
 void TkvDFMFile::NoLine(TkvDFMToken* token) {
   Log(token, "No Line", DISPLAY_TYPE::dsWarning);
-  Ui().ShowMessageBox(TMsgKind::Warning, "No Line");
+  // Every object level left open meets the end of the file; the user hears
+  // of it once.
+  if (!FReadProblem.empty()) return;
+  const int32_t line = token && token->Line ? token->Line->LineNum + 1 : int32_t(Lines.size());
+  NoteReadProblem("No Line: the form ends inside an object [Line " + std::to_string(line) + "]");
+  const std::string& name = OriginalFilePath.empty() ? FileName : OriginalFilePath;
+  Ui().ShowMessageBox(TMsgKind::Warning, "No Line: " + name + " ends inside an object [Line " +
+                                             std::to_string(line) + "]");
+}
+
+void TkvDFMFile::NoFormStart() {
+  Log(NextToken(FirstToken, 0, true, 1), "Syntax Error: Missing DFM File Type",
+      DISPLAY_TYPE::dsWarning);
+  std::string why;
+  std::string text, error;
+  if (FBuffer.starts_with("\xEF\xBB\xBF"))
+    why = " (the file starts with a byte-order mark)";
+  else if (IsBinaryForm(FBuffer) && !BinaryFormToText(FBuffer, text, error))
+    why = " (a binary form that could not be converted: " + error + ")";
+  else if (IsBinaryForm(FBuffer))
+    why = " (a binary form that was not converted)";
+  NoteReadProblem("Syntax Error: Missing DFM File Type" + why);
 }
 
 void TkvDFMFile::Parse() {
@@ -84,15 +110,16 @@ void TkvDFMFile::Parse() {
     if (LogPasses(DISPLAY_TYPE::dsDebug)) Log(nullptr, "Parse " + FileName, DISPLAY_TYPE::dsDebug);
     if (!FirstToken || !NextToken(FirstToken, 0, true, 1)) {
       Log(nullptr, "Unknown Text File", DISPLAY_TYPE::dsWarning);
+      NoteReadProblem("Unknown Text File (the file is empty)");
     } else if (FirstToken->IsObjectKeyword()) {
       InitUnit(FirstToken);
       Parse_DFM_Object(FirstToken, MainObject.get());
     } else {
-      Log(NextToken(FirstToken, 0, true, 1), "Syntax Error: Missing DFM File Type",
-          DISPLAY_TYPE::dsWarning);
+      NoFormStart();
     }
   } catch (const std::exception& e) {
     Log(cur, std::string("Parse: ") + e.what(), DISPLAY_TYPE::dsWarning);
+    NoteReadProblem(std::string("Parse: ") + e.what());
   }
   ProcessLine = int32_t(Lines.size()) + 1;
 }
@@ -446,8 +473,12 @@ TkvDFMToken* TkvDFMFile::Parse_DFM_Data(TkvDFMToken* token, TkvDFMMemberData* tO
               if (LogPasses(DISPLAY_TYPE::dsDebug)) Log(t, "Empty Line", DISPLAY_TYPE::dsDebug);
               continue;
             }
-            if (t->TType == tt::DataText) tOwner->Data.emplace_back(t->Text());
-            if (TkvDFMToken* end = NextToken(t, tt::DataClose, true, 1); end && !end->Is_EOL()) {
+            TkvDFMToken* end = NextToken(t, tt::DataClose, true, 1);
+            const bool closed = end && !end->Is_EOL();
+            // A "}" on a line of its own closes the block and adds no data.
+            if (t->TType == tt::DataText && (!closed || !IsBlank(t->Text())))
+              tOwner->Data.emplace_back(t->Text());
+            if (closed) {
               cur = end;
               break;
             }
@@ -492,9 +523,11 @@ TkvDFMToken* TkvDFMFile::Parse_DFM_Lines(TkvDFMToken* token, TkvDFMMemberLines* 
             std::string text;
             for (; !t->Is_EOL() && t->TType != tt::CloseBraket; t = line->Token(t->FPos + 1))
               text += t->Text();
-            tOwner->Lines.push_back(std::move(text));
             cur = t;
-            if (t->TType == tt::CloseBraket) break;
+            // A ")" on a line of its own closes the list and is no entry of it.
+            const bool closed = t->TType == tt::CloseBraket;
+            if (!closed || !IsBlank(text)) tOwner->Lines.push_back(std::move(text));
+            if (closed) break;
           }
         }
       }

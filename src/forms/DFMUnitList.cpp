@@ -23,6 +23,7 @@ void TkvDFMUnitList::ClearDFMList() {
   try {
     FByPath.clear();
     FList.clear();
+    Problems.clear();
     FList.shrink_to_fit();
   } catch (const std::exception& e) {
     throw KvError(std::string("ClearDFMList: ") + e.what());
@@ -47,7 +48,8 @@ TkvDFMFile* TkvDFMUnitList::LoadDFMUnit(TkvPasFile& unit) {
   }
   std::string form = unit.Run().Lookup.ResolveExisting(named);
   if (form.empty()) {
-    unit.Log(nullptr, "DFM File Not Found" + named, DISPLAY_TYPE::dsWarning);
+    unit.Log(nullptr, "DFM File Not Found: " + named, DISPLAY_TYPE::dsWarning);
+    Problems.push_back(named + ": DFM File Not Found");
     return nullptr;
   }
   std::string converted = TkvUnitLoader(unit).ConvertDFMFile(form);
@@ -55,13 +57,19 @@ TkvDFMFile* TkvDFMUnitList::LoadDFMUnit(TkvPasFile& unit) {
   file->FRun = &unit.Run();
   file->OriginalFilePath = named;
   file->TempFilePath = converted.empty() ? form : converted;
-  file->LoadFile(file->TempFilePath);
+  try {
+    file->LoadFile(file->TempFilePath);
+  } catch (const std::exception& e) {
+    Problems.push_back(form + ": " + e.what());
+    throw;
+  }
   // Units name their form by a path they derive from their own name; a later
   // unit naming the same form finds it by that path. A form that failed to
   // load is never handed out.
   NotePath(named, file);
   NotePath(file->FileName, file);
   file->Parse();
+  if (!file->ReadProblem().empty()) Problems.push_back(form + ": " + file->ReadProblem());
   return file;
 }
 

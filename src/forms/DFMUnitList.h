@@ -34,6 +34,10 @@ class TkvDFMUnitList : public TkvFormFileLoader {
 
   TkvDFMFile* LoadDFMUnit(TkvPasFile& unit) override;
 
+  // The form files units named that are missing or could not be read whole,
+  // each as "path: reason", in load order.
+  std::vector<std::string> Problems;
+
  private:
   void NotePath(const std::string& aPath, TkvDFMFile* aFile);
   std::vector<std::unique_ptr<TkvDFMFile>> FList;

@@ -6,6 +6,7 @@
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QStyleFactory>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -141,6 +142,8 @@ void TkvFileView::SetRefModel(QTreeView* vst, const TNode& aRoot) {
 void TkvFileView::ShowRefPage(QWidget* aPage) {
   HideTabs();
   ShowTab(aPage, true);
+  // A reference viewer has one page and no tab button to choose it by.
+  pgCode->tabBar()->hide();
   pgCode->setCurrentWidget(aPage);
   pgCode->show();
 }

@@ -275,6 +275,7 @@ class TfrmParser : public QMainWindow {
   QPushButton* btnTempDir = nullptr;
   QCheckBox* cbxSaveSet = nullptr;
   QCheckBox* cbxAutoUpdate = nullptr;
+  QCheckBox* cbxKeepTemp = nullptr;
 
   // Analysis page.
   QWidget* pnlAnaTop = nullptr;

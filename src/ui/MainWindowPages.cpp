@@ -303,12 +303,15 @@ QWidget* TfrmParser::BuildOptionsPage() {
   cbxSaveSet = CheckBox("Save Configuration Setting ", "cbxSaveSet");
   cbxAutoUpdate =
       CheckBox("Interactive Reports  (May slow down analysis process)", "cbxAutoUpdate");
+  cbxKeepTemp =
+      CheckBox("Keep Analysis Folder (converted forms, log) after the run", "cbxKeepTemp");
   for (QCheckBox* cbx : {cbxOwnRef, cbxFullScan, cbxRefAll}) layout->addWidget(cbx);
   layout->addWidget(new QLabel(QStringLiteral("Analysis Folder")));
   auto* tempRow = new QHBoxLayout;
   tempRow->addWidget(edTempDir, 1);
   tempRow->addWidget(btnTempDir);
   layout->addLayout(tempRow);
+  layout->addWidget(cbxKeepTemp);
   layout->addWidget(cbxSaveSet);
   layout->addWidget(cbxAutoUpdate);
   layout->addStretch();
@@ -339,6 +342,7 @@ void TfrmParser::BindControls() {
       {cbxRefAll, &TkvSettings::cbxRefAll},
       {cbxSaveSet, &TkvSettings::cbxSaveSet},
       {cbxAutoUpdate, &TkvSettings::cbxAutoUpdate},
+      {cbxKeepTemp, &TkvSettings::cbxKeepTemp},
   };
   for (const auto& [cbx, field] : checks)
     connect(cbx, &QCheckBox::toggled, this,
@@ -371,6 +375,7 @@ void TfrmParser::ShowSettings() {
   edTempDir->setText(QString::fromStdString(s.edTempDir));
   cbxSaveSet->setChecked(s.cbxSaveSet);
   cbxAutoUpdate->setChecked(s.cbxAutoUpdate);
+  cbxKeepTemp->setChecked(s.cbxKeepTemp);
   UpdateSourceControls();
   UpdateBaseControls();
   UpdatePathControls();

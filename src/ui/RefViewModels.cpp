@@ -90,6 +90,14 @@ void TkvRefDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOpti
   // The background and the selection as the style draws them; the texts
   // are ours.
   style->drawControl(QStyle::CE_ItemViewItem, &opt, aPainter, widget);
+  if ((opt.state & QStyle::State_Selected) && widget && opt.rect.right() < widget->width()) {
+    // A selected row is marked across the whole view, also where the
+    // column ends before it.
+    const QPalette::ColorGroup group = widget->hasFocus() ? QPalette::Active : QPalette::Inactive;
+    aPainter->fillRect(QRect(QPoint(opt.rect.right() + 1, opt.rect.top()),
+                             QPoint(widget->width(), opt.rect.bottom())),
+                       opt.palette.brush(group, QPalette::Highlight));
+  }
   const bool white = (opt.state & QStyle::State_Selected) && widget && widget->hasFocus();
   const auto pen = [white](const QColor& c) { return white ? QColor(Qt::white) : c; };
 

@@ -215,6 +215,7 @@ QVariant TkvReportTreeModel::headerData(int aSection, Qt::Orientation aOrientati
   if (aRole == Qt::DisplayRole) return FromCoreText(header.Header);
   if (aRole == Qt::TextAlignmentRole) return static_cast<int>(ToAlignment(header.Alignment));
   if (aRole == BarRole) return static_cast<bool>(header.BarOf);
+  if (aRole == WidthSampleRole) return FromCoreText(header.WidthSample);
   return {};
 }
 
@@ -398,6 +399,14 @@ class TkvColumnFitter : public QObject {
       FView->resizeColumnToContents(column);
       if (model->headerData(column, Qt::Horizontal, TkvReportTreeModel::BarRole).toBool())
         header->resizeSection(column, std::max(header->sectionSize(column), kBarColumnWidth));
+      // Rows below collapsed headings are not measured; a sample of their
+      // widest text keeps the column wide enough for them.
+      const QString sample =
+          model->headerData(column, Qt::Horizontal, TkvReportTreeModel::WidthSampleRole).toString();
+      if (!sample.isEmpty())
+        header->resizeSection(
+            column, std::max(header->sectionSize(column),
+                             FView->fontMetrics().horizontalAdvance(sample) + kSampleMargin));
     }
   }
 

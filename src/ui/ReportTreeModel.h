@@ -40,9 +40,10 @@ class TkvReportTreeModel : public QAbstractItemModel, private TkvReportTreeListe
   enum Role {
     StaticTextRole = Qt::UserRole + 1,  // QString, empty for none
     StaticColorRole,                    // QColor of the static text
-    BarRole,       // double: the share of the cell its bar covers; invalid for none
-    BarOuterRole,  // QColor of the bar's edge
-    BarInnerRole,  // QColor of the bar's core
+    BarRole,          // double: the share of the cell its bar covers; invalid for none
+    BarOuterRole,     // QColor of the bar's edge
+    BarInnerRole,     // QColor of the bar's core
+    WidthSampleRole,  // header: QString the column is at least as wide as
   };
 
   explicit TkvReportTreeModel(TkvReportTree* aTree, QObject* aParent = nullptr);
@@ -110,11 +111,13 @@ class TkvReportTreeDelegate : public QStyledItemDelegate {
 // tree's expansion and focused row applied after every reset. Expanding and
 // collapsing in the view is written back to the tree. Columns are sized to
 // their content (static text included, bar columns at least kBarColumnWidth
-// wide) after each reset and expansion until the user resizes one by hand; a
-// hidden view is sized when it is shown. Without `aFitColumns` the widths are
-// the caller's. The view must use no other model while this connection lives.
+// wide, a column with a width sample at least as wide as it) after each reset and expansion until
+// the user resizes one by hand; a hidden view is sized when it is shown. Without `aFitColumns` the
+// widths are the caller's. The view must use no other model while this connection lives.
 void AttachReportTree(QTreeView* aView, TkvReportTreeModel* aModel, bool aFitColumns = true);
 inline constexpr int kBarColumnWidth = 100;
+// Room beside a column's width sample for the cell's margins.
+inline constexpr int kSampleMargin = 16;
 
 // Core text (UTF-8, or 8-bit text as read from a source file, taken as
 // Latin-1) as a QString.

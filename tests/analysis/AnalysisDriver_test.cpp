@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,43 @@ TEST_F(AnalysisDriverTest, AnalysesOnceAndBuildsTheReports) {
   size_t files = s_->driver.Run().GlobalUnitList.size();
   s_->driver.StartProcess();  // a second START does nothing
   EXPECT_EQ(s_->driver.Run().GlobalUnitList.size(), files);
+}
+
+// The analysis folder and its form copies go when the run's files are
+// freed, and the log goes back where it was; kept when asked.
+TEST_F(AnalysisDriverTest, TheAnalysisFolderGoesWithTheRunUnlessKept) {
+  dir().Write("app/Shared.pas", "unit Shared;\ninterface\nimplementation\n{$R *.DFM}\nend.\n");
+  dir().Write("app/Shared.dfm", "object F: TF\nend\n");
+  s_->settings.edProjFile = dir().Write("app/P.dpr", Program("P", "Shared"));
+  const std::string logBefore = display()->LogPath();
+  for (bool keep : {false, true}) {
+    s_->settings.cbxKeepTemp = keep;
+    s_->driver.NewAnalysis();
+    s_->driver.StartProcess();
+    ASSERT_EQ(s_->driver.FailureMessage, "");
+    const std::string folder = AnalysisTempFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(std::filesystem::exists(folder + "/Shared.dfm"));
+    s_->driver.ClearProcess();
+    EXPECT_EQ(std::filesystem::exists(folder), keep) << keep;
+    EXPECT_EQ(display()->LogPath(), keep ? folder + "/" : logBefore) << keep;
+  }
+}
+
+// A used unit that holds no Pascal is told as a project is and is listed
+// as no local file.
+TEST_F(AnalysisDriverTest, AUnitThatIsNoPascalIsTold) {
+  dir().Write("app/Junk.pas", std::string("\x7F"
+                                          "ELF\x02\x01\x01\0\0\0\xFF\xFE\x0D\x0D\x0A",
+                                          16));
+  dir().Write("app/Shared.pas", Unit("Shared"));
+  s_->settings.edProjFile = dir().Write("app/P.dpr", Program("P", "Junk, Shared"));
+  s_->driver.StartProcess();
+  EXPECT_EQ(s_->driver.FailureMessage, "");
+  EXPECT_EQ(s_->driver.Problems, std::vector<std::string>{(dir().path() / "app/Junk.pas").string() +
+                                                          " is not a Pascal source file"});
+  EXPECT_EQ(Dump(s_->reports.vstLocal).find("Junk.pas"), std::string::npos);
+  EXPECT_NE(Dump(s_->reports.vstLocal).find("Shared.pas"), std::string::npos);
 }
 
 TEST_F(AnalysisDriverTest, AMissingProjectStartsNothing) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "TestSupport.h"
@@ -213,10 +214,15 @@ TEST_F(RefTreeTest, UndefinedViewOfOneNameOrOfAll) {
   tree.ShowCodeUndef(run(), "Undefined Objects");
   EXPECT_EQ(Listed(tree.Root(), kRefLineLevel, false),
             "Undefined Objects|\n    Foo|\n        B.pas|\n            DoIt|\n    Bar|\n");
-  // The root counts the records, and each use on top.
-  EXPECT_EQ(tree.Root().Children[0]->Rec.Count, 3);
+  // The root of all counts the names; a name's row counts its uses.
+  const TkvRefNode& all = *tree.Root().Children[0];
+  EXPECT_EQ(RefSuffix(all.Rec), "[2]");
+  EXPECT_EQ(RefSuffix(all.Children[0]->Rec), "[1]");
+  EXPECT_EQ(RefSuffix(all.Children[1]->Rec), "[0]");
+  Use(foo, 7, 1, doIt_);
   tree.ShowCodeUndef(run(), "foo");
   EXPECT_EQ(Listed(tree.Root(), kRefLineLevel, false), "foo|\n    B.pas|\n        DoIt|\n");
+  EXPECT_EQ(RefSuffix(tree.Root().Children[0]->Rec), "[2]");
 }
 
 TEST_F(RefTreeTest, MissingViewCountsTheNamingFiles) {
@@ -335,8 +341,77 @@ TEST_F(DFMRefTreeTest, AllEntriesGroupByNameAcrossFiles) {
             "    TButton|\n        One.dfm|\n            [2]   object B: TButton|\n"
             "        Two.dfm|\n            [2]   object B: TButton|\n");
   const TkvDFMRefNode& button = *tree.Root().Children[0]->Children[1];
-  EXPECT_EQ(button.Rec.Count, 1);
-  EXPECT_EQ(DFMRefSuffix(button.Rec), "");
+  EXPECT_EQ(button.Rec.Count, 2);
+  EXPECT_EQ(DFMRefSuffix(button.Rec), "[2]");
+}
+
+class DFMRefFixtureTest : public DFMRefTreeTest {
+ protected:
+  void LoadFixture(const std::string& aName) {
+    TkvDFMFile* f = forms.Create(display());
+    f->OriginalFilePath = std::string(KORVANE_SOURCE_DIR) + "/tests/data/forms/refviews/" + aName;
+    f->LoadFile(f->OriginalFilePath);
+    f->Parse();
+  }
+};
+
+// "Panels = <>" ends on its own line: its heading lists that line alone,
+// not the rest of the form.
+TEST_F(DFMRefFixtureTest, EmptyCollectionListsItsOwnLine) {
+  LoadFixture("EmptyPanels.dfm");
+  EXPECT_EQ(Show(TkvDFMRefKind::Member, "Panels"),
+            "Panels|\n    EmptyPanels.dfm|\n        [4] [Bar : TStatusBar]|\n"
+            "                Panels = <>|\n");
+  EXPECT_EQ(Show(TkvDFMRefKind::Member, "Columns"),
+            "Columns|\n    EmptyPanels.dfm|\n        [8] [Grid : TDBGrid]|\n"
+            "                Columns = <|\n"
+            "                  item|\n"
+            "                    Title.Caption = 'A'|\n"
+            "                  end|\n"
+            "                  item|\n"
+            "                    Title.Caption = 'B'|\n"
+            "                  end>|\n");
+}
+
+// An entry counts its uses in every form file, and the root the uses of
+// all it shows.
+TEST_F(DFMRefFixtureTest, CountsAddUpOverFormFiles) {
+  LoadFixture("CountsOne.dfm");
+  LoadFixture("CountsTwo.dfm");
+  Show(TkvDFMRefKind::Member, "DFM Members");
+  const TkvDFMRefNode& root = *tree.Root().Children[0];
+  const std::pair<const char*, int32_t> counts[] = {{"Left", 5}, {"Caption", 2}};
+  for (const auto& [name, count] : counts) {
+    const TkvDFMRefNode* row = tree.FindDFMRefByName(tree.TopRow(), name);
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_EQ(row->Rec.Count, count) << name;
+  }
+  EXPECT_EQ(DFMRefSuffix(root.Rec), "[7]");
+  Show(TkvDFMRefKind::Member, "left");
+  EXPECT_EQ(DFMRefSuffix(tree.TopRow()->Rec), "[5]");
+  Show(TkvDFMRefKind::Type, "TButton");
+  EXPECT_EQ(DFMRefSuffix(tree.TopRow()->Rec), "[3]");
+  // A top row shows a count of one too.
+  Show(TkvDFMRefKind::HardCode, "'One'");
+  EXPECT_EQ(DFMRefSuffix(tree.TopRow()->Rec), "[1]");
+}
+
+// The form reports' headings open the whole list, as the name for all does.
+TEST_F(DFMRefFixtureTest, ReportHeadingsListEveryEntry) {
+  LoadFixture("CountsOne.dfm");
+  const std::tuple<TkvDFMRefKind, const char*, const char*> cases[] = {
+      {TkvDFMRefKind::Object, "DATA TYPES", "DFM Objects"},
+      {TkvDFMRefKind::HardCode, "DFM Data", "DFM Hard Code"},
+      {TkvDFMRefKind::HardValue, "DFM Value", "DFM Hard Value"},
+      {TkvDFMRefKind::Type, "DFM Types", "DFM Types"},
+      {TkvDFMRefKind::Member, "DFM Members", "DFM Members"}};
+  for (const auto& [kind, heading, allName] : cases) {
+    const std::string byHeading = Show(kind, heading);
+    EXPECT_GT(tree.TopRow()->Children.size(), 1u) << heading;
+    std::string expected = Show(kind, allName);
+    expected.replace(0, std::string(allName).size(), heading);
+    EXPECT_EQ(byHeading, expected) << heading;
+  }
 }
 
 TEST(DFMRefKind, ByTheReportsKindWord) {

@@ -135,7 +135,7 @@ TEST_F(SettingsTest, ReadsEveryStoredSetting) {
       "\n"
       "SEARCHINSUBDIR=0\nSEARCHPATHENABLE=0\nSYSTEMSEARCHINSUBDIR=0\n"
       "SYSTEMSEARCHPATHENABLE=0\nENABLEUSERBASE=1\nBASESEARCHINSUBDIR=0\n"
-      "USERBASEFOLDER=/base\nSCAN=PROJECT\n");
+      "USERBASEFOLDER=/base\nSCAN=PROJECT\nKEEPTEMP=1\n");
   settings->InitFolder();
   EXPECT_EQ(settings->edProjFile, "/p/Proj.dpr");
   EXPECT_EQ(settings->lbxSearchPath, (Strings{"a", "b", "c"}));
@@ -149,6 +149,7 @@ TEST_F(SettingsTest, ReadsEveryStoredSetting) {
   EXPECT_FALSE(settings->cbxBaseSubFolders);
   EXPECT_EQ(settings->edBasePath, "/base");
   EXPECT_TRUE(settings->rbSingleProj);
+  EXPECT_TRUE(settings->cbxKeepTemp);
 }
 
 TEST_F(SettingsTest, BlankSourceKeepsTheProjectFileBox) {
@@ -224,7 +225,7 @@ TEST_F(SettingsTest, SavingANewFileWritesTheKeysInOrder) {
             "[PROCESS]\r\nSOURCE=/p/Proj.dpr\r\nFOLDER=/p\r\nSCAN=FOLDER\r\nSEARCHPATH=\r\n"
             "SYSTEMSEARCHPATH=/s1;/s2\r\nTEMPDIR=/t\r\nSEARCHINSUBDIR=1\r\n"
             "SYSTEMSEARCHINSUBDIR=0\r\nSEARCHPATHENABLE=1\r\nSYSTEMSEARCHPATHENABLE=1\r\n"
-            "BASESEARCHINSUBDIR=1\r\nUSERBASEFOLDER=/b\r\nENABLEUSERBASE=1\r\n");
+            "BASESEARCHINSUBDIR=1\r\nUSERBASEFOLDER=/b\r\nENABLEUSERBASE=1\r\nKEEPTEMP=0\r\n");
   EXPECT_EQ(Messages(), Strings{"Info Ini File Saved to " + root + "Korvane.ini"});
 }
 
@@ -234,12 +235,13 @@ TEST_F(SettingsTest, SavingKeepsForeignSectionsAndKeyOrder) {
       "Scan=PROJECT\n\n[Recent]\nFile1=/x.dpr\n");
   settings->edTempDir = "/new";
   settings->SaveIniFile();
-  EXPECT_EQ(IniText(),
-            "; written by hand\r\n[Window]\r\nLeft=10\r\n\r\n[Process]\r\nTEMPDIR=/new\r\n"
-            "MINE=keep\r\nSCAN=PROJECT\r\nSOURCE=\r\nFOLDER=\r\nSEARCHPATH=\r\n"
-            "SYSTEMSEARCHPATH=\r\nSEARCHINSUBDIR=1\r\nSYSTEMSEARCHINSUBDIR=1\r\n"
-            "SEARCHPATHENABLE=1\r\nSYSTEMSEARCHPATHENABLE=1\r\nBASESEARCHINSUBDIR=1\r\n"
-            "USERBASEFOLDER=\r\nENABLEUSERBASE=0\r\n\r\n[Recent]\r\nFile1=/x.dpr\r\n");
+  EXPECT_EQ(
+      IniText(),
+      "; written by hand\r\n[Window]\r\nLeft=10\r\n\r\n[Process]\r\nTEMPDIR=/new\r\n"
+      "MINE=keep\r\nSCAN=PROJECT\r\nSOURCE=\r\nFOLDER=\r\nSEARCHPATH=\r\n"
+      "SYSTEMSEARCHPATH=\r\nSEARCHINSUBDIR=1\r\nSYSTEMSEARCHINSUBDIR=1\r\n"
+      "SEARCHPATHENABLE=1\r\nSYSTEMSEARCHPATHENABLE=1\r\nBASESEARCHINSUBDIR=1\r\n"
+      "USERBASEFOLDER=\r\nENABLEUSERBASE=0\r\nKEEPTEMP=0\r\n\r\n[Recent]\r\nFile1=/x.dpr\r\n");
 }
 
 TEST_F(SettingsTest, SavedSettingsReadBackTheSame) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -80,6 +81,8 @@ TEST_F(AnalyzeCommandTest, ProjectsThatAreNoPascalSourceAreToldAndFailTheRun) {
     o.temp = (dir().path() / "temp").string();
     test::CapturedRun run = RunAnalyze(o, display());
     EXPECT_EQ(run.status, 1) << c.project << c.folder << run.err;
+    // The reason stands alone, without the summary of an empty run.
+    EXPECT_EQ(run.out, "") << c.project << c.folder;
     for (const std::string& text : c.said)
       EXPECT_NE(run.err.find(text), std::string::npos) << text << "\n" << run.err;
   }
@@ -92,6 +95,58 @@ TEST_F(AnalyzeCommandTest, ProjectsThatAreNoPascalSourceAreToldAndFailTheRun) {
   test::CapturedRun mixed = RunAnalyze(o, display());
   EXPECT_EQ(mixed.status, 0) << mixed.err;
   EXPECT_NE(mixed.err.find("Bad.dpr is not a Pascal source file"), std::string::npos);
+}
+
+// Used units and forms that cannot be read are named on stderr; a unit of
+// random bytes is no local file of the reports.
+TEST_F(AnalyzeCommandTest, UnreadableUnitsAndFormsAreTold) {
+  std::string junk;
+  for (int i = 0; i < 4000; ++i) junk += char((i * 7919) % 251 + (i % 3 == 0 ? 0 : 1));
+  dir().Write("app/Junk.pas", junk);
+  const std::string damaged = std::string(KORVANE_SOURCE_DIR) + "/tests/data/forms/damaged/";
+  std::string uses = "Junk";
+  for (const std::string form : {"Bom", "Truncated", "DamagedBinary", "Empty", "Gone"}) {
+    dir().Write("app/" + form + ".pas",
+                "unit " + form + ";\ninterface\nimplementation\n{$R *.DFM}\nend.\n");
+    uses += ", " + form;
+    if (form == "Gone") continue;  // its form is missing
+    std::filesystem::copy_file(damaged + form + ".dfm", dir().path() / "app" / (form + ".dfm"));
+  }
+  AnalyzeOptions o;
+  o.project = dir().Write("app/P.dpr", "program P;\nuses " + uses + ";\nbegin\nend.\n");
+  o.temp = (dir().path() / "temp").string();
+  o.reports = {"local"};
+  test::CapturedRun run = RunAnalyze(o, display());
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string app = (dir().path() / "app").string();
+  for (const std::string& said : std::vector<std::string>{
+           app + "/Junk.pas is not a Pascal source file", app + "/Gone.DFM: DFM File Not Found",
+           "Bom.dfm: Syntax Error: Missing DFM File Type (the file starts with a byte-order mark)",
+           "Truncated.dfm: No Line: the form ends inside an object",
+           "DamagedBinary.dfm: Syntax Error: Missing DFM File Type (a binary form",
+           "Empty.dfm: Unknown Text File"})
+    EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
+  EXPECT_EQ(run.out.find("Junk.pas"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Bom.pas"), std::string::npos) << run.out;
+}
+
+// The analysis folder with its form copies goes when the run ends, unless
+// it is to be kept.
+TEST_F(AnalyzeCommandTest, TheAnalysisFolderIsRemovedUnlessKept) {
+  for (bool keep : {false, true}) {
+    AnalyzeOptions o = SampleOptions();
+    o.temp = (dir().path() / (keep ? "kept" : "removed")).string();
+    o.keepTemp = keep;
+    test::CapturedRun run = RunAnalyze(o, display());
+    EXPECT_EQ(run.status, 0) << run.err;
+    size_t folders = 0, forms = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(o.temp)) {
+      folders += entry.is_directory();
+      forms += entry.path().extension() == ".dfm";
+    }
+    EXPECT_EQ(folders, keep ? 1u : 0u) << keep;
+    EXPECT_EQ(forms, keep ? 1u : 0u) << keep;
+  }
 }
 
 TEST_F(AnalyzeCommandTest, TheProcessReportListsEveryFileAtItsEnd) {
@@ -203,6 +258,21 @@ TEST(ReportJson, EightBitTextReachesTheOutputAsUtf8) {
   for (const auto& [in, out] : cases) {
     EXPECT_EQ(JsonText(in), out) << in;
     EXPECT_NO_THROW((void)nlohmann::json(JsonText(in)).dump()) << in;
+  }
+}
+
+// The help and an unknown report name list the report names.
+TEST(AnalyzeCommandProgram, ReportNamesAreListed) {
+  for (const char* args : {"analyze --help", "analyze --report bogus x.dpr"}) {
+    std::string cmd = std::string("'") + KORVANE_CLI_PATH + "' " + args + " 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+      char buf[4096];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+      ::pclose(p);
+    }
+    for (const std::string& name : AnalyzeReportNames())
+      EXPECT_NE(out.find(name), std::string::npos) << args << ": " << name;
   }
 }
 

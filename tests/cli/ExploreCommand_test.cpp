@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "TestSupport.h"
@@ -23,11 +24,42 @@ TEST_F(ExploreCommandTest, PrintsTheFormTreeIndented) {
 }
 
 TEST_F(ExploreCommandTest, AMissingFileFails) {
-  test::CapturedRun c = test::CaptureStreams([&](FILE* out, FILE* err) {
-    return RunExploreCommand({dir().path().string() + "/None.dfm"}, {}, display(), out, err);
-  });
+  const std::string missing = dir().path().string() + "/None.dfm";
+  test::CapturedRun c = test::CaptureStreams(
+      [&](FILE* out, FILE* err) { return RunExploreCommand({missing}, {}, display(), out, err); });
   EXPECT_EQ(c.status, 1);
-  EXPECT_NE(c.err.find("File Not Found!"), std::string::npos);
+  EXPECT_NE(c.err.find(missing + ": File Not Found!"), std::string::npos) << c.err;
+}
+
+// A binary form is shown as its text form is; a form that cannot be read
+// whole is named with the reason, and what could be read is shown.
+TEST_F(ExploreCommandTest, BinaryAndDamagedForms) {
+  const std::string text = "object Main: TMain\r\n  Left = 1\r\nend\r\n";
+  const std::string binary = std::string("TPF0\x05TMain\x04Main\x04Left\x02\x01\x00\x00", 24);
+  const std::string textPath = dir().Write("text/Main.dfm", text);
+  const std::string binaryPath = dir().Write("binary/Main.dfm", binary);
+  const auto explore = [&](const std::string& path) {
+    return test::CaptureStreams(
+        [&](FILE* out, FILE* err) { return RunExploreCommand({path}, {}, display(), out, err); });
+  };
+  test::CapturedRun fromText = explore(textPath), fromBinary = explore(binaryPath);
+  EXPECT_EQ(fromBinary.status, 0) << fromBinary.err;
+  EXPECT_EQ(fromBinary.out, fromText.out);
+
+  const std::string damaged = std::string(KORVANE_SOURCE_DIR) + "/tests/data/forms/damaged/";
+  const std::pair<const char*, const char*> cases[] = {
+      {"Empty.dfm", "Unknown Text File"},
+      {"Bom.dfm", "Missing DFM File Type (the file starts with a byte-order mark)"},
+      {"DamagedBinary.dfm", "could not be converted: damaged binary form"},
+      {"Truncated.dfm", "No Line: the form ends inside an object [Line 5]"}};
+  for (const auto& [name, why] : cases) {
+    test::CapturedRun c = explore(damaged + name);
+    EXPECT_EQ(c.status, 1) << name;
+    EXPECT_NE(c.err.find(damaged + name + ": "), std::string::npos) << c.err;
+    EXPECT_NE(c.err.find(why), std::string::npos) << c.err;
+  }
+  EXPECT_NE(explore(damaged + "Truncated.dfm").out.find("            Left = 1\n"),
+            std::string::npos);
 }
 
 TEST_F(ExploreCommandTest, PrintsTheObjectsExplorerOfEachSourceFile) {
@@ -81,6 +113,30 @@ TEST_F(ExploreCommandTest, WithAProjectTheNamedFilesShowTheirFinalCounts) {
       << c.out;
   EXPECT_NE(c.out.find("            LibStrings\n"), std::string::npos) << c.out;
   EXPECT_NE(c.out.find("References: 1\n"), std::string::npos) << c.out;
+}
+
+// A form file the analysis read is shown as analysed, matched as source
+// files are: by path or by file name.
+TEST_F(ExploreCommandTest, WithAProjectAnAnalysedFormShowsItsExplorer) {
+  const std::string examples = KORVANE_EXAMPLES;
+  AnalyzeOptions o;
+  o.project = examples + "/Sample/Greetings.dpr";
+  o.searchPathGiven = o.systemPathGiven = true;
+  o.searchPath = {examples + "/Library"};
+  o.systemPath = {examples + "/System"};
+  o.temp = (dir().path() / "temp").string();
+  const std::string form = examples + "/Sample/Greeting.dfm";
+  test::CapturedRun alone = test::CaptureStreams(
+      [&](FILE* out, FILE* err) { return RunExploreCommand({form}, {}, display(), out, err); });
+  for (const std::string& name : {form, std::string("greeting.DFM")}) {
+    test::CapturedRun c = test::CaptureStreams([&](FILE* out, FILE* err) {
+      return RunExploreProjectCommand({name}, o, display(), out, err);
+    });
+    EXPECT_EQ(c.status, 0) << name << c.err;
+    // The analysed form is named as its unit names it, "Greeting.DFM".
+    EXPECT_EQ(c.out, std::regex_replace(alone.out, std::regex("Greeting.dfm"), "Greeting.DFM"))
+        << name;
+  }
 }
 
 }  // namespace

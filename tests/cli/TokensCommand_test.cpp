@@ -38,6 +38,24 @@ TEST_F(TokensCommandTest, PrintsOneTabSeparatedLinePerToken) {
             "3\t6\t10\tIdent\tb\n");
 }
 
+// A form file is read by the form tokenizer, with its own token types.
+TEST_F(TokensCommandTest, AFormFileGivesFormTokens) {
+  std::string path = dir().Write("F.dfm", "D = {0A\n  0B}");
+  test::CapturedRun c = RunTokens({path}, display());
+  EXPECT_EQ(c.status, 0) << c.err;
+  EXPECT_EQ(c.out,
+            "1\t0\t10\tIdent\tD\n"
+            "1\t1\t1\tSpace\t \n"
+            "1\t2\t11\tEqual\t=\n"
+            "1\t3\t1\tSpace\t \n"
+            "1\t4\t6\tRemark{}\t{\n"
+            "1\t5\t38\tDataText\t0A\n"
+            "1\t6\t-6\tEndOfLine\t$EOL\n"
+            "2\t7\t38\tDataText\t  0B\n"
+            "2\t8\t37\tDataClose}\t}\n"
+            "2\t9\t-6\tEndOfLine\t$EOL\n");
+}
+
 TEST_F(TokensCommandTest, AMissingFileIsReportedAndTheOthersStillPrinted) {
   std::string good = dir().Write("good.pas", "x");
   std::string missing = (dir().path() / "missing.pas").string();

@@ -88,6 +88,28 @@ TEST_F(ViewCommandTest, PagesOfTheSampleInTheExportForm) {
   }
 }
 
+// The References page in its other order: by the used objects.
+TEST_F(ViewCommandTest, ReferencesOrderedByObjects) {
+  ViewOptions v = Sample("references", kExamples + "/Library/LibStrings.pas");
+  v.order = "objects";
+  test::CapturedRun run = View(v);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "LibStrings\n"
+            "    [LibStrings.pas]  [string] UpperText.Result\n"
+            "        LibStrings.pas\n"
+            "            UpperText\n"
+            "                [14] Result := UpperCase(S);\n"
+            "    [LibStrings.pas]  [string] UpperText.S\n"
+            "        LibStrings.pas\n"
+            "            UpperText\n"
+            "                [14] Result := UpperCase(S);\n"
+            "    [LibStrings.pas]  [Function] LibStrings.UpperText\n"
+            "        Helpers.pas\n"
+            "            Shout\n"
+            "                [15] Result := UpperText(S) + '!';\n");
+}
+
 TEST_F(ViewCommandTest, TargetsThatNameNothingFail) {
   struct Case {
     std::string page, target, said;
@@ -136,7 +158,8 @@ TEST_F(ViewCommandTest, TheProgramPrintsWhatTheCommandDoes) {
 TEST(ViewCommandProgram, BadUsageExitsWithTwo) {
   for (const char* args :
        {"view", "view --page missing x", "view --project x.dpr x",
-        "view --project x.dpr --page bogus x", "view --project x.dpr --page missing"}) {
+        "view --project x.dpr --page bogus x", "view --project x.dpr --page missing",
+        "view --project x.dpr --page references --order bogus x"}) {
     std::string cmd = std::string("'") + KORVANE_CLI_PATH + "' " + args + " >/dev/null 2>&1";
     EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 2) << args;
   }

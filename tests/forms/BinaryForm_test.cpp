@@ -118,13 +118,15 @@ TEST(BinaryFormTest, EveryValueTypeHasItsText) {
        std::string("\x01\x06\x01"
                    "a\x02\x07\x00",
                    7),
-       "(\r\n    'a'\r\n    7\r\n  )"},
+       "(\r\n    'a'\r\n    7)"},
+      {"empty list", std::string("\x01\x00", 2), "()"},
       {"collection",
        std::string("\x0E\x01\x01"
                    "W\x02\x05\x00\x02\x03\x01\x00\x00",
                    12),
        "<\r\n    item\r\n      W = 5\r\n    end\r\n    item[3]\r\n    end>"},
-      {"binary", "\x0A" + Le(2, 4) + "\x0A\xFF", "{\r\n    0AFF\r\n  }"},
+      {"binary", "\x0A" + Le(2, 4) + "\x0A\xFF", "{\r\n    0AFF}"},
+      {"empty collection", std::string("\x0E\x00", 2), "<>"},
   };
   for (const Case& c : cases) EXPECT_EQ(ValueText(c.bytes), c.text) << c.name;
 }

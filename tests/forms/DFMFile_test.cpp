@@ -76,7 +76,9 @@ TEST_F(DFMFileTest, LoadsFilesWhateverTheirLineEnds) {
     missing->LoadFile(dir().path().string() + "/None.dfm");
     FAIL() << "a missing file must fail";
   } catch (const KvError& e) {
-    EXPECT_STREQ(e.what(), "TkvDFMFile.LoadFile: File Not Found!");
+    // The message names the file, as nothing else around it does.
+    EXPECT_EQ(e.what(),
+              "TkvDFMFile.LoadFile: File Not Found! " + dir().path().string() + "/None.dfm");
   }
 }
 

@@ -9,6 +9,13 @@ namespace {
 class DFMParserTest : public test::FormTest {
  protected:
   TkvDFMMember* Member(TkvDFMObject* o, size_t i) { return o->Members.List.at(i).get(); }
+  TkvDFMFile* LoadFixture(const std::string& name) {
+    TkvDFMFile* f = forms.Create(display());
+    f->OriginalFilePath = std::string(KORVANE_SOURCE_DIR) + "/tests/data/forms/damaged/" + name;
+    f->LoadFile(f->OriginalFilePath);
+    f->Parse();
+    return f;
+  }
 };
 
 TEST_F(DFMParserTest, TopObjectMakesTheUnitAndIsFiled) {
@@ -146,8 +153,8 @@ TEST_F(DFMParserTest, AFormCutInsideAnObjectKeepsWhatWasRead) {
   SetUiHooks(&ui);
   TkvDFMFile* f = Load("object F: TF\n  Left = 1\n  object P: TPanel\n    Top = 2");
   SetUiHooks(nullptr);
-  EXPECT_FALSE(ui.shown.empty());
-  EXPECT_EQ(ui.shown[0], "No Line");
+  ASSERT_EQ(ui.shown.size(), 1u);
+  EXPECT_EQ(ui.shown[0], "No Line: Form.dfm ends inside an object [Line 4]");
   ASSERT_EQ(f->MainObject->Objects.size(), 1u);
   EXPECT_EQ(f->MainObject->Objects[0]->Members.List.size(), 1u);
   EXPECT_EQ(f->MainObject->Members.List.size(), 1u);
@@ -160,6 +167,43 @@ TEST_F(DFMParserTest, WrongOrMissingStartIsReported) {
   TkvDFMFile* wrong = Load("  object F: TF\nend");
   EXPECT_FALSE(wrong->MainObject);
   EXPECT_EQ(LogCount("Syntax Error: Missing DFM File Type"), 1);
+}
+
+// A ")" or "}" on a line of its own closes its list or block and adds no
+// empty entry.
+TEST_F(DFMParserTest, ClosingLinesAddNoEntry) {
+  TkvDFMFile* f = LoadFixture("ClosingLines.dfm");
+  TkvDFMObject* main = f->MainObject.get();
+  ASSERT_EQ(main->Members.List.size(), 3u);
+  auto* lines = dynamic_cast<TkvDFMMemberLines*>(Member(main, 0));
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->Lines, (std::vector<std::string>{"    'one'", "    'two'"}));
+  auto* data = dynamic_cast<TkvDFMMemberData*>(Member(main, 1));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->Data, (std::vector<std::string>{"    0A0B", "    0C0D"}));
+  EXPECT_EQ(Member(main, 2)->Name(), "Top");
+  EXPECT_TRUE(f->ReadProblem().empty());
+}
+
+// A form that cannot be read whole says why, once per file.
+TEST_F(DFMParserTest, DamagedFormsTellWhy) {
+  RecordingUi ui;
+  SetUiHooks(&ui);
+  const std::pair<const char*, const char*> cases[] = {
+      {"Empty.dfm", "Unknown Text File (the file is empty)"},
+      {"Bom.dfm", "Syntax Error: Missing DFM File Type (the file starts with a byte-order mark)"},
+      {"DamagedBinary.dfm",
+       "Syntax Error: Missing DFM File Type (a binary form that could not be converted: "
+       "damaged binary form: length beyond the end of stream at byte 15)"},
+      {"Truncated.dfm", "No Line: the form ends inside an object [Line 5]"},
+  };
+  for (const auto& [name, why] : cases) EXPECT_EQ(LoadFixture(name)->ReadProblem(), why) << name;
+  SetUiHooks(nullptr);
+  // The truncated form leaves three objects open and is told once, with
+  // its file and line.
+  ASSERT_EQ(ui.shown.size(), 1u);
+  EXPECT_NE(ui.shown[0].find("No Line: "), std::string::npos);
+  EXPECT_NE(ui.shown[0].find("Truncated.dfm ends inside an object [Line 5]"), std::string::npos);
 }
 
 TEST_F(DFMParserTest, NestingBeyondTheLimitCostsOnlyLines) {

@@ -46,7 +46,9 @@ TEST_F(DFMUnitListTest, MissingAndUnreadableFormsGiveNoObject) {
   TkvPasFile* missing = UnitNaming(dir().path().string() + "/Gone.dfm");
   TkvUnitLoader(*missing).LoadDFMFile();
   EXPECT_EQ(missing->DFMObject, nullptr);
-  EXPECT_EQ(LogCount("DFM File Not Found" + dir().path().string() + "/Gone.dfm"), 1);
+  EXPECT_EQ(LogCount("DFM File Not Found: " + dir().path().string() + "/Gone.dfm"), 1);
+  EXPECT_EQ(forms.Problems,
+            std::vector<std::string>{dir().path().string() + "/Gone.dfm: DFM File Not Found"});
   TkvPasFile* none = UnitNaming("");
   TkvUnitLoader(*none).LoadDFMFile();
   EXPECT_EQ(LogCount("No Associated DFM File With Unit"), 1);

@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes after the "TPF0" signature to the binary form
-// converter, and any text it makes to the form parser.
+// converter, and any text it makes to the form parser and back through the
+// text form reader (names from a stream may be no words, so the reader may
+// refuse what the converter wrote).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,5 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TkvDFMFile* f = forms.Create(nullptr);
   f->LoadFileFromList(lines);
   f->Parse();
+  std::string binary, again;
+  if (TextFormToBinary(text, binary, error, false)) BinaryFormToText(binary, again, error);
   return 0;
 }

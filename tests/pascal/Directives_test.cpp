@@ -207,6 +207,19 @@ TEST_F(DirectivesTest, IncludesAreSplicedBetweenMarkerLines) {
   }
 }
 
+// An include file whose comment never closes is told with its own name and
+// line; the text after the directive is still read.
+TEST_F(DirectivesTest, AnUnterminatedCommentInAnIncludeIsTold) {
+  std::string inc = dir().Write("src/Open.inc", "inc1;\n{ never closed\ninc2;\n");
+  TkvPasFile* f = Pass("before {$I Open.inc} after\nlast");
+  EXPECT_NE(Log().find("[Warning] Unterminated Comment: the comment opened at line 2 runs to the "
+                       "end of " +
+                       inc),
+            std::string::npos)
+      << Log();
+  EXPECT_EQ(Kept(f), "before after inc1 ; last");
+}
+
 TEST_F(DirectivesTest, IncludeLookUpBesideOnLibraryAndSystemPaths) {
   dir().Write("lib/deep/LibPart.PAS", "fromlib");
   dir().Write("sys/sysinc.inc", "fromsys");

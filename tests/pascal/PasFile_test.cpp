@@ -95,6 +95,30 @@ TEST_F(PasFileTest, Utf16UnitsAreReadAsUtf8AndTheLogSaysSo) {
             std::string::npos);
 }
 
+// A comment that never closes swallows the rest of the file; the log names
+// the file and the line it opens on.
+TEST_F(PasFileTest, UnterminatedCommentsAreLoggedWhereTheyOpen) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"unit A;\ninterface\n{ open\nend.\n", "opened at line 3 runs to the end of "},
+      {"unit A;\n(* open\n*) { closed }\n  (* again\n", "opened at line 4 runs to the end of "},
+      {"unit A;\n{ one }\n(* two *)\nend.\n", nullptr}};
+  for (const auto& [text, said] : cases) {
+    const std::string log = display()->LogFile();
+    const size_t before = test::ReadFileBytes(log).size();
+    TkvPasFile* f = FromBytes(text);
+    const std::string added = test::ReadFileBytes(log).substr(before);
+    if (!said) {
+      EXPECT_EQ(added.find("Unterminated Comment"), std::string::npos) << text;
+      continue;
+    }
+    EXPECT_NE(added.find(std::string("[Warning] Unterminated Comment: the comment ") + said +
+                         f->FileName),
+              std::string::npos)
+        << text << "\n"
+        << added;
+  }
+}
+
 TEST_F(PasFileTest, ControlCharactersReadAsTheirCodes) {
   std::string bytes = "a\fb 'c\x01' { \x02 }";
   bytes += '\0';

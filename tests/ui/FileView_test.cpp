@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -489,6 +490,8 @@ void FileViewTest::referencePagesShowTheRowsTheCommandLineLists() {
   window_->OpenFileViewer_Miss("Missing Units");
   auto* miss = qobject_cast<TkvFileView*>(window_->ViewerList().back());
   QCOMPARE(VisibleTabs(miss), QStringList{"Missing Files"});
+  // One page, and no tab button to choose it by.
+  QVERIFY(miss->pgCode->tabBar()->isHidden());
   QCOMPARE(PageRows(miss->vstMiss), listed(TkvRefPage::Missing, "Missing Units"));
   QCOMPARE(miss->vstMiss->model()->index(0, 0).data().toString(),
            QStringLiteral("Missing Units [1]"));

@@ -581,7 +581,13 @@ void TkvDirectivePass::SpliceInclude(TkvPasLine* after, const std::string& path,
   // Each part starts outside any comment, so a comment left open in the
   // included text cannot swallow the end marker.
   std::vector<TkvPasLine*> added = FFile.MakeLines({startMarker}, false, 0);
-  std::vector<TkvPasLine*> body = FFile.MakeLines(texts, true, 0);
+  int32_t openComment = -1;
+  std::vector<TkvPasLine*> body = FFile.MakeLines(texts, true, 0, &openComment);
+  if (openComment >= 0)
+    Log(nullptr,
+        "Unterminated Comment: the comment opened at line " + std::to_string(openComment + 1) +
+            " runs to the end of " + path,
+        DISPLAY_TYPE::dsWarning);
   std::vector<TkvPasLine*> closing = FFile.MakeLines({endMarker}, false, 0);
   if (added.empty() || closing.empty()) return;  // halted
   added.insert(added.end(), body.begin(), body.end());

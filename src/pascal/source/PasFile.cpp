@@ -220,8 +220,20 @@ void TkvPasFile::LoadFileFromList(const std::vector<std::string>& sl) {
   LoadLines(lines, false);
 }
 
+namespace {
+
+// A state the tokenizer carries to the next line: inside a "{" or "(*"
+// comment or directive.
+bool InsideComment(int32_t state) {
+  return state == tt::RemarkBrace || state == tt::RemarkParen || state == tt::Directive ||
+         state == tt::Directive2;
+}
+
+}  // namespace
+
 std::vector<TkvPasLine*> TkvPasFile::MakeLines(const std::vector<std::string_view>& texts,
-                                               bool stable, int32_t firstIndex) {
+                                               bool stable, int32_t firstIndex,
+                                               int32_t* openComment) {
   // First scan every line, so that the tokens and lines can be made in one
   // array each, of exactly the size needed.
   ScratchLease lease;
@@ -229,10 +241,14 @@ std::vector<TkvPasLine*> TkvPasFile::MakeLines(const std::vector<std::string_vie
   std::vector<ScannedLine>& scanned = lease.get().scanned;
   const int32_t count = int32_t(texts.size());
   int32_t parseState = 0;
+  int32_t commentLine = -1;
   for (int32_t i = 0; i < count && !IsHalted(); ++i) {
     std::string_view text = texts[size_t(i)];
     size_t first = raw.size();
-    if (ScanLine(text, parseState, raw)) {
+    const bool wasInside = InsideComment(parseState);
+    const bool sawControl = ScanLine(text, parseState, raw);
+    if (!wasInside && InsideComment(parseState)) commentLine = i;
+    if (sawControl) {
       std::string rewritten =
           TkvPasLine::RewriteControlChars(text, raw.data() + first, raw.size() - first);
       text = {FStore.text.Store(rewritten), rewritten.size()};
@@ -242,6 +258,7 @@ std::vector<TkvPasLine*> TkvPasFile::MakeLines(const std::vector<std::string_vie
     scanned.push_back({first, text});
     ReportLoadProgress(FileName, count, i);
   }
+  if (openComment) *openComment = InsideComment(parseState) ? commentLine : -1;
 
   const size_t n = scanned.size();
   size_t li = 0;
@@ -279,7 +296,13 @@ void TkvPasFile::LoadLines(const std::vector<std::string_view>& texts, bool stab
           DISPLAY_TYPE::dsDebug);
     FTokenCounter = 0;
     FirstToken = nullptr;
-    std::vector<TkvPasLine*> made = MakeLines(texts, stable, 0);
+    int32_t openComment = -1;
+    std::vector<TkvPasLine*> made = MakeLines(texts, stable, 0, &openComment);
+    if (openComment >= 0)
+      Log(nullptr,
+          "Unterminated Comment: the comment opened at line " + std::to_string(openComment + 1) +
+              " runs to the end of " + FileName,
+          DISPLAY_TYPE::dsWarning);
     Lines.reserve(Lines.size() + made.size());
     for (TkvPasLine* line : made) {
       if (!Lines.empty()) {

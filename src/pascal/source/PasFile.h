@@ -181,9 +181,10 @@ class TkvPasFile : public TkvBaseFile {
   // Tokenizes `texts` into new lines of this file, not yet placed in Lines:
   // line i gets LineNum i, token indexes count from `firstIndex`. `stable`
   // says the texts outlive the file (they point into a buffer the store
-  // keeps). Stops early when the run is halted.
+  // keeps). Stops early when the run is halted. When the texts end inside
+  // a comment, `openComment` (if given) gets the 0-based line it opens on.
   std::vector<TkvPasLine*> MakeLines(const std::vector<std::string_view>& texts, bool stable,
-                                     int32_t firstIndex);
+                                     int32_t firstIndex, int32_t* openComment = nullptr);
   // The text of an include file, kept in this file's store: read as bytes,
   // without a UTF-8 byte order mark, UTF-16 read as UTF-8.
   std::string_view ReadIncludeText(const std::string& path);

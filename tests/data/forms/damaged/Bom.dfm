@@ -1,0 +1,3 @@
+﻿object F: TF
+  Left = 1
+end

@@ -1,0 +1,1 @@
+TPF0TFFLeft

@@ -1,0 +1,5 @@
+object F: TF
+  Left = 1
+  object P: TPanel
+    object Q: TPanel
+      Top = 2
