@@ -3,8 +3,11 @@
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "log/KvError.h"
 
@@ -47,6 +50,48 @@ std::string Failure(const char* aWhat) {
   return std::string(aWhat) + (gMessages.empty() ? std::string() : ": " + gMessages);
 }
 
+// Past this many edges dot's crossing reduction takes minutes.
+constexpr int kLargeGraphEdges = 3000;
+
+bool IsLoose(Agedge_t* e) {
+  const char* constraint = agget(e, const_cast<char*>("constraint"));
+  return constraint && (std::strcmp(constraint, "false") == 0 || std::strcmp(constraint, "0") == 0);
+}
+
+// Lays a large graph out in two steps: dot places the units with only the
+// edges that decide the layers (the ones not marked constraint=false, far
+// fewer and shorter), then Graphviz's no-op engine keeps those places and
+// draws every edge as a straight line.
+bool LayOutLarge(GVC_t* gvc, Agraph_t* g, const std::string& aDot) {
+  GraphPtr frame = ReadDot(aDot);
+  if (!frame) return false;
+  std::vector<Agedge_t*> loose;
+  for (Agnode_t* n = agfstnode(frame.get()); n; n = agnxtnode(frame.get(), n))
+    for (Agedge_t* e = agfstout(frame.get(), n); e; e = agnxtout(frame.get(), e))
+      if (IsLoose(e)) loose.push_back(e);
+  if (loose.empty()) return false;
+  for (Agedge_t* e : loose) agdeledge(frame.get(), e);
+  if (gvLayout(gvc, frame.get(), "dot") != 0) throw KvError(Failure("Graphviz layout failed"));
+  char pos[64];
+  for (Agnode_t* n = agfstnode(frame.get()); n; n = agnxtnode(frame.get(), n)) {
+    Agnode_t* target = agnode(g, agnameof(n), 0);
+    if (!target) continue;
+    std::snprintf(pos, sizeof pos, "%.2f,%.2f!", ND_coord(n).x, ND_coord(n).y);
+    agsafeset(target, const_cast<char*>("pos"), pos, const_cast<char*>(""));
+  }
+  for (Agraph_t* sub = agfstsubg(frame.get()); sub; sub = agnxtsubg(sub)) {
+    Agraph_t* target = agsubg(g, agnameof(sub), 0);
+    if (!target) continue;
+    const boxf bb = GD_bb(sub);
+    std::snprintf(pos, sizeof pos, "%.2f,%.2f,%.2f,%.2f", bb.LL.x, bb.LL.y, bb.UR.x, bb.UR.y);
+    agsafeset(target, const_cast<char*>("bb"), pos, const_cast<char*>(""));
+  }
+  gvFreeLayout(gvc, frame.get());
+  agsafeset(g, const_cast<char*>("splines"), const_cast<char*>("line"), const_cast<char*>(""));
+  if (gvLayout(gvc, g, "nop") != 0) throw KvError(Failure("Graphviz layout failed"));
+  return true;
+}
+
 }  // namespace
 
 std::string RenderDot(const std::string& aDot, const std::string& aFormat) {
@@ -55,7 +100,9 @@ std::string RenderDot(const std::string& aDot, const std::string& aFormat) {
   if (!gvc) throw KvError("Graphviz could not start");
   GraphPtr g = ReadDot(aDot);
   if (!g) throw KvError(Failure("Graphviz could not read the graph"));
-  if (gvLayout(gvc, g.get(), "dot") != 0) throw KvError(Failure("Graphviz layout failed"));
+  const bool large = agnedges(g.get()) > kLargeGraphEdges && LayOutLarge(gvc, g.get(), aDot);
+  if (!large && gvLayout(gvc, g.get(), "dot") != 0)
+    throw KvError(Failure("Graphviz layout failed"));
   char* data = nullptr;
   unsigned int length = 0;
   const int failed = gvRenderData(gvc, g.get(), aFormat.c_str(), &data, &length);

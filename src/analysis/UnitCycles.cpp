@@ -86,32 +86,58 @@ TkvUnitComponents Components(const TUses& aUses) {
   return out;
 }
 
-// The shortest ring from `aStart` back to it inside component `aComponent`
-// (breadth first), or an empty list.
-std::vector<size_t> RingFrom(const TUses& aUses, const TkvUnitComponents& aComponents,
-                             size_t aComponent, size_t aStart) {
-  std::vector<size_t> before(aUses.To.size(), kNone);
-  std::deque<size_t> queue{aStart};
-  while (!queue.empty()) {
-    const size_t v = queue.front();
-    queue.pop_front();
-    for (size_t w : aUses.To[v]) {
-      if (aComponents.ComponentOf[w] != aComponent) continue;
-      if (w == aStart) {
-        std::vector<size_t> ring;
-        for (size_t u = v; u != aStart; u = before[u]) ring.push_back(u);
-        ring.push_back(aStart);
-        std::reverse(ring.begin(), ring.end());
-        return ring;
-      }
-      if (before[w] == kNone) {
-        before[w] = v;
-        queue.push_back(w);
+// Breadth-first searches for the shortest ring through one unit, inside one
+// component; the distances are kept between searches and reset through the
+// list of nodes one search reached, so a search costs what it visits.
+class TRingSearch {
+ public:
+  TRingSearch(const TUses& aUses, const TkvUnitComponents& aComponents)
+      : FUses(aUses),
+        FComponents(aComponents),
+        FBefore(aUses.To.size(), kNone),
+        FDistance(aUses.To.size(), kNone) {}
+
+  // The shortest ring from `aStart` back to it with fewer than `aLimit`
+  // units, or an empty list.
+  std::vector<size_t> From(size_t aStart, size_t aLimit) {
+    std::vector<size_t> ring;
+    const size_t component = FComponents.ComponentOf[aStart];
+    std::deque<size_t> queue{aStart};
+    Reach(aStart, kNone, 0);
+    while (!queue.empty() && ring.empty()) {
+      const size_t v = queue.front();
+      queue.pop_front();
+      // A ring through v has at least distance + 1 units.
+      if (FDistance[v] + 1 >= aLimit) break;
+      for (size_t w : FUses.To[v]) {
+        if (FComponents.ComponentOf[w] != component) continue;
+        if (w == aStart) {
+          for (size_t u = v; u != kNone; u = FBefore[u]) ring.push_back(u);
+          std::reverse(ring.begin(), ring.end());
+          break;
+        }
+        if (FDistance[w] == kNone) {
+          Reach(w, v, FDistance[v] + 1);
+          queue.push_back(w);
+        }
       }
     }
+    for (size_t n : FReached) FBefore[n] = FDistance[n] = kNone;
+    FReached.clear();
+    return ring;
   }
-  return {};
-}
+
+ private:
+  void Reach(size_t aNode, size_t aBefore, size_t aDistance) {
+    FBefore[aNode] = aBefore;
+    FDistance[aNode] = aDistance;
+    FReached.push_back(aNode);
+  }
+
+  const TUses& FUses;
+  const TkvUnitComponents& FComponents;
+  std::vector<size_t> FBefore, FDistance, FReached;
+};
 
 bool NoInterfaceStep(const TUses& aUses, const std::vector<size_t>& aRing) {
   for (size_t i = 0; i < aRing.size(); ++i) {
@@ -133,17 +159,24 @@ std::vector<TkvUnitCycle> FindUnitCycles(const TkvUnitGraph& aGraph) {
   const TUses uses = UsesOf(aGraph);
   const TkvUnitComponents components = Components(uses);
   std::vector<TkvUnitCycle> cycles;
+  TRingSearch search(uses, components);
   for (size_t c = 0; c < components.Members.size(); ++c) {
     const std::vector<size_t>& members = components.Members[c];
     std::vector<size_t> best;
-    if (members.size() == 1) {
-      const auto& to = uses.To[members[0]];
-      if (std::find(to.begin(), to.end(), members[0]) != to.end()) best = members;
-    } else {
+    for (size_t start : members) {
+      const bool selfUse =
+          std::find(uses.To[start].begin(), uses.To[start].end(), start) != uses.To[start].end();
+      if (selfUse) {
+        best = {start};
+        break;
+      }
+    }
+    if (best.empty() && members.size() > 1) {
       for (size_t start : members) {
-        std::vector<size_t> ring = RingFrom(uses, components, c, start);
-        if (!ring.empty() && (best.empty() || ring.size() < best.size())) best = std::move(ring);
-        if (best.size() == 1) break;
+        std::vector<size_t> ring = search.From(start, best.empty() ? kNone : best.size());
+        if (!ring.empty()) best = std::move(ring);
+        // No unit uses itself, so no ring is shorter.
+        if (best.size() == 2) break;
       }
     }
     if (best.empty()) continue;

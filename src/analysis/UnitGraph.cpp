@@ -42,6 +42,8 @@ void AddUses(TkvUnitGraph& aGraph, size_t aFrom, const TkvPasUsesList& aList, bo
     size_t to;
     if (entry->ObjectFile) {
       to = NodeOfFile(aGraph, *entry->ObjectFile);
+    } else if (!entry->IsMiss) {
+      continue;  // never looked for (loading was off): nothing is known of it
     } else {
       TkvUnitNode missing;
       missing.Name = entry->FName;
@@ -202,6 +204,39 @@ std::vector<std::vector<size_t>> UnitLayers(const TkvUnitGraph& aGraph) {
   for (size_t n = 0; n < aGraph.Nodes.size(); ++n)
     layers[layerOf[components.ComponentOf[n]]].push_back(n);
   return layers;
+}
+
+std::vector<bool> ImpliedUses(const TkvUnitGraph& aGraph) {
+  const TkvUnitComponents components = StrongComponents(aGraph);
+  const size_t count = components.Members.size(), words = (count + 63) / 64;
+  std::vector<std::vector<size_t>> uses(count);
+  for (const TkvUnitEdge& e : aGraph.Edges) {
+    const size_t from = components.ComponentOf[e.From], to = components.ComponentOf[e.To];
+    if (from != to) uses[from].push_back(to);
+  }
+  // What each component reaches through one use or more; components come
+  // used before users, so the used ones are complete when a user is built.
+  std::vector<std::vector<uint64_t>> reach(count, std::vector<uint64_t>(words, 0));
+  const auto reaches = [&](size_t from, size_t to) {
+    return (reach[from][to / 64] >> (to % 64)) & 1;
+  };
+  for (size_t c = 0; c < count; ++c)
+    for (size_t used : uses[c]) {
+      reach[c][used / 64] |= uint64_t(1) << (used % 64);
+      for (size_t w = 0; w < words; ++w) reach[c][w] |= reach[used][w];
+    }
+  std::vector<bool> implied(aGraph.Edges.size(), false);
+  for (size_t i = 0; i < aGraph.Edges.size(); ++i) {
+    const size_t from = components.ComponentOf[aGraph.Edges[i].From];
+    const size_t to = components.ComponentOf[aGraph.Edges[i].To];
+    if (from == to) continue;
+    for (size_t via : uses[from])
+      if (via != to && reaches(via, to)) {
+        implied[i] = true;
+        break;
+      }
+  }
+  return implied;
 }
 
 }  // namespace korvane

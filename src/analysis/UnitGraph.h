@@ -81,4 +81,9 @@ TkvUnitGraph FilterUnitGraph(const TkvUnitGraph& aGraph, const TkvGraphFilter& a
 // and the units of a cycle share one layer. Each layer in node order.
 std::vector<std::vector<size_t>> UnitLayers(const TkvUnitGraph& aGraph);
 
+// Per edge: another chain of uses already leads from its user to the unit it
+// uses (so the edge adds nothing to the layering). Uses inside a cycle are
+// never implied.
+std::vector<bool> ImpliedUses(const TkvUnitGraph& aGraph);
+
 }  // namespace korvane

@@ -28,8 +28,8 @@ double PenWidth(int32_t aReferences) {
   return 1.0 + std::min(3.0, std::log2(1.0 + std::max(aReferences, 0)) / 3.0);
 }
 
-// Big pictures spend most of dot's time on crossing reduction and curve
-// routing; past this many uses both are cut short.
+// Big pictures spend most of dot's time on crossing reduction; past this
+// many uses it is cut short.
 constexpr size_t kLargeGraphEdges = 3000;
 
 }  // namespace
@@ -52,13 +52,14 @@ const char* UnitKindColor(TkvUnitKind aKind) {
 
 std::string UnitGraphToDot(const TkvUnitGraph& aGraph) {
   const std::vector<TkvUnitCycle> cycles = FindUnitCycles(aGraph);
+  const std::vector<bool> implied = ImpliedUses(aGraph);
   std::vector<size_t> cycleOf(aGraph.Nodes.size(), TkvUnitGraph::npos);
   for (size_t c = 0; c < cycles.size(); ++c)
     for (size_t n : cycles[c].Units) cycleOf[n] = c;
 
   std::string dot = "digraph units {\n";
   dot += "  graph [rankdir=TB, nodesep=0.25, ranksep=0.6, fontname=\"Helvetica\", fontsize=10";
-  if (aGraph.Edges.size() > kLargeGraphEdges) dot += ", mclimit=0.2, splines=polyline";
+  if (aGraph.Edges.size() > kLargeGraphEdges) dot += ", mclimit=0.05";
   dot += "];\n";
   dot +=
       "  node [shape=box, style=\"rounded,filled\", fontname=\"Helvetica\", fontsize=10, "
@@ -94,6 +95,7 @@ std::string UnitGraphToDot(const TkvUnitGraph& aGraph) {
     dot += "  " + Quoted(aGraph.Nodes[e.From].Name) + " -> " + Quoted(aGraph.Nodes[e.To].Name) +
            " [id=\"e" + std::to_string(i) + "\", penwidth=" + width;
     if (!e.Interface) dot += ", style=dashed";
+    if (implied[i]) dot += ", constraint=false";
     if (inCycle) dot += std::string(", color=\"") + kCycleColor + "\"";
     dot += ", tooltip=" +
            Quoted(aGraph.Nodes[e.From].Name + " uses " + aGraph.Nodes[e.To].Name + " (" +

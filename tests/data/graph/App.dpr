@@ -1,0 +1,8 @@
+program App;
+
+uses
+  A, C, F, Lib1, Nowhere;
+
+begin
+  RunA;
+end.

@@ -1,0 +1,9 @@
+unit D;
+
+interface
+
+uses E;
+
+implementation
+
+end.

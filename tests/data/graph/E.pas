@@ -1,0 +1,9 @@
+unit E;
+
+interface
+
+implementation
+
+uses C;
+
+end.

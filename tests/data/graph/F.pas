@@ -1,0 +1,9 @@
+unit F;
+
+interface
+
+implementation
+
+uses G;
+
+end.

@@ -1,0 +1,9 @@
+unit G;
+
+interface
+
+implementation
+
+uses F;
+
+end.
