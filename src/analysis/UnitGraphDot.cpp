@@ -22,17 +22,15 @@ std::string Quoted(const std::string& aText) {
   return out;
 }
 
-// Wider lines for more references, growing slowly so that a heavily used
-// unit does not blot out the picture.
-double PenWidth(int32_t aReferences) {
-  return 1.0 + std::min(3.0, std::log2(1.0 + std::max(aReferences, 0)) / 3.0);
-}
-
 // Big pictures spend most of dot's time on crossing reduction; past this
 // many uses it is cut short.
 constexpr size_t kLargeGraphEdges = 3000;
 
 }  // namespace
+
+double UnitEdgeWidth(int32_t aReferences) {
+  return 1.0 + std::min(3.0, std::log2(1.0 + std::max(aReferences, 0)) / 3.0);
+}
 
 const char* UnitKindColor(TkvUnitKind aKind) {
   switch (aKind) {
@@ -91,7 +89,7 @@ std::string UnitGraphToDot(const TkvUnitGraph& aGraph) {
   for (size_t i = 0; i < aGraph.Edges.size(); ++i) {
     const TkvUnitEdge& e = aGraph.Edges[i];
     const bool inCycle = cycleOf[e.From] != TkvUnitGraph::npos && cycleOf[e.From] == cycleOf[e.To];
-    std::snprintf(width, sizeof width, "%.2f", PenWidth(e.References));
+    std::snprintf(width, sizeof width, "%.2f", UnitEdgeWidth(e.References));
     dot += "  " + Quoted(aGraph.Nodes[e.From].Name) + " -> " + Quoted(aGraph.Nodes[e.To].Name) +
            " [id=\"e" + std::to_string(i) + "\", penwidth=" + width;
     if (!e.Interface) dot += ", style=dashed";

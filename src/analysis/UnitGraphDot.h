@@ -17,6 +17,9 @@ std::string UnitGraphToDot(const TkvUnitGraph& aGraph);
 
 // The fill colour of a kind's nodes, "#rrggbb".
 const char* UnitKindColor(TkvUnitKind aKind);
+// The line width of a use with `aReferences` references: wider for more,
+// growing slowly so that a heavily used unit does not blot out the picture.
+double UnitEdgeWidth(int32_t aReferences);
 // The colour of a cycle's uses and box.
 inline constexpr const char* kCycleColor = "#d62828";
 
