@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/GraphDrawing.h"
 #include "analysis/GraphvizRender.h"
 #include "analysis/UnitCycles.h"
 #include "analysis/UnitGraphDot.h"
@@ -237,6 +238,61 @@ TEST(UnitGraphDotTest, GraphvizReadsTheDotAndDrawsWellFormedSvg) {
   EXPECT_THROW(RenderDot("digraph { a -> }", "svg"), std::exception);
   EXPECT_THROW(RenderDot(dot, "no-such-format"), std::exception);
   EXPECT_TRUE(DotParses(UnitGraphToDot(TkvUnitGraph()), error));
+}
+
+// Graphviz's drawing read back: every unit placed inside the picture, every
+// use a Bezier path with an arrowhead, one box per cycle of two or more.
+TEST(GraphDrawingTest, ReadsGraphvizPlacesBackOntoTheGraph) {
+  const TkvUnitGraph g = Graph({"P1", "L1", "L2", "S1"},
+                               {{"P1", "L1"}, {"L1", "L2"}, {"L2", "L1", false}, {"L2", "S1"}});
+  const TkvGraphDrawing drawing = ReadGraphvizJson(RenderDot(UnitGraphToDot(g), "json"));
+  ASSERT_EQ(drawing.Nodes.size(), g.Nodes.size());
+  std::vector<bool> seen(g.Nodes.size(), false);
+  for (const TkvDrawnNode& n : drawing.Nodes) {
+    seen[n.Node] = true;
+    EXPECT_GT(n.Centre.X, 0);
+    EXPECT_LT(n.Centre.X, drawing.Width);
+    EXPECT_GT(n.Width, 0);
+  }
+  EXPECT_EQ(seen, std::vector<bool>(g.Nodes.size(), true));
+  // Top to bottom: the program above what it uses.
+  const auto centreOf = [&](size_t node) {
+    for (const TkvDrawnNode& n : drawing.Nodes)
+      if (n.Node == node) return n.Centre;
+    return TkvPoint{};
+  };
+  EXPECT_LT(centreOf(0).Y, centreOf(1).Y);
+  EXPECT_LT(centreOf(2).Y, centreOf(3).Y);
+  ASSERT_EQ(drawing.Edges.size(), g.Edges.size());
+  for (const TkvDrawnEdge& e : drawing.Edges) {
+    EXPECT_EQ(e.Path.size() % 3, 1u);
+    EXPECT_FALSE(e.Arrow.empty());
+  }
+  ASSERT_EQ(drawing.Boxes.size(), 1u);
+  EXPECT_EQ(drawing.Boxes[0].Label, "cycle 1");
+
+  for (const char* bad : {"", "[]", "{\"objects\": 3}", "{\"bb\": \"0,0,10,10\", \"objects\": 3}"})
+    EXPECT_THROW(ReadGraphvizJson(bad), std::exception) << bad;
+}
+
+// A graph too big for dot's full crossing reduction is placed by its layering
+// uses only, and still draws every use.
+TEST(GraphDrawingTest, LargeGraphsAreLaidOutInTwoSteps) {
+  TkvUnitGraph g;
+  const size_t n = 400;
+  for (size_t i = 0; i < n; ++i)
+    g.AddNode({"U" + std::to_string(i), TkvUnitKind::Local, "", nullptr});
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < std::min(n, i + 12); ++j) g.AddEdge(i, j, true, 0);
+  ASSERT_GT(g.Edges.size(), 3000u);
+  const TkvGraphDrawing drawing = ReadGraphvizJson(RenderDot(UnitGraphToDot(g), "json"));
+  EXPECT_EQ(drawing.Nodes.size(), n);
+  EXPECT_EQ(drawing.Edges.size(), g.Edges.size());
+  double lastY = -1;
+  for (const TkvDrawnNode& node : drawing.Nodes) {
+    EXPECT_GT(node.Centre.Y, lastY) << node.Node;  // each unit below its user
+    lastY = node.Centre.Y;
+  }
 }
 
 }  // namespace
