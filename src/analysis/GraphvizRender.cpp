@@ -50,9 +50,6 @@ std::string Failure(const char* aWhat) {
   return std::string(aWhat) + (gMessages.empty() ? std::string() : ": " + gMessages);
 }
 
-// Past this many edges dot's crossing reduction takes minutes.
-constexpr int kLargeGraphEdges = 3000;
-
 bool IsLoose(Agedge_t* e) {
   const char* constraint = agget(e, const_cast<char*>("constraint"));
   return constraint && (std::strcmp(constraint, "false") == 0 || std::strcmp(constraint, "0") == 0);
@@ -100,7 +97,8 @@ std::string RenderDot(const std::string& aDot, const std::string& aFormat) {
   if (!gvc) throw KvError("Graphviz could not start");
   GraphPtr g = ReadDot(aDot);
   if (!g) throw KvError(Failure("Graphviz could not read the graph"));
-  const bool large = agnedges(g.get()) > kLargeGraphEdges && LayOutLarge(gvc, g.get(), aDot);
+  const bool large =
+      size_t(agnedges(g.get())) > kLargeGraphEdges && LayOutLarge(gvc, g.get(), aDot);
   if (!large && gvLayout(gvc, g.get(), "dot") != 0)
     throw KvError(Failure("Graphviz layout failed"));
   char* data = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analysis/GraphvizRender.h"
 #include "analysis/UnitCycles.h"
 
 namespace korvane {
@@ -21,10 +22,6 @@ std::string Quoted(const std::string& aText) {
   out.push_back('"');
   return out;
 }
-
-// Big pictures spend most of dot's time on crossing reduction; past this
-// many uses it is cut short.
-constexpr size_t kLargeGraphEdges = 3000;
 
 }  // namespace
 
@@ -50,14 +47,18 @@ const char* UnitKindColor(TkvUnitKind aKind) {
 
 std::string UnitGraphToDot(const TkvUnitGraph& aGraph) {
   const std::vector<TkvUnitCycle> cycles = FindUnitCycles(aGraph);
-  const std::vector<bool> implied = ImpliedUses(aGraph);
+  // dot routes edges that do not decide the layers in wide detours, so they
+  // are marked only where RenderDot leaves them out of the layout.
+  const bool large = aGraph.Edges.size() > kLargeGraphEdges;
+  const std::vector<bool> implied =
+      large ? ImpliedUses(aGraph) : std::vector<bool>(aGraph.Edges.size(), false);
   std::vector<size_t> cycleOf(aGraph.Nodes.size(), TkvUnitGraph::npos);
   for (size_t c = 0; c < cycles.size(); ++c)
     for (size_t n : cycles[c].Units) cycleOf[n] = c;
 
   std::string dot = "digraph units {\n";
   dot += "  graph [rankdir=TB, nodesep=0.25, ranksep=0.6, fontname=\"Helvetica\", fontsize=10";
-  if (aGraph.Edges.size() > kLargeGraphEdges) dot += ", mclimit=0.05";
+  if (large) dot += ", mclimit=0.05";
   dot += "];\n";
   dot +=
       "  node [shape=box, style=\"rounded,filled\", fontname=\"Helvetica\", fontsize=10, "

@@ -10,9 +10,9 @@ namespace korvane {
 // above the units they use, node colour by kind, each cycle's units in one
 // box with its uses in red, interface uses solid and implementation uses
 // dashed, lines wider for more references. Nodes carry id "n<position>" and
-// edges "e<position>", so a drawing can be mapped back to the graph. A use
-// that other uses already imply is marked constraint=false: it does not
-// decide the layers.
+// edges "e<position>", so a drawing can be mapped back to the graph. In a
+// graph of more than kLargeGraphEdges uses, a use that other uses already
+// imply is marked constraint=false: it does not decide the layers.
 std::string UnitGraphToDot(const TkvUnitGraph& aGraph);
 
 // The fill colour of a kind's nodes, "#rrggbb".

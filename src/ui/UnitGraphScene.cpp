@@ -16,6 +16,7 @@ namespace korvane {
 namespace {
 
 const QColor kHighlight(0x1d, 0x4e, 0xd8);
+constexpr double kLargestFit = 1.5;
 constexpr int kNodeKey = 0;
 
 QPointF At(const TkvPoint& p) {
@@ -187,6 +188,9 @@ void TkvUnitGraphCanvas::ZoomBy(double aFactor) {
 
 void TkvUnitGraphCanvas::FitAll() {
   fitInView(sceneRect(), Qt::KeepAspectRatio);
+  // A few units are not blown up past a comfortable reading size.
+  if (transform().m11() > kLargestFit)
+    setTransform(QTransform::fromScale(kLargestFit, kLargestFit));
 }
 
 void TkvUnitGraphCanvas::wheelEvent(QWheelEvent* event) {
