@@ -48,7 +48,9 @@ const char* UnitKindColor(TkvUnitKind aKind) {
 std::string UnitGraphToDot(const TkvUnitGraph& aGraph) {
   const std::vector<TkvUnitCycle> cycles = FindUnitCycles(aGraph);
   // dot routes edges that do not decide the layers in wide detours, so they
-  // are marked only where RenderDot leaves them out of the layout.
+  // are marked only where RenderDot leaves them out of the layout. There the
+  // crossing reduction and the network simplex passes are also cut short:
+  // at full length they take minutes.
   const bool large = aGraph.Edges.size() > kLargeGraphEdges;
   const std::vector<bool> implied =
       large ? ImpliedUses(aGraph) : std::vector<bool>(aGraph.Edges.size(), false);
@@ -58,7 +60,7 @@ std::string UnitGraphToDot(const TkvUnitGraph& aGraph) {
 
   std::string dot = "digraph units {\n";
   dot += "  graph [rankdir=TB, nodesep=0.25, ranksep=0.6, fontname=\"Helvetica\", fontsize=10";
-  if (large) dot += ", mclimit=0.05";
+  if (large) dot += ", mclimit=0.05, nslimit=1, nslimit1=1";
   dot += "];\n";
   dot +=
       "  node [shape=box, style=\"rounded,filled\", fontname=\"Helvetica\", fontsize=10, "
