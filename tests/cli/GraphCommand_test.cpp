@@ -1,8 +1,10 @@
 #include "cli/GraphCommand.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -147,6 +149,26 @@ TEST_F(GraphCommandTest, FormatsFocusAndErrors) {
   GraphOptions missing = Fixture(TkvGraphScope::Own, "dot");
   missing.analysis.project = kFixture + "/project/NoSuch.dpr";
   EXPECT_EQ(Run(missing).status, 1);
+}
+
+TEST(GraphCommandProgram, BadUsageExitsWithTwoAndTheProgramWritesTheGraph) {
+  for (const char* args :
+       {"graph", "graph --project x.dpr --scope some", "graph --project x.dpr --format png",
+        "graph --project x.dpr --depth 2", "graph --project x.dpr --focus A --depth -1"}) {
+    std::string cmd = std::string("'") + KORVANE_CLI_PATH + "' " + args + " >/dev/null 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 2) << args;
+  }
+  test::TempDir dir("graph-program");
+  const std::string out = (dir.path() / "units.json").string();
+  const std::string cmd = std::string("'") + KORVANE_CLI_PATH + "' graph --project '" + kFixture +
+                          "/project/App.dpr' --search-path '" + kFixture + "/lib' --temp '" +
+                          dir.path().string() + "' --format json --focus F -o '" + out +
+                          "' >/dev/null 2>&1";
+  ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+  const nlohmann::json doc = nlohmann::json::parse(test::ReadFileBytes(out));
+  Strings names;
+  for (const auto& n : doc["nodes"]) names.push_back(n["name"]);
+  EXPECT_EQ(Sorted(names), (Strings{"App", "F", "G"}));
 }
 
 }  // namespace
