@@ -1,8 +1,0 @@
-program App;
-
-uses
-  A, C, F, Lib1, Nowhere;
-
-begin
-  RunA;
-end.

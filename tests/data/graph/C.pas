@@ -1,9 +1,0 @@
-unit C;
-
-interface
-
-uses D;
-
-implementation
-
-end.

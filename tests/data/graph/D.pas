@@ -1,9 +1,0 @@
-unit D;
-
-interface
-
-uses E;
-
-implementation
-
-end.

@@ -1,9 +1,0 @@
-unit E;
-
-interface
-
-implementation
-
-uses C;
-
-end.

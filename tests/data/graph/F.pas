@@ -1,9 +1,0 @@
-unit F;
-
-interface
-
-implementation
-
-uses G;
-
-end.

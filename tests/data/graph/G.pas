@@ -1,9 +1,0 @@
-unit G;
-
-interface
-
-implementation
-
-uses F;
-
-end.
