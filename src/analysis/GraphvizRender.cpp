@@ -34,20 +34,35 @@ GVC_t* Context() {
   return gvc;
 }
 
+std::string Failure(const char* aWhat) {
+  return std::string(aWhat) + (gMessages.empty() ? std::string() : ": " + gMessages);
+}
+
 struct GraphCloser {
   void operator()(Agraph_t* g) const { agclose(g); }
 };
 using GraphPtr = std::unique_ptr<Agraph_t, GraphCloser>;
+
+// Frees a graph's layout when it goes, also when the drawing fails.
+class TLayout {
+ public:
+  TLayout(GVC_t* aGvc, Agraph_t* aGraph, const char* aEngine) : FGvc(aGvc), FGraph(aGraph) {
+    if (gvLayout(aGvc, aGraph, aEngine) != 0) throw KvError(Failure("Graphviz layout failed"));
+  }
+  ~TLayout() { gvFreeLayout(FGvc, FGraph); }
+  TLayout(const TLayout&) = delete;
+  TLayout& operator=(const TLayout&) = delete;
+
+ private:
+  GVC_t* FGvc;
+  Agraph_t* FGraph;
+};
 
 GraphPtr ReadDot(const std::string& aDot) {
   gMessages.clear();
   GraphPtr g(agmemread(aDot.c_str()));
   if (!g && gMessages.empty()) gMessages = "the text holds no graph";
   return g;
-}
-
-std::string Failure(const char* aWhat) {
-  return std::string(aWhat) + (gMessages.empty() ? std::string() : ": " + gMessages);
 }
 
 bool IsLoose(Agedge_t* e) {
@@ -58,17 +73,18 @@ bool IsLoose(Agedge_t* e) {
 // Lays a large graph out in two steps: dot places the units with only the
 // edges that decide the layers (the ones not marked constraint=false, far
 // fewer and shorter), then Graphviz's no-op engine keeps those places and
-// draws every edge as a straight line.
-bool LayOutLarge(GVC_t* gvc, Agraph_t* g, const std::string& aDot) {
+// draws every edge as a straight line. Without such edges: dot alone.
+std::unique_ptr<TLayout> LayOut(GVC_t* gvc, Agraph_t* g, const std::string& aDot) {
+  if (size_t(agnedges(g)) <= kLargeGraphEdges) return std::make_unique<TLayout>(gvc, g, "dot");
   GraphPtr frame = ReadDot(aDot);
-  if (!frame) return false;
+  if (!frame) throw KvError(Failure("Graphviz could not read the graph"));
   std::vector<Agedge_t*> loose;
   for (Agnode_t* n = agfstnode(frame.get()); n; n = agnxtnode(frame.get(), n))
     for (Agedge_t* e = agfstout(frame.get(), n); e; e = agnxtout(frame.get(), e))
       if (IsLoose(e)) loose.push_back(e);
-  if (loose.empty()) return false;
+  if (loose.empty()) return std::make_unique<TLayout>(gvc, g, "dot");
   for (Agedge_t* e : loose) agdeledge(frame.get(), e);
-  if (gvLayout(gvc, frame.get(), "dot") != 0) throw KvError(Failure("Graphviz layout failed"));
+  const TLayout placed(gvc, frame.get(), "dot");
   char pos[64];
   for (Agnode_t* n = agfstnode(frame.get()); n; n = agnxtnode(frame.get(), n)) {
     Agnode_t* target = agnode(g, agnameof(n), 0);
@@ -83,10 +99,8 @@ bool LayOutLarge(GVC_t* gvc, Agraph_t* g, const std::string& aDot) {
     std::snprintf(pos, sizeof pos, "%.2f,%.2f,%.2f,%.2f", bb.LL.x, bb.LL.y, bb.UR.x, bb.UR.y);
     agsafeset(target, const_cast<char*>("bb"), pos, const_cast<char*>(""));
   }
-  gvFreeLayout(gvc, frame.get());
   agsafeset(g, const_cast<char*>("splines"), const_cast<char*>("line"), const_cast<char*>(""));
-  if (gvLayout(gvc, g, "nop") != 0) throw KvError(Failure("Graphviz layout failed"));
-  return true;
+  return std::make_unique<TLayout>(gvc, g, "nop");
 }
 
 }  // namespace
@@ -97,16 +111,12 @@ std::string RenderDot(const std::string& aDot, const std::string& aFormat) {
   if (!gvc) throw KvError("Graphviz could not start");
   GraphPtr g = ReadDot(aDot);
   if (!g) throw KvError(Failure("Graphviz could not read the graph"));
-  const bool large =
-      size_t(agnedges(g.get())) > kLargeGraphEdges && LayOutLarge(gvc, g.get(), aDot);
-  if (!large && gvLayout(gvc, g.get(), "dot") != 0)
-    throw KvError(Failure("Graphviz layout failed"));
+  const std::unique_ptr<TLayout> layout = LayOut(gvc, g.get(), aDot);
   char* data = nullptr;
   unsigned int length = 0;
   const int failed = gvRenderData(gvc, g.get(), aFormat.c_str(), &data, &length);
   std::string out = failed || !data ? std::string() : std::string(data, length);
   if (data) gvFreeRenderData(data);
-  gvFreeLayout(gvc, g.get());
   if (failed) throw KvError(Failure(("Graphviz cannot render format '" + aFormat + "'").c_str()));
   return out;
 }
