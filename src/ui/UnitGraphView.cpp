@@ -207,7 +207,9 @@ void TkvUnitGraphView::Stop() {
 
 void TkvUnitGraphView::LayoutFinished() {
   if (!FLayout) return;
-  std::unique_ptr<QProcess> process = std::move(FLayout);
+  // Still emitting the signal that called this, so it goes later.
+  QProcess* process = FLayout.release();
+  process->deleteLater();
   process->disconnect(this);
   btnStop->setEnabled(false);
   const QByteArray out = process->readAllStandardOutput();
