@@ -47,6 +47,7 @@ const TMainRowDef kMainRows[] = {
     {"Libraries", &S::nFiles, 2, false, &S::nMainLib, &S::rMainLib},
     {"System", &S::nFiles, 2, false, &S::nMainSys, &S::rMainSys},
     {"Missing", &S::nFiles, 2, false, &S::nMainMiss, &S::rMainMiss},
+    {"Unit Graph", &S::nFiles, 2, false, &S::nUnitGraph, &S::rUnitGraph},
     {"Pascal Code", &S::nProcess, 0, true, &S::nCode, &S::rCode},
     {"Types", &S::nCode, 2, false, &S::nTypes, &S::rTypes},
     {"Variables", &S::nCode, 2, false, &S::nVars, &S::rVars},

@@ -39,7 +39,8 @@ class TkvSummaryTree {
   TkvReportRow *nSettings = nullptr, *nProj_Src = nullptr, *nProj_Base = nullptr,
                *nProj_Lib = nullptr, *nProj_Sys = nullptr, *nProj_Opt = nullptr;
   TkvReportRow *nProcess = nullptr, *nBuild = nullptr, *nFiles = nullptr, *nProj = nullptr,
-               *nLocal = nullptr, *nMainLib = nullptr, *nMainSys = nullptr, *nMainMiss = nullptr;
+               *nLocal = nullptr, *nMainLib = nullptr, *nMainSys = nullptr, *nMainMiss = nullptr,
+               *nUnitGraph = nullptr;
   TkvReportRow *nCode = nullptr, *nTypes = nullptr, *nVars = nullptr, *nMethods = nullptr,
                *nConsts = nullptr, *nMembers = nullptr, *nUnits = nullptr, *nOthers = nullptr,
                *nMainUndef = nullptr;
@@ -49,7 +50,8 @@ class TkvSummaryTree {
   TNodeRec *rSettings = nullptr, *rProj_Src = nullptr, *rProj_Base = nullptr, *rProj_Lib = nullptr,
            *rProj_Sys = nullptr, *rProj_Opt = nullptr;
   TNodeRec *rProcess = nullptr, *rBuild = nullptr, *rFiles = nullptr, *rProj = nullptr,
-           *rLocal = nullptr, *rMainLib = nullptr, *rMainSys = nullptr, *rMainMiss = nullptr;
+           *rLocal = nullptr, *rMainLib = nullptr, *rMainSys = nullptr, *rMainMiss = nullptr,
+           *rUnitGraph = nullptr;
   TNodeRec *rCode = nullptr, *rTypes = nullptr, *rVars = nullptr, *rMethods = nullptr,
            *rConsts = nullptr, *rMembers = nullptr, *rUnits = nullptr, *rOthers = nullptr,
            *rMainUndef = nullptr;

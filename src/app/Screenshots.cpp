@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <cstdio>
 #include <functional>
@@ -18,6 +20,8 @@
 #include "pascal/source/PasFile.h"
 #include "ui/FileView.h"
 #include "ui/MainWindow.h"
+#include "ui/UnitGraphScene.h"
+#include "ui/UnitGraphView.h"
 
 namespace korvane {
 
@@ -27,6 +31,8 @@ namespace {
 class UnattendedUi : public UiHooks {
  public:
   void ProcessEvents() override { QCoreApplication::processEvents(); }
+  // "Discard Current Analysis Results?" before the graph's own analysis.
+  TMsgAnswer Ask(const std::string&, bool, TMsgAnswer) override { return TMsgAnswer::Yes; }
 };
 
 bool Save(QWidget& aWindow, const QString& aFolder, const QString& aName) {
@@ -94,9 +100,58 @@ bool SaveViewers(TfrmParser& aWindow, const QString& aFolder) {
   return ok;
 }
 
+// The Unit Graph window of the ended run in `aScope`, once laid out.
+bool SaveUnitGraph(TfrmParser& aWindow, const QString& aFolder, const char* aName,
+                   TkvGraphScope aScope, const std::string& aFocus = {}) {
+  aWindow.OpenUnitGraph();
+  auto* view =
+      qobject_cast<TkvUnitGraphView*>(aWindow.FindFormByCaption(TkvUnitGraphView::kCaption));
+  if (!view) return false;
+  view->resize(1200, 850);
+  view->SetScope(aScope);
+  if (aFocus.empty())
+    view->Relayout();
+  else
+    view->FocusOn(aFocus);
+  QEventLoop wait;
+  QObject::connect(view, &TkvUnitGraphView::LayoutEnded, &wait, &QEventLoop::quit);
+  QTimer::singleShot(60000, &wait, &QEventLoop::quit);
+  if (view->LayingOut()) wait.exec();
+  view->Canvas()->FitAll();
+  // The focused unit as it looks under the pointer: highlighted with its uses.
+  if (!aFocus.empty()) view->Scene()->Highlight(view->Shown().Find(aFocus));
+  const bool ok = !view->Shown().Nodes.empty() && Save(*view, aFolder, aName);
+  view->close();
+  return ok;
+}
+
+// Analyses `aShot`'s project in the same window and pictures its graph.
+bool SaveOtherGraph(TfrmParser& aWindow, const QString& aFolder, const TGraphShot& aShot) {
+  aWindow.NewAnalysis();
+  if (auto* ed = aWindow.findChild<QLineEdit*>(QStringLiteral("edProjFile")))
+    ed->setText(aShot.Project);
+  TkvSettings& s = aWindow.Settings();
+  const auto folders = [](const QString& list) {
+    std::vector<std::string> out;
+    for (const QString& f : list.split(';', Qt::SkipEmptyParts)) out.push_back(f.toStdString());
+    return out;
+  };
+  s.lbxSearchPath = folders(aShot.SearchPath);
+  s.lbxSysPath = folders(aShot.SystemPath);
+  aWindow.ShowSettings();
+  aWindow.ShowPage(TfrmParser::TPage::Options);
+  aWindow.Next();
+  aWindow.StartProcess();
+  // The whole program, then the neighbourhood of a unit of its cycle.
+  return SaveUnitGraph(aWindow, aFolder, "g2-unit-graph-fpc", TkvGraphScope::Libraries) &&
+         SaveUnitGraph(aWindow, aFolder, "g3-unit-graph-fpc-focus", TkvGraphScope::Libraries,
+                       "Dialogs");
+}
+
 }  // namespace
 
-int TakeScreenshots(TfrmParser& aWindow, const QString& aFolder, const QString& aExamples) {
+int TakeScreenshots(TfrmParser& aWindow, const QString& aFolder, const QString& aExamples,
+                    const TGraphShot& aGraphShot) {
   UnattendedUi ui;
   SetUiHooks(&ui);
   QDir().mkpath(aFolder);
@@ -138,6 +193,9 @@ int TakeScreenshots(TfrmParser& aWindow, const QString& aFolder, const QString& 
     ok = Save(aWindow, aFolder, "9-analysis-units") && ok;
   }
   ok = SaveViewers(aWindow, aFolder) && ok;
+  // Every kind of unit, the missing one too.
+  ok = SaveUnitGraph(aWindow, aFolder, "g1-unit-graph", TkvGraphScope::All) && ok;
+  if (!aGraphShot.Project.isEmpty()) ok = SaveOtherGraph(aWindow, aFolder, aGraphShot) && ok;
   SetUiHooks(nullptr);
   return ok ? 0 : 1;
 }

@@ -22,8 +22,22 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption examples(
       QStringLiteral("examples"), QStringLiteral("The bundled examples folder for --screenshots."),
       QStringLiteral("DIR"), QStringLiteral("examples"));
+  const QCommandLineOption graphProject(
+      QStringLiteral("graph-project"),
+      QStringLiteral("With --screenshots: also picture the unit graph of this project."),
+      QStringLiteral("FILE"));
+  const QCommandLineOption graphSearch(
+      QStringLiteral("graph-search-path"),
+      QStringLiteral("Library search path of --graph-project, folders separated by ';'."),
+      QStringLiteral("LIST"));
+  const QCommandLineOption graphSystem(
+      QStringLiteral("graph-system-path"),
+      QStringLiteral("System search path of --graph-project, folders separated by ';'."),
+      QStringLiteral("LIST"));
   parser.addOption(screenshots);
   parser.addOption(examples);
+  for (const QCommandLineOption* o : {&graphProject, &graphSearch, &graphSystem})
+    parser.addOption(*o);
   parser.process(app);
 
   korvane::QtUiHooks hooks;
@@ -33,8 +47,9 @@ int main(int argc, char* argv[]) {
     korvane::TfrmParser window;
     window.show();
     if (parser.isSet(screenshots))
-      status = korvane::TakeScreenshots(window, parser.value(screenshots),
-                                        QDir(parser.value(examples)).absolutePath());
+      status = korvane::TakeScreenshots(
+          window, parser.value(screenshots), QDir(parser.value(examples)).absolutePath(),
+          {parser.value(graphProject), parser.value(graphSearch), parser.value(graphSystem)});
     else
       status = QApplication::exec();
   } catch (const std::exception& e) {

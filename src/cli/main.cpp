@@ -12,6 +12,7 @@
 #include "analysis/RefViews.h"
 #include "cli/AnalyzeCommand.h"
 #include "cli/ExploreCommand.h"
+#include "cli/GraphCommand.h"
 #include "cli/TokensCommand.h"
 #include "cli/ViewCommand.h"
 #include "cli/XrefCommand.h"
@@ -223,6 +224,30 @@ int main(int argc, char** argv) {
   xref->add_option("FILE", xrefOptions.files,
                    "Analysed files to print (default: every analysed source file)");
 
+  korvane::GraphOptions graphOptions;
+  AnalysisArgs graphArgs;
+  std::string graphScope = "own";
+  CLI::App* graph = app.add_subcommand(
+      "graph", "Analyse a project and write its unit dependency graph (DOT, SVG or JSON)");
+  graph->add_option("--project", graphArgs.options.project, "Project file (.dpr, .dpk, .pas)")
+      ->required();
+  AddAnalysisOptions(graph, graphArgs, logLevel);
+  graph
+      ->add_option("--scope", graphScope,
+                   "own (default): the project's units; libraries: with library units; "
+                   "all: with system units too")
+      ->check(CLI::IsMember({"own", "libraries", "all"}));
+  auto* focusOpt = graph->add_option("--focus", graphOptions.filter.Focus,
+                                     "Only this unit and the units near it");
+  graph
+      ->add_option("--depth", graphOptions.filter.Depth,
+                   "With --focus: how many uses away, either way (default 1)")
+      ->check(CLI::NonNegativeNumber)
+      ->needs(focusOpt);
+  graph->add_option("--format", graphOptions.format, "dot (default), svg or json")
+      ->check(CLI::IsMember(korvane::GraphFormatNames()));
+  graph->add_option("-o,--output", graphOptions.output, "Write to FILE instead of standard output");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -238,6 +263,11 @@ int main(int argc, char** argv) {
   if (*xref) {
     FinishAnalysisOptions(xrefArgs);
     xrefOptions.files = AbsolutePaths(xrefOptions.files);
+  }
+  if (*graph) {
+    FinishAnalysisOptions(graphArgs);
+    korvane::GraphScopeByName(graphScope, graphOptions.filter.Scope);
+    graphOptions.output = AbsolutePath(graphOptions.output);
   }
   if (*explore) {
     exploreFiles = AbsolutePaths(exploreFiles);
@@ -282,6 +312,10 @@ int main(int argc, char** argv) {
   if (*xref) {
     xrefOptions.analysis = xrefArgs.options;
     return korvane::RunXrefCommand(xrefOptions, kv->KVDisplay(), stdout, stderr);
+  }
+  if (*graph) {
+    graphOptions.analysis = graphArgs.options;
+    return korvane::RunGraphCommand(graphOptions, kv->KVDisplay(), stdout, stderr);
   }
   if (*analyze) return korvane::RunAnalyzeCommand(analyzeOptions, kv->KVDisplay(), stdout, stderr);
   return 2;

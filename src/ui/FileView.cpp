@@ -97,7 +97,11 @@ TkvFileView::TkvFileView(TfrmParser* aMain, TKorvane* aKv)
   btnAnaExport->setObjectName(QStringLiteral("btnAnaExport"));
   ggLines = new QProgressBar(this);
   ggLines->hide();
+  btnUnitGraph = new QPushButton(QStringLiteral("Show In Unit Graph"), this);
+  btnUnitGraph->setObjectName(QStringLiteral("btnUnitGraph"));
+  btnUnitGraph->hide();
   bar->addWidget(btnAnaExport);
+  bar->addWidget(btnUnitGraph);
   bar->addWidget(ggLines, 1);
   bar->addStretch();
   layout->addLayout(bar);
@@ -148,6 +152,9 @@ TkvFileView::TkvFileView(TfrmParser* aMain, TKorvane* aKv)
     });
   });
   connect(btnAnaExport, &QPushButton::clicked, this, [this] { btnAnaExportClick(); });
+  connect(btnUnitGraph, &QPushButton::clicked, this, [this] {
+    if (FMain && FkvPasFile && FkvPasFile->FUnit) FMain->OpenUnitGraph(FkvPasFile->FUnit->FName);
+  });
   connect(pgCode, &QTabWidget::currentChanged, this, [this](int i) { PageChanged(i); });
   BuildTokenMenu();
   BuildObjRefMenu();
@@ -252,6 +259,7 @@ void TkvFileView::ShowPasFile(TkvPasFile* kvPasFile, const std::string& aProject
   ShowCodeExplorer(kvPasFile);
   ShowCodeReference(kvPasFile);
   ShowCodeDepend(kvPasFile);
+  btnUnitGraph->setVisible(kvPasFile && kvPasFile->FUnit);
   pgCode->show();
 }
 

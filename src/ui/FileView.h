@@ -140,6 +140,8 @@ class TkvFileView : public QWidget {
   QRadioButton* rbRefUnits = nullptr;
   QRadioButton* rbRefObjects = nullptr;
   QPushButton* btnAnaExport = nullptr;
+  // "Show In Unit Graph", for a Pascal file.
+  QPushButton* btnUnitGraph = nullptr;
   QProgressBar* ggLines = nullptr;
   QMenu* pmPas = nullptr;
   QAction* mnuTokenName = nullptr;

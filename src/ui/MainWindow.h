@@ -110,6 +110,9 @@ class TfrmParser : public QMainWindow {
   void OpenFileViewer_Miss(const std::string& aName);
   void OpenFileViewer_DFMObjRef(const std::string& aName, const std::string& aType,
                                 const std::string& aKind);
+  // The Unit Graph window of the ended run (found again instead of opened
+  // twice), focused on `aFocus` when it names a unit.
+  void OpenUnitGraph(const std::string& aFocus = {});
   // The save dialog of a viewer export; an empty answer cancels.
   virtual QString SaveExportFile(const QString& aSuggested);
 

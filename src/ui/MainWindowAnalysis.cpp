@@ -337,6 +337,7 @@ void TfrmParser::SummaryClicked(const TkvReportRow* aRow) {
     };
     for (const auto& [row, page] : pages)
       if (row == aRow) return ShowPage(page);
+    if (aRow == s.nUnitGraph) return OpenUnitGraph();
     struct TReportLink {
       TkvReportRow* Row;
       int Tab;

@@ -76,6 +76,7 @@ void TfrmParser::BuildMenus() {
                                                    {"System Files", 4},
                                                    {"Missing Files", 5}};
   for (const auto& [caption, inner] : fileItems) report(files, caption, 1, inner);
+  files->addAction(QStringLiteral("Unit Graph"), this, [this] { OpenUnitGraph(); });
   QMenu* code = mnuAnalysis->addMenu(QStringLiteral("Pascal Code"));
   const char* const codeItems[] = {"Types",   "Variables", "Methods", "Constants",
                                    "Members", "Units",     "Others",  "Undefined"};

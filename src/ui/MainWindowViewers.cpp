@@ -8,6 +8,7 @@
 #include "pascal/source/PasFile.h"
 #include "ui/FileView.h"
 #include "ui/MainWindow.h"
+#include "ui/UnitGraphView.h"
 
 namespace korvane {
 
@@ -146,6 +147,29 @@ void TfrmParser::OpenFileViewer_DFMObjRef(const std::string& aName, const std::s
                   const bool known = DFMRefKindByName(aKind, kind);
                   frm->ShowCodeDFMRef(kind, known ? &FDriver->DFMUnitList : nullptr, aName);
                 });
+}
+
+void TfrmParser::OpenUnitGraph(const std::string& aFocus) {
+  Guard("OpenUnitGraph", [&] {
+    if (!FDriver->RunEnded()) {
+      Display("OpenUnitGraph: the unit graph is shown once an analysis has ended",
+              DISPLAY_TYPE::dsWarning);
+      return;
+    }
+    auto* frm = qobject_cast<TkvUnitGraphView*>(FindFormByCaption(TkvUnitGraphView::kCaption));
+    if (frm) {
+      BringBack(frm);
+    } else {
+      frm = new TkvUnitGraphView(this, BuildUnitGraph(FDriver->Run()), ProjectName(*FDriver));
+      frm->move(pos() + QPoint(kViewerStep, kViewerStep));
+      AddViewer(frm);
+      frm->show();
+    }
+    if (!aFocus.empty())
+      frm->FocusOn(aFocus);
+    else if (!frm->LayingOut() && frm->Shown().Nodes.empty())
+      frm->Relayout();
+  });
 }
 
 QString TfrmParser::SaveExportFile(const QString& aSuggested) {

@@ -19,7 +19,7 @@ TEST(SummaryTreeTest, RowsAreBuiltInOrderWithTheirHandles) {
             "    Build\t\t\n"
             "    Projects & Files\t\t\n"
             "        Projects\t\t\n        Local\t\t\n        Libraries\t\t\n"
-            "        System\t\t\n        Missing\t\t\n"
+            "        System\t\t\n        Missing\t\t\n        Unit Graph\t\t\n"
             "    Pascal Code\t\t\n"
             "        Types\t\t\n        Variables\t\t\n        Methods\t\t\n        Constants\t\t\n"
             "        Members\t\t\n        Units\t\t\n        Others\t\t\n        Undefined\t\t\n"

@@ -1,0 +1,12 @@
+unit C;
+
+interface
+
+uses D;
+
+type
+  TC = TD;
+
+implementation
+
+end.

@@ -1,0 +1,12 @@
+unit D;
+
+interface
+
+uses E;
+
+type
+  TD = TE;
+
+implementation
+
+end.

@@ -1,0 +1,15 @@
+unit E;
+
+interface
+
+type
+  TE = Integer;
+
+implementation
+
+uses C;
+
+var
+  X: TC;
+
+end.

@@ -1,0 +1,16 @@
+unit G;
+
+interface
+
+procedure RunG;
+
+implementation
+
+uses F;
+
+procedure RunG;
+begin
+  RunF;
+end;
+
+end.

@@ -1,0 +1,14 @@
+unit SysU;
+
+interface
+
+function SysValue: Integer;
+
+implementation
+
+function SysValue: Integer;
+begin
+  Result := 1;
+end;
+
+end.
