@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev libxkbcommon-dev libcli11-dev libgtest-dev googletest
-  nlohmann-json3-dev libmimalloc-dev)
+  nlohmann-json3-dev libmimalloc-dev libpugixml-dev)
 
 missing=()
 for p in "${packages[@]}"; do

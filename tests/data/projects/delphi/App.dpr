@@ -1,0 +1,20 @@
+program App;
+
+uses
+  Listed,
+  Main,
+  Common,
+  Platformed,
+  Shared,
+  SysUtils;
+
+{$I settings.inc}
+
+begin
+{$IFDEF DEBUG}
+  DebugOnly;
+{$ENDIF}
+{$IFDEF RELEASE}
+  ReleaseOnly;
+{$ENDIF}
+end.
