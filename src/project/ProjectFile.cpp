@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -95,11 +96,19 @@ class ProjectReader {
     return out;
   }
 
-  // An entry still holding a reference nobody defines is left out, told.
+  // An entry still holding a reference nobody defines is left out, told
+  // at the element that wrote it.
   bool Resolved(const pugi::xml_node& node, const std::string& entry, const char* what) {
     const std::string unknown = FirstUnresolvedReference(entry);
     if (unknown.empty()) return true;
-    Warn(node,
+    pugi::xml_node writer = node;
+    for (pugi::xml_node setter : FSetters[FoldCase(node.name())]) {
+      if (std::string_view(setter.child_value()).find(entry) != std::string_view::npos) {
+        writer = setter;
+        break;
+      }
+    }
+    Warn(writer,
          std::string(what) + " entry '" + entry + "' skipped: " + unknown + " is not defined");
     return false;
   }
@@ -152,6 +161,7 @@ class ProjectReader {
         if (property.type() != pugi::node_element || !Holds(property)) continue;
         FProperties.Set(property.name(),
                         FProperties.Expand(property.child_value(), false, property.name()));
+        FSetters[FoldCase(property.name())].push_back(property);
       }
     }
     FResult.config = FProperties.Get("Config").value_or("");
@@ -177,12 +187,18 @@ class ProjectReader {
       }
     }
     auto property = [&](const char* name) { return FProperties.Get(name).value_or(""); };
-    AddPaths(project, property("DCC_UnitSearchPath"), FResult.searchPath, "search path");
-    AddPaths(project, property("DCC_IncludePath"), FResult.includePath, "include path");
-    AddNames(project, property("DCC_Define"), FResult.defines, "define");
+    auto setBy = [&](const char* name) {
+      const auto& setters = FSetters[FoldCase(name)];
+      return setters.empty() ? project : setters.back();
+    };
+    AddPaths(setBy("DCC_UnitSearchPath"), property("DCC_UnitSearchPath"), FResult.searchPath,
+             "search path");
+    AddPaths(setBy("DCC_IncludePath"), property("DCC_IncludePath"), FResult.includePath,
+             "include path");
+    AddNames(setBy("DCC_Define"), property("DCC_Define"), FResult.defines, "define");
     if (std::optional<std::string> scopes = FProperties.Get("DCC_Namespace")) {
       FResult.hasUnitScopes = true;
-      AddNames(project, *scopes, FResult.unitScopes, "unit scope");
+      AddNames(setBy("DCC_Namespace"), *scopes, FResult.unitScopes, "unit scope");
     }
   }
 
@@ -291,6 +307,8 @@ class ProjectReader {
   pugi::xml_document FDocument;
   TkvProjectFile FResult;
   std::string FFolder;
+  // The elements that set each property, in order, by folded name.
+  std::map<std::string, std::vector<pugi::xml_node>> FSetters;
 };
 
 }  // namespace

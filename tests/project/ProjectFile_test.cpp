@@ -66,7 +66,10 @@ TEST_P(DprojTest, ConfigurationAndPlatformGiveTheirSettings) {
   EXPECT_EQ(p.includePath, std::vector<std::string>{At("delphi/inc")});
   EXPECT_EQ(p.configs, (std::vector<std::string>{"Debug", "Release"}));
   // $(BDS) is no root this machine knows: its entry is left out, told.
-  EXPECT_TRUE(HasWarning(p, "$(BDS) is not defined")) << ::testing::PrintToString(p.warnings);
+  EXPECT_TRUE(HasWarning(p,
+                         "App.dproj:39: search path entry '$(BDS)\\source\\rtl' skipped: "
+                         "$(BDS) is not defined"))
+      << ::testing::PrintToString(p.warnings);
   EXPECT_EQ(p.warnings.size(), 1u) << ::testing::PrintToString(p.warnings);
 }
 

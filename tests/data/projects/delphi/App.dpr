@@ -11,6 +11,9 @@ uses
 {$I settings.inc}
 
 begin
+{$IFDEF FROMINC}
+  IncOnly;
+{$ENDIF}
 {$IFDEF DEBUG}
   DebugOnly;
 {$ENDIF}
