@@ -14,7 +14,8 @@ namespace korvane {
 
 TkvProjectFileError::TkvProjectFileError(const std::string& aFile, int aLine,
                                          const std::string& message)
-    : std::runtime_error(aFile + ":" + std::to_string(aLine) + ": " + message),
+    : std::runtime_error(aFile + (aLine > 0 ? ":" + std::to_string(aLine) : std::string()) + ": " +
+                         message),
       file(aFile),
       line(aLine) {}
 

@@ -48,7 +48,8 @@ struct TkvProjectFile {
   std::vector<std::string> warnings;
 };
 
-// A project file that cannot be read; what() names the file and line.
+// A project file that cannot be read; what() names the file and, for one
+// that could be read but not understood, the line.
 class TkvProjectFileError : public std::runtime_error {
  public:
   TkvProjectFileError(const std::string& file, int line, const std::string& message);

@@ -233,7 +233,8 @@ TEST_P(BadProjectTest, ErrorNamesFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(Files, BadProjectTest,
                          ::testing::Values(BadCase{"bad/Broken.dproj", "Broken.dproj:6: "},
                                            BadCase{"bad/Truncated.lpi", "Truncated.lpi:24: "},
-                                           BadCase{"bad/Missing.dproj", "cannot be read"},
+                                           BadCase{"bad/Missing.dproj",
+                                                   "Missing.dproj: cannot be read"},
                                            BadCase{"delphi/App.dpr", "not a project file"}));
 
 TEST(ProjectFileTest, WrongRootElementIsAnError) {
