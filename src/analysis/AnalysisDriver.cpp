@@ -56,14 +56,9 @@ void TkvAnalysisDriver::StartProcess() {
 
 void TkvAnalysisDriver::SetUpProject(TkvPasFile* file, const TkvEffectiveSettings& effective) {
   const TkvSettings& s = FSettings;
-  auto values = [](const std::vector<TkvSettingEntry>& list) {
-    std::vector<std::string> out;
-    for (const TkvSettingEntry& entry : list) out.push_back(entry.value);
-    return out;
-  };
-  file->FSearchPath = values(effective.searchPath);
+  file->FSearchPath = Values(effective.searchPath);
   file->FSearchInSubDir = s.cbxSubFolders;
-  file->FSystemSearchPath = values(effective.systemPath);
+  file->FSystemSearchPath = Values(effective.systemPath);
   file->FSystemSearchInSubDir = s.cbxSysSubFolders;
   file->FBuild = BuildOptionsOf(effective);
   file->ProjectBaseFolder =

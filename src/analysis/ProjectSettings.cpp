@@ -56,6 +56,12 @@ std::string MainSourceOf(const TkvProjectFile& project) {
 
 }  // namespace
 
+std::vector<std::string> Values(const std::vector<TkvSettingEntry>& entries) {
+  std::vector<std::string> out;
+  for (const TkvSettingEntry& entry : entries) out.push_back(entry.value);
+  return out;
+}
+
 const std::vector<std::string>& DefaultUnitScopes() {
   static const std::vector<std::string> scopes = {
       "Winapi", "System.Win",  "Data.Win",  "Datasnap.Win", "Web.Win",  "Soap.Win", "Xml.Win",
@@ -127,14 +133,9 @@ TkvEffectiveSettings EffectiveSettings(const TkvSettings& s, const std::string& 
 
 std::shared_ptr<const TkvBuildOptions> BuildOptionsOf(const TkvEffectiveSettings& e) {
   auto options = std::make_shared<TkvBuildOptions>();
-  auto values = [](const std::vector<TkvSettingEntry>& list) {
-    std::vector<std::string> out;
-    for (const TkvSettingEntry& entry : list) out.push_back(entry.value);
-    return out;
-  };
-  options->IncludePath = values(e.includePath);
-  options->Defines = values(e.defines);
-  options->UnitScopes = values(e.unitScopes);
+  options->IncludePath = Values(e.includePath);
+  options->Defines = Values(e.defines);
+  options->UnitScopes = Values(e.unitScopes);
   for (const TkvSettingEntry& unit : e.units)
     options->UnitFiles.emplace(UpperCase(std::filesystem::path(unit.value).stem().string()),
                                unit.value);

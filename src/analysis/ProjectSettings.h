@@ -39,6 +39,9 @@ struct TkvEffectiveSettings {
   std::string error;
 };
 
+// The values of a list without their origins.
+std::vector<std::string> Values(const std::vector<TkvSettingEntry>& entries);
+
 // The unit scope names a new VCL application for Win32 gets.
 const std::vector<std::string>& DefaultUnitScopes();
 
