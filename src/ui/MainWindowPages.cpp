@@ -411,7 +411,8 @@ void TfrmParser::ShowEffectiveSettings() {
   const TkvSettings& s = *FSettings;
   std::string text;
   if (s.rbSingleProj && !s.edProjFile.empty())
-    text = EffectiveSettingsText(EffectiveSettings(s, s.edProjFile));
+    for (const std::string& project : ExpandProjectGroups({s.edProjFile}, s))
+      text += EffectiveSettingsText(EffectiveSettings(s, project));
   memEffective->setPlainText(QString::fromStdString(text));
 }
 
