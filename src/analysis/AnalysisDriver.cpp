@@ -4,6 +4,7 @@
 
 #include "analysis/FileReports.h"
 #include "analysis/FormReports.h"
+#include "analysis/ProjectSettings.h"
 #include "analysis/ReportRows.h"
 #include "analysis/Settings.h"
 #include "analysis/SummaryTree.h"
@@ -55,14 +56,13 @@ void TkvAnalysisDriver::StartProcess() {
   AnalyzeProject();
 }
 
-void TkvAnalysisDriver::SetUpProject(TkvPasFile* file) {
+void TkvAnalysisDriver::SetUpProject(TkvPasFile* file, const TkvEffectiveSettings& effective) {
   const TkvSettings& s = FSettings;
-  file->FSearchPath.clear();
+  file->FSearchPath = Values(effective.searchPath);
   file->FSearchInSubDir = s.cbxSubFolders;
-  if (s.cbxSearchPathEnabled) file->FSearchPath = s.lbxSearchPath;
-  file->FSystemSearchPath.clear();
+  file->FSystemSearchPath = Values(effective.systemPath);
   file->FSystemSearchInSubDir = s.cbxSysSubFolders;
-  if (s.cbxSysPathEnabled) file->FSystemSearchPath = s.lbxSysPath;
+  file->FBuild = BuildOptionsOf(effective);
   file->ProjectBaseFolder =
       IncludeTrailingDelimiter(s.rbSingleProj ? ExtractFilePath(s.edProjFile) : s.edSrcPrjFolder);
   file->UserBaseFolder = s.rbUserBase ? s.edBasePath : std::string();
@@ -99,17 +99,32 @@ void TkvAnalysisDriver::AnalyzeProject() {
     Changed();
 
     if (FSettings.rbSingleProj) FSettings.lbxPrj = {FSettings.edProjFile};
-    for (const std::string& entry : FSettings.lbxPrj) {
-      TkvReportRow* row = AddParentToTreeList(FReports.vstUnits, nullptr, entry, kProjectRowLevel);
+    Effective.clear();
+    for (const std::string& entry : ExpandProjectGroups(FSettings.lbxPrj, FSettings))
+      Effective.push_back(EffectiveSettings(FSettings, entry));
+    for (const TkvEffectiveSettings& effective : Effective) {
+      if (!effective.error.empty()) continue;
+      TkvReportRow* row =
+          AddParentToTreeList(FReports.vstUnits, nullptr, effective.mainSource, kProjectRowLevel);
       if (row) FileRec(*row).Meta = true;
     }
 
-    for (const std::string& entry : FSettings.lbxPrj) {
+    for (const TkvEffectiveSettings& effective : Effective) {
+      if (FDisplay)
+        for (const std::string& warning : effective.warnings)
+          FDisplay->Display("AnalyzeProject: " + warning, DISPLAY_TYPE::dsWarning);
+      if (!effective.error.empty()) {
+        Problems.push_back(effective.error);
+        if (FDisplay)
+          FDisplay->Display("AnalyzeProject: " + effective.error, DISPLAY_TYPE::dsWarning);
+        continue;
+      }
+      const std::string& entry = effective.mainSource;
       if (FDisplay)
         FDisplay->Display("AnalyzeProject [Load Project] " + entry, DISPLAY_TYPE::dsInfo);
       TkvPasFile* file = TkvPasFile::Create(*FRun, entry, FDisplay);
       kvFileTest = tmParseObj = file;
-      SetUpProject(file);
+      SetUpProject(file, effective);
       if (FRun->IsHalted()) break;
       file->LoadFile(entry);
       TkvReportRow* row = FindUnitNodeByFileName(FReports.vstUnits, nullptr, file->FileName, true);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/CodeReports.h"
+#include "analysis/ProjectSettings.h"
 #include "forms/DFMUnitList.h"
 
 namespace korvane {
@@ -92,6 +93,9 @@ class TkvAnalysisDriver : private TkvBuildProgress {
   // in a sentence, and how many projects could be analysed.
   std::vector<std::string> Problems;
   size_t AnalysedProjects = 0;
+  // The settings each project of the run was analysed with (project groups
+  // replaced by their projects).
+  std::vector<TkvEffectiveSettings> Effective;
   // The form reports, when the owner shows them; built with the others.
   TkvFormReports* FormReports = nullptr;
   // The code reports, when the owner shows them; built with the others.
@@ -103,7 +107,7 @@ class TkvAnalysisDriver : private TkvBuildProgress {
   void Changed();
   // The small gauge and its countdown as before a run.
   void ResetUpdateGauge();
-  void SetUpProject(TkvPasFile* file);
+  void SetUpProject(TkvPasFile* file, const TkvEffectiveSettings& effective);
   // Tells the projects that are no Pascal source (a message box in the
   // window), and fails the run when no project could be analysed.
   void TellProblems();

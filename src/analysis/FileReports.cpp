@@ -18,7 +18,8 @@ int32_t LineCount(const TkvPasFile* aFile) {
 
 bool IsProjectExtension(const std::string& aFileName) {
   const std::string ext = ExtractFileExt(aFileName);
-  return CompareText(ext, ".dpr") == 0 || CompareText(ext, ".dpk") == 0;
+  return CompareText(ext, ".dpr") == 0 || CompareText(ext, ".dpk") == 0 ||
+         CompareText(ext, ".lpr") == 0;
 }
 
 // A top-level heading found by name or added, marked as a heading.

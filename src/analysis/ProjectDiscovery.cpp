@@ -148,6 +148,18 @@ void ScanProjectFolder(const std::string& aPath, std::vector<std::string>& lbx,
   lbx.clear();
   FileSearch(aPath, ".DPR", lbx, false, display);
   FileSearch(aPath, ".DPK", lbx, false, display);
+  // A project the IDE keeps a .dproj for is opened through it, with the
+  // paths and defines its team builds with.
+  for (std::string& project : lbx) {
+    fs::path dproj = fs::path(project).replace_extension(".dproj");
+    for (const auto& entry : fs::directory_iterator(dproj.parent_path(), ec)) {
+      if (entry.is_regular_file(ec) &&
+          SameText(entry.path().filename().string(), dproj.filename().string())) {
+        project = entry.path().string();
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace korvane

@@ -17,7 +17,8 @@ namespace korvane {
 void FileSearch(const std::string& DirName, const std::string& ext, std::vector<std::string>& lbx,
                 bool includeDir, TKVDisplay* display);
 
-// Refills `lbx` with the .dpr files below `aPath` and then the .dpk files;
+// Refills `lbx` with the .dpr files below `aPath` and then the .dpk files,
+// each replaced by the .dproj of the same name beside it when there is one;
 // leaves it alone when `aPath` is not an existing folder.
 void ScanProjectFolder(const std::string& aPath, std::vector<std::string>& lbx,
                        TKVDisplay* display);

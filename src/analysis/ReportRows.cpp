@@ -144,7 +144,8 @@ TFileRowTarget FileRowTarget(const TkvReportRow* aRow) {
   const TFileNodeRec& rec = FileRec(*aRow);
   const std::string ext = ExtractFileExt(rec.FileName);
   if (rec.PasFile && (CompareText(ext, ".pas") == 0 || CompareText(ext, ".dpr") == 0 ||
-                      CompareText(ext, ".dpk") == 0))
+                      CompareText(ext, ".dpk") == 0 || CompareText(ext, ".pp") == 0 ||
+                      CompareText(ext, ".lpr") == 0))
     return {rec.PasFile, nullptr};
   if (rec.DFMObject && CompareText(ext, ".dfm") == 0) return {nullptr, rec.DFMObject};
   return {};

@@ -135,6 +135,8 @@ void TkvSettings::LoadDefaults() {
   // The system list is emptied only when the file is read.
   rbUserBase = false;
   edBasePath.clear();
+  edUnitScopes.clear();
+  edDefines.clear();
   cbxBaseSubFolders = true;
   edTempDir = DefaultTempFolder();
   edSrcPrjFolder.clear();
@@ -173,6 +175,8 @@ void TkvSettings::LoadIniFile(const std::string& path) {
     cbxBaseSubFolders = ReadFlag(ini, "BASESEARCHINSUBDIR", cbxBaseSubFolders);
     edBasePath = ini.ReadString(kSection, "USERBASEFOLDER", "");
     cbxKeepTemp = ReadFlag(ini, "KEEPTEMP", cbxKeepTemp);
+    edUnitScopes = ini.ReadString(kSection, "UNITSCOPES", "");
+    edDefines = ini.ReadString(kSection, "DEFINES", "");
   }
   // A temporary folder that has gone is replaced, never made again.
   if (DirectoryExists(tempDir)) edTempDir = tempDir;
@@ -207,6 +211,11 @@ void TkvSettings::SaveIniFile() {
         {"KEEPTEMP", FlagText(cbxKeepTemp)},
     };
     for (const auto& [key, value] : values) ini.WriteString(kSection, key, value);
+    // Files of users who never set these keep the keys they always had.
+    for (const auto& [key, value] :
+         {std::pair<std::string_view, const std::string&>{"UNITSCOPES", edUnitScopes},
+          {"DEFINES", edDefines}})
+      if (!value.empty() || ini.Read(kSection, key)) ini.WriteString(kSection, key, value);
     ini.Save(path);
     if (Shows(dsInfo)) Report("Ini File Saved to " + path, dsInfo);
   } catch (const std::exception& e) {

@@ -69,6 +69,19 @@ class TkvSettings {
   bool cbxSysSubFolders = true;
   bool cbxSysPathEnabled = true;
 
+  // Unit scope names and conditional defines the user adds, ";"-separated.
+  std::string edUnitScopes;
+  std::string edDefines;
+  // The configuration and platform of a project file; empty for its own
+  // defaults. Not stored.
+  std::string edConfig;
+  std::string edPlatform;
+  // Where the user's lists came from, as the effective settings tell it.
+  std::string SearchPathOrigin = "settings";
+  std::string SystemPathOrigin = "settings";
+  std::string UnitScopesOrigin = "settings";
+  std::string DefinesOrigin = "settings";
+
   bool cbxOwnRef = true;
   bool cbxFullScan = true;
   bool cbxRefAll = true;

@@ -7,6 +7,7 @@
 #include "analysis/CodeReports.h"
 #include "analysis/FileReports.h"
 #include "analysis/FormReports.h"
+#include "analysis/ProjectSettings.h"
 #include "analysis/ReportTree.h"
 #include "analysis/Settings.h"
 #include "analysis/SummaryTree.h"
@@ -70,10 +71,22 @@ void ApplyOptions(const AnalyzeOptions& o, TkvSettings& s) {
   if (o.searchPathGiven) {
     s.lbxSearchPath = o.searchPath;
     s.cbxSearchPathEnabled = true;
+    s.SearchPathOrigin = "command line";
   }
   if (o.systemPathGiven) {
     s.lbxSysPath = o.systemPath;
     s.cbxSysPathEnabled = true;
+    s.SystemPathOrigin = "command line";
+  }
+  s.edConfig = o.config;
+  s.edPlatform = o.platform;
+  if (!o.unitScopes.empty()) {
+    s.edUnitScopes = o.unitScopes;
+    s.UnitScopesOrigin = "command line";
+  }
+  if (!o.defines.empty()) {
+    s.edDefines = o.defines;
+    s.DefinesOrigin = "command line";
   }
   if (!o.base.empty()) {
     s.rbUserBase = true;
@@ -120,9 +133,40 @@ const TkvReportTree* ReportTree(const std::string& name, const AnalysisResult& r
   return nullptr;
 }
 
+// Each project's effective settings, every value with where it came from.
+nlohmann::ordered_json EffectiveJson(const std::vector<TkvEffectiveSettings>& all) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  const auto list = [](const std::vector<TkvSettingEntry>& entries) {
+    nlohmann::ordered_json a = nlohmann::ordered_json::array();
+    for (const TkvSettingEntry& e : entries)
+      a.push_back({{"value", JsonText(e.value)}, {"origin", JsonText(e.origin)}});
+    return a;
+  };
+  for (const TkvEffectiveSettings& e : all) {
+    nlohmann::ordered_json j;
+    j["project"] = JsonText(e.project);
+    j["mainSource"] = JsonText(e.mainSource);
+    j["config"] = JsonText(e.config);
+    j["platform"] = JsonText(e.platform);
+    j["searchPath"] = list(e.searchPath);
+    j["systemPath"] = list(e.systemPath);
+    j["includePath"] = list(e.includePath);
+    j["defines"] = list(e.defines);
+    j["unitScopes"] = list(e.unitScopes);
+    j["units"] = list(e.units);
+    nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
+    for (const std::string& w : e.warnings) warnings.push_back(JsonText(w));
+    j["warnings"] = std::move(warnings);
+    if (!e.error.empty()) j["error"] = JsonText(e.error);
+    out.push_back(std::move(j));
+  }
+  return out;
+}
+
 // The options the analysis ran with, after the configuration file and the
 // command line were both applied.
-nlohmann::ordered_json SettingsJson(const TkvSettings& s, const AnalyzeOptions& o) {
+nlohmann::ordered_json SettingsJson(const TkvSettings& s, const AnalyzeOptions& o,
+                                    const nlohmann::ordered_json& effective) {
   nlohmann::ordered_json j;
   const auto list = [](const std::vector<std::string>& folders) {
     nlohmann::ordered_json a = nlohmann::ordered_json::array();
@@ -141,11 +185,16 @@ nlohmann::ordered_json SettingsJson(const TkvSettings& s, const AnalyzeOptions& 
   j["ownRef"] = s.cbxOwnRef;
   j["tempFolder"] = JsonText(s.edTempDir);
   j["definitionsFile"] = JsonText(o.definitionsFile);
+  j["effective"] = effective;
   return j;
 }
 
 std::string ReportsText(const AnalyzeOptions& o, const AnalysisResult& r) {
   std::string text;
+  if (o.showSettings) {
+    text += "== settings ==\n";
+    for (const TkvEffectiveSettings& e : r.driver.Effective) text += EffectiveSettingsText(e);
+  }
   for (const std::string& name : o.reports) {
     const TkvReportTree* tree = ReportTree(name, r);
     if (!tree) continue;
@@ -158,7 +207,7 @@ std::string ReportsText(const AnalyzeOptions& o, const AnalysisResult& r) {
 std::string ReportsJson(const AnalyzeOptions& o, const TkvSettings& s, const AnalysisResult& r) {
   nlohmann::ordered_json doc;
   doc["project"] = JsonText(s.rbSingleProj ? s.edProjFile : s.edSrcPrjFolder);
-  doc["settings"] = SettingsJson(s, o);
+  doc["settings"] = SettingsJson(s, o, EffectiveJson(r.driver.Effective));
   nlohmann::ordered_json reports = nlohmann::ordered_json::object();
   for (const std::string& name : o.reports)
     if (const TkvReportTree* tree = ReportTree(name, r)) reports[name] = ReportTreeJson(*tree);

@@ -24,6 +24,15 @@ struct AnalyzeOptions {
   bool systemPathGiven = false;
   std::vector<std::string> systemPath;
   std::string base;
+  // A project file's configuration and platform; "" for its own defaults.
+  std::string config;
+  std::string platform;
+  // Unit scope names and conditional defines, ";"-separated, on top of the
+  // project file's; "" leaves those of the configuration file.
+  std::string unitScopes;
+  std::string defines;
+  // Print the settings each project is analysed with before the reports.
+  bool showSettings = false;
   bool noLibSubdirs = false;
   bool noSysSubdirs = false;
   bool noBaseSubdirs = false;

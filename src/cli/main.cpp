@@ -72,12 +72,27 @@ struct AnalysisArgs {
   std::string searchPath, systemPath, defs;
 };
 
+const char kProjectKinds[] =
+    "Project: .dpr, .dpk, .pas, .lpr, or a project file .dproj, "
+    ".groupproj, .lpi, .lpk";
+
+// How a project file is read, and what comes on top of it.
+void AddProjectFileOptions(CLI::App* cmd, korvane::AnalyzeOptions& o) {
+  cmd->add_option("--config", o.config,
+                  "Configuration (build mode) of a project file (default: the file's own)");
+  cmd->add_option("--platform", o.platform, "Platform of a .dproj (default: the file's own)");
+  cmd->add_option("--unit-scopes", o.unitScopes,
+                  "Unit scope names tried before a unit name, separated by ';'");
+  cmd->add_option("--define", o.defines, "Conditional defines, separated by ';'");
+}
+
 void AddAnalysisOptions(CLI::App* cmd, AnalysisArgs& a, int& logLevel) {
   korvane::AnalyzeOptions& o = a.options;
   cmd->add_option("--ini", o.ini, "Configuration file (default: Korvane.ini beside the program)");
   cmd->add_option("--search-path", a.searchPath, "Library search path, folders separated by ';'");
   cmd->add_option("--system-path", a.systemPath, "System search path, folders separated by ';'");
   cmd->add_option("--base", o.base, "User-defined base folder");
+  AddProjectFileOptions(cmd, o);
   cmd->add_flag("--no-lib-subdirs", o.noLibSubdirs, "Do not search the library path's sub-folders");
   cmd->add_flag("--no-sys-subdirs", o.noSysSubdirs, "Do not search the system path's sub-folders");
   cmd->add_flag("--no-base-subdirs", o.noBaseSubdirs,
@@ -135,8 +150,7 @@ int main(int argc, char** argv) {
   int logLevel = -1;
   CLI::App* analyze =
       app.add_subcommand("analyze", "Analyse a project, or every project of a folder");
-  auto* projectOpt =
-      analyze->add_option("PROJECT", analyzeOptions.project, "Project file (.dpr, .dpk, .pas)");
+  auto* projectOpt = analyze->add_option("PROJECT", analyzeOptions.project, kProjectKinds);
   auto* folderOpt = analyze->add_option("--folder", analyzeOptions.folder,
                                         "Analyse every project below this folder");
   projectOpt->excludes(folderOpt);
@@ -152,6 +166,9 @@ int main(int argc, char** argv) {
             return "unknown report '" + name + "'; the reports are " + reportNames;
         return std::string();
       });
+  analyze->add_flag("--show-settings", analyzeOptions.showSettings,
+                    "Print the search paths, defines and unit scope names each project is "
+                    "analysed with, and where each came from");
   analyze->add_option("--format", analyzeOptions.format, "Output format: text (default) or json")
       ->check(CLI::IsMember(korvane::AnalyzeFormatNames()));
   analyze->callback([&] {
@@ -180,6 +197,7 @@ int main(int argc, char** argv) {
   explore->add_option("--project", exploreAnalyze.project,
                       "Analyse this project first and show the named files as analysed");
   explore->add_option("--ini", exploreAnalyze.ini, "Configuration file (with --project)");
+  AddProjectFileOptions(explore, exploreAnalyze);
   explore->add_option("--temp", exploreAnalyze.temp, "Temporary folder (with --project)");
   explore->add_flag("--keep-temp", exploreAnalyze.keepTemp, "(with --project)");
   explore->add_flag("--no-lib-subdirs", exploreAnalyze.noLibSubdirs, "(with --project)");
@@ -193,8 +211,7 @@ int main(int argc, char** argv) {
   AnalysisArgs viewArgs;
   CLI::App* view = app.add_subcommand(
       "view", "Analyse a project and print one reference page in the export form");
-  view->add_option("--project", viewArgs.options.project, "Project file (.dpr, .dpk, .pas)")
-      ->required();
+  view->add_option("--project", viewArgs.options.project, kProjectKinds)->required();
   AddAnalysisOptions(view, viewArgs, logLevel);
   view->add_option("--page", viewOptions.page,
                    "references, dependencies, object-ref, undefined, missing, data or dfm-ref")

@@ -15,6 +15,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -76,6 +77,7 @@ class TfrmParser : public QMainWindow {
   // Shows the settings in the wizard's controls (after they were changed
   // other than through the controls).
   void ShowSettings();
+  void ShowEffectiveSettings();
 
   // Viewer windows (file viewers arrive later; any window can be listed).
   const std::vector<QWidget*>& ViewerList() const { return FViewerList; }
@@ -279,6 +281,12 @@ class TfrmParser : public QMainWindow {
   QCheckBox* cbxSaveSet = nullptr;
   QCheckBox* cbxAutoUpdate = nullptr;
   QCheckBox* cbxKeepTemp = nullptr;
+  QLineEdit* edUnitScopes = nullptr;
+  QLineEdit* edDefines = nullptr;
+  QLineEdit* edConfig = nullptr;
+  QLineEdit* edPlatform = nullptr;
+  // What the chosen project is analysed with, and where each value came from.
+  QPlainTextEdit* memEffective = nullptr;
 
   // Analysis page.
   QWidget* pnlAnaTop = nullptr;

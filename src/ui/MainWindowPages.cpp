@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -18,6 +19,7 @@
 #include <filesystem>
 
 #include "analysis/AnalysisDriver.h"
+#include "analysis/ProjectSettings.h"
 #include "analysis/Settings.h"
 #include "log/KvDisplay.h"
 #include "ui/MainWindow.h"
@@ -155,7 +157,9 @@ QWidget* TfrmParser::BuildSourcePage() {
   auto* pnlSingle = new QWidget;
   auto* single = new QVBoxLayout(pnlSingle);
   rbSingleProj = Named(new QRadioButton(QStringLiteral("Analyze Single Project ")), "rbSingleProj");
-  lblProjFile = new QLabel(QStringLiteral("Enter Single Source File (.PAS, .DPR or .DPK)"));
+  lblProjFile = new QLabel(QStringLiteral(
+      "Enter Single Source File (.PAS, .DPR, .DPK or .LPR) or Project File (.DPROJ, .GROUPPROJ, "
+      ".LPI or .LPK)"));
   edProjFile = Named(new QLineEdit, "edProjFile");
   btnBrowse_SelectProject = Button("Browse", "btnBrowse_SelectProject");
   auto* fileRow = new QHBoxLayout;
@@ -314,7 +318,25 @@ QWidget* TfrmParser::BuildOptionsPage() {
   layout->addWidget(cbxKeepTemp);
   layout->addWidget(cbxSaveSet);
   layout->addWidget(cbxAutoUpdate);
-  layout->addStretch();
+  // On top of what a project file says.
+  edUnitScopes = Named(new QLineEdit, "edUnitScopes");
+  edDefines = Named(new QLineEdit, "edDefines");
+  edConfig = Named(new QLineEdit, "edConfig");
+  edPlatform = Named(new QLineEdit, "edPlatform");
+  layout->addWidget(new QLabel(QStringLiteral("Unit Scope Names (separated by ;)")));
+  layout->addWidget(edUnitScopes);
+  layout->addWidget(new QLabel(QStringLiteral("Conditional Defines (separated by ;)")));
+  layout->addWidget(edDefines);
+  auto* buildRow = new QHBoxLayout;
+  buildRow->addWidget(new QLabel(QStringLiteral("Configuration")));
+  buildRow->addWidget(edConfig, 1);
+  buildRow->addWidget(new QLabel(QStringLiteral("Platform")));
+  buildRow->addWidget(edPlatform, 1);
+  layout->addLayout(buildRow);
+  layout->addWidget(new QLabel(QStringLiteral("Effective Settings")));
+  memEffective = Named(new QPlainTextEdit, "memEffective");
+  memEffective->setReadOnly(true);
+  layout->addWidget(memEffective, 1);
   layout->addWidget(WizardBar(TPage::Options));
   connect(btnTempDir, &QPushButton::clicked, this, [this] {
     Guard("btnTempDirClick", [&] { edTempDir->setText(FolderSelect(edTempDir->text())); });
@@ -326,11 +348,15 @@ void TfrmParser::BindControls() {
   const std::pair<QLineEdit*, std::string TkvSettings::*> edits[] = {
       {edProjFile, &TkvSettings::edProjFile}, {edSrcPrjFolder, &TkvSettings::edSrcPrjFolder},
       {edDefBase, &TkvSettings::edDefBase},   {edBasePath, &TkvSettings::edBasePath},
-      {edTempDir, &TkvSettings::edTempDir},
+      {edTempDir, &TkvSettings::edTempDir},   {edUnitScopes, &TkvSettings::edUnitScopes},
+      {edDefines, &TkvSettings::edDefines},   {edConfig, &TkvSettings::edConfig},
+      {edPlatform, &TkvSettings::edPlatform},
   };
   for (const auto& [ed, field] : edits)
-    connect(ed, &QLineEdit::textChanged, this,
-            [this, ed = ed, field = field] { (*FSettings).*field = Text(ed); });
+    connect(ed, &QLineEdit::textChanged, this, [this, ed = ed, field = field] {
+      (*FSettings).*field = Text(ed);
+      ShowEffectiveSettings();
+    });
   const std::pair<QCheckBox*, bool TkvSettings::*> checks[] = {
       {cbxBaseSubFolders, &TkvSettings::cbxBaseSubFolders},
       {cbxSubFolders, &TkvSettings::cbxSubFolders},
@@ -373,12 +399,26 @@ void TfrmParser::ShowSettings() {
   cbxFullScan->setChecked(s.cbxFullScan);
   cbxRefAll->setChecked(s.cbxRefAll);
   edTempDir->setText(QString::fromStdString(s.edTempDir));
+  edUnitScopes->setText(QString::fromStdString(s.edUnitScopes));
+  edDefines->setText(QString::fromStdString(s.edDefines));
+  edConfig->setText(QString::fromStdString(s.edConfig));
+  edPlatform->setText(QString::fromStdString(s.edPlatform));
   cbxSaveSet->setChecked(s.cbxSaveSet);
   cbxAutoUpdate->setChecked(s.cbxAutoUpdate);
   cbxKeepTemp->setChecked(s.cbxKeepTemp);
   UpdateSourceControls();
   UpdateBaseControls();
   UpdatePathControls();
+}
+
+void TfrmParser::ShowEffectiveSettings() {
+  if (!memEffective) return;
+  const TkvSettings& s = *FSettings;
+  std::string text;
+  if (s.rbSingleProj && !s.edProjFile.empty())
+    for (const std::string& project : ExpandProjectGroups({s.edProjFile}, s))
+      text += EffectiveSettingsText(EffectiveSettings(s, project));
+  memEffective->setPlainText(QString::fromStdString(text));
 }
 
 void TfrmParser::ShowList(QListWidget* lbx, const std::vector<std::string>& aList) {
@@ -423,7 +463,9 @@ QString TfrmParser::SelectProjectFile(const QString& aStart) {
   return QFileDialog::getOpenFileName(
       this, QString(), aStart,
       QStringLiteral("Delphi Projects (*.DPR *.dpr);;Delphi Source Files (*.PAS *.pas);;"
-                     "Delphi Packages (*.DPK *.dpk)"));
+                     "Delphi Packages (*.DPK *.dpk);;"
+                     "Project Files (*.dproj *.groupproj *.lpi *.lpk *.DPROJ *.LPI *.LPK);;"
+                     "Lazarus Programs (*.lpr *.LPR)"));
 }
 
 void TfrmParser::BrowseSelectProject() {

@@ -255,10 +255,14 @@ TEST_F(SettingsTest, SavedSettingsReadBackTheSame) {
   settings->cbxBaseSubFolders = false;
   settings->rbUserBase = true;
   settings->edBasePath = "/b";
+  settings->edUnitScopes = "System;Vcl";
+  settings->edDefines = "DEBUG";
   settings->SaveIniFile();
 
   TkvSettings loaded(display(), "stamp");
   loaded.InitFolder();
+  EXPECT_EQ(loaded.edUnitScopes, "System;Vcl");
+  EXPECT_EQ(loaded.edDefines, "DEBUG");
   EXPECT_EQ(loaded.edProjFile, settings->edProjFile);
   EXPECT_EQ(loaded.lbxSearchPath, settings->lbxSearchPath);
   EXPECT_EQ(loaded.lbxSysPath, settings->lbxSysPath);

@@ -36,6 +36,7 @@ class UnitLoadingTest : public test::CoreTest {
     f->FLoadInclude = true;
     f->FSearchPath = library;
     f->FSystemSearchPath = system;
+    f->FBuild = build;
     f->FTempDir = Path("temp");
     f->LoadFile(path);
     f->Parse();
@@ -51,7 +52,36 @@ class UnitLoadingTest : public test::CoreTest {
   std::string Log() { return test::ReadFileBytes(display()->LogFile()); }
 
   std::vector<std::string> library, system;
+  std::shared_ptr<const TkvBuildOptions> build;
 };
+
+TEST_F(UnitLoadingTest, ProjectSettingsGiveScopesListedUnitsAndPpFiles) {
+  dir().Write("lib/Decoy.pas", Unit("Decoy"));
+  dir().Write("elsewhere/Decoy.pas", Unit("Decoy"));
+  dir().Write("lib/fpunit.pp", Unit("FpUnit"));
+  dir().Write("lib/Acme.Tools.pas", Unit("Acme.Tools"));
+  dir().Write("sys/Vcl.Forms.pas", Unit("Vcl.Forms"));
+  library = {Path("lib")};
+  system = {Path("sys")};
+  auto options = std::make_shared<TkvBuildOptions>();
+  options->UnitScopes = {"Acme"};
+  options->UnitFiles = {{"DECOY", Path("elsewhere/Decoy.pas")}};
+  options->Defines = {"FROM_PROJECT"};
+  build = options;
+  TkvPasFile* p = Project("app/P.dpr",
+                          "program P;\nuses Decoy, FpUnit, Tools{$IFDEF FROM_PROJECT}, Forms"
+                          "{$ENDIF};\nbegin\nend.\n");
+  EXPECT_EQ(Entry(p, "Decoy")->Location, Path("elsewhere/Decoy.pas"));
+  EXPECT_TRUE(Entry(p, "Decoy")->IsBase);
+  EXPECT_EQ(Entry(p, "FpUnit")->Location, Path("lib/fpunit.pp"));
+  // Found through the project's scope, on the library path, by its name as written.
+  EXPECT_EQ(Entry(p, "Tools")->Location, Path("lib/Acme.Tools.pas"));
+  EXPECT_TRUE(Entry(p, "Tools")->IsLibrary);
+  // The project's scope names replace the built-in prefixes.
+  EXPECT_TRUE(Entry(p, "Forms")->IsMiss);
+  ASSERT_EQ(run().GlobalMissUnitList.size(), 1u);
+  EXPECT_EQ(run().GlobalMissUnitList[0]->FileName, "Forms");
+}
 
 TEST_F(UnitLoadingTest, UnitsAreFoundBesideOnPathsAndThroughScopePrefixes) {
   dir().Write("app/Local.pas", Unit("Local"));

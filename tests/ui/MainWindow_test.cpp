@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -142,6 +143,7 @@ class MainWindowTest : public QObject {
   void findFormByObjectComparesExactly();
   void processReportIsCompleteAtTheEnd();
   void optionCaptionsKeepTheirAmpersands();
+  void optionsPageShowsAProjectFilesEffectiveSettings();
   void basePageShowsTheScannedProjectList();
   void startUpPlacesTheWindows();
   void doubleClickOnAnEmptyPathListAdds();
@@ -728,6 +730,19 @@ void MainWindowTest::optionCaptionsKeepTheirAmpersands() {
     QCOMPARE(text, QString::fromUtf8(caption));
     QVERIFY2(QKeySequence::mnemonic(text).isEmpty(), name);
   }
+}
+
+void MainWindowTest::optionsPageShowsAProjectFilesEffectiveSettings() {
+  Child<QLineEdit>(window_.get(), "edProjFile")
+      ->setText(kExamples + "/../tests/data/projects/lazarus/LazApp.lpi");
+  auto* effective = Child<QPlainTextEdit>(window_.get(), "memEffective");
+  QVERIFY2(effective->toPlainText().contains("    DEBUG  [LazApp.lpi]\n"),
+           qPrintable(effective->toPlainText()));
+  Child<QLineEdit>(window_.get(), "edConfig")->setText("Release");
+  Child<QLineEdit>(window_.get(), "edDefines")->setText("EXTRA");
+  QVERIFY(effective->toPlainText().contains("    RELEASE  [LazApp.lpi]\n"));
+  QVERIFY(effective->toPlainText().contains("    EXTRA  [settings]\n"));
+  QCOMPARE(window_->Settings().edDefines, std::string("EXTRA"));
 }
 
 void MainWindowTest::basePageShowsTheScannedProjectList() {

@@ -117,6 +117,7 @@ void TkvDirectivePass::LoadDefs() {
     } catch (const std::exception&) {
       Log(nullptr, "LoadDefs: Failed To Load Compiler Directives Definitions",
           DISPLAY_TYPE::dsWarning);
+      AddProjectDefines();
       return;
     }
     std::vector<std::string> raw;
@@ -128,6 +129,13 @@ void TkvDirectivePass::LoadDefs() {
   } catch (const std::exception& e) {
     Log(nullptr, std::string("LoadDefs: ") + e.what(), DISPLAY_TYPE::dsWarning);
   }
+  AddProjectDefines();
+}
+
+void TkvDirectivePass::AddProjectDefines() {
+  if (!FFile.FBuild) return;
+  for (const std::string& symbol : FFile.FBuild->Defines)
+    if (!IsDefined(symbol)) FFile.DefList.push_back(symbol);
 }
 
 void TkvDirectivePass::GetDirective(TkvPasToken* aToken, std::string& aCommand,
@@ -503,6 +511,9 @@ std::string TkvDirectivePass::LocateIncludeFile(const std::string& name) {
     }
     return {};
   };
+  if (FFile.FBuild)
+    if (std::string hit = search(FFile.FBuild->IncludePath, false, "Include"); !hit.empty())
+      return hit;
   if (std::string hit = search(FFile.FSearchPath, FFile.FSearchInSubDir, "Library"); !hit.empty())
     return hit;
   return search(FFile.FSystemSearchPath, FFile.FSystemSearchInSubDir, "System");

@@ -17,6 +17,8 @@ class TkvDirectivePass : public TkvFileStage {
   explicit TkvDirectivePass(TkvPasFile& aFile) : TkvFileStage(aFile) {}
 
   void LoadDefs();
+  // The defines the project file or the user gives, added to those read.
+  void AddProjectDefines();
   void GetDirective(TkvPasToken* aToken, std::string& aCommand, std::string& aSymbol);
   TkvPasToken* ParseDirectives(TkvPasToken* StartToken);
   TkvPasToken* ValidateDirectives(TkvPasToken* drToken, bool IsValid);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "log/CaseText.h"
 #include "log/KvError.h"
 #include "pascal/load/FormFileLoader.h"
 #include "pascal/model/PasObjects.h"
@@ -64,17 +65,80 @@ void TkvUnitLoader::PassOnSearchAndOptions(TkvPasFile* loaded) const {
   loaded->FSystemSearchInSubDir = FFile.FSystemSearchInSubDir;
   loaded->FSearchPath = FFile.FSearchPath;
   loaded->FSystemSearchPath = FFile.FSystemSearchPath;
+  loaded->FBuild = FFile.FBuild;
+}
+
+std::vector<std::string> TkvUnitLoader::UnitFileNames(const std::string& unitName) {
+  // Free Pascal finds a unit in a .pp file as well.
+  return {unitName + ".Pas", unitName + ".pp"};
+}
+
+std::vector<std::string> TkvUnitLoader::UnitScopes() const {
+  if (FFile.FBuild) return FFile.FBuild->UnitScopes;
+  return {UnitScopePrefixes.begin(), UnitScopePrefixes.end()};
+}
+
+bool TkvUnitLoader::FoundNearby(TkvPasUses* aUses, const std::string& fileName) {
+  if (std::string path = Existing(FFile.BaseFolder + fileName); !path.empty()) {
+    aUses->Location = path;
+    aUses->IsBase = FFile.IsBaseCodeFile || FFile.IsMainFile;
+    aUses->IsLibrary = FFile.IsLibraryFile;
+    aUses->IsSystem = FFile.IsSystemFile;
+    return true;
+  }
+  if (TkvPasFile* loaded = FRun.LastFileNamed(fileName)) {
+    aUses->Location = loaded->FileName;
+    aUses->IsLibrary = loaded->IsLibraryFile;
+    aUses->IsSystem = loaded->IsSystemFile;
+    aUses->IsBase = loaded->IsBaseCodeFile || loaded->IsMainFile;
+    return true;
+  }
+  return false;
+}
+
+bool TkvUnitLoader::FoundOnPaths(TkvPasUses* aUses, const std::string& fileName) {
+  const std::string& userBase =
+      FFile.UserBaseFolder.empty() ? FFile.ProjectBaseFolder : FFile.UserBaseFolder;
+  if (!FFile.IsSystemFile && !FFile.IsLibraryFile && FFile.FUserBaseSearchInSubDir) {
+    if (std::string path = FindFile(fileName, userBase, true); !path.empty()) {
+      aUses->Location = path;
+      aUses->IsBase = true;
+      return true;
+    }
+  }
+  if (!FFile.IsSystemFile) {
+    if (std::string path = FindLibraryFileLocation(fileName); !path.empty()) {
+      aUses->Location = path;
+      aUses->IsLibrary = true;
+      return true;
+    }
+  }
+  if (std::string path = FindSystemFileLocation(fileName); !path.empty()) {
+    aUses->Location = path;
+    aUses->IsSystem = true;
+    return true;
+  }
+  return false;
+}
+
+bool TkvUnitLoader::FoundAsListed(TkvPasUses* aUses) {
+  if (!FFile.FBuild) return false;
+  const auto& listed = FFile.FBuild->UnitFiles;
+  auto it = listed.find(UpperCase(aUses->FName));
+  if (it == listed.end()) return false;
+  std::string path = Existing(it->second);
+  if (path.empty()) return false;
+  aUses->Location = path;
+  aUses->IsBase = true;
+  return true;
 }
 
 bool TkvUnitLoader::FindUnitLocation(TkvPasUses* aUses) {
   if (IsHalted() || !aUses) return false;
   const std::string name = aUses->FName;
-  const std::string namePas = name + ".Pas";
   try {
     if (LogPasses(DISPLAY_TYPE::dsDebug))
       Log(nullptr, "FindUnitLocation: [" + name + "] ", DISPLAY_TYPE::dsDebug);
-    const std::string& userBase =
-        FFile.UserBaseFolder.empty() ? FFile.ProjectBaseFolder : FFile.UserBaseFolder;
     auto found = [&](const std::string& path) {
       if (path.empty()) return false;
       aUses->Location = path;
@@ -82,6 +146,8 @@ bool TkvUnitLoader::FindUnitLocation(TkvPasUses* aUses) {
     };
 
     if (aUses->IsProjectFile) {
+      const std::string& userBase =
+          FFile.UserBaseFolder.empty() ? FFile.ProjectBaseFolder : FFile.UserBaseFolder;
       std::string location = ToSlashes(aUses->Location);
       if (!location.empty() && location[0] == '/' && found(Existing(location))) return true;
       std::string expanded =
@@ -89,44 +155,24 @@ bool TkvUnitLoader::FindUnitLocation(TkvPasUses* aUses) {
       if (found(Existing(expanded))) return true;
       if (FFile.FUserBaseSearchInSubDir && found(FindFile(location, userBase, true))) return true;
     } else {
-      TkvRun& run = FRun;
-      if (found(Existing(FFile.BaseFolder + namePas))) {
-        aUses->IsBase = FFile.IsBaseCodeFile || FFile.IsMainFile;
-        aUses->IsLibrary = FFile.IsLibraryFile;
-        aUses->IsSystem = FFile.IsSystemFile;
-        return true;
-      }
-      if (TkvPasFile* loaded = run.LastFileNamed(namePas)) {
-        aUses->Location = loaded->FileName;
-        aUses->IsLibrary = loaded->IsLibraryFile;
-        aUses->IsSystem = loaded->IsSystemFile;
-        aUses->IsBase = loaded->IsBaseCodeFile || loaded->IsMainFile;
-        return true;
-      }
-      if (TkvMissFile* missing = run.MissingUnit(name)) {
+      if (FoundAsListed(aUses)) return true;
+      const std::vector<std::string> fileNames = UnitFileNames(name);
+      for (const std::string& fileName : fileNames)
+        if (FoundNearby(aUses, fileName)) return true;
+      if (TkvMissFile* missing = FRun.MissingUnit(name)) {
         aUses->Location.clear();
         aUses->IsMiss = true;
         AddOnce(missing->RefList, &FFile);
         return true;
       }
-      if (!FFile.IsSystemFile && !FFile.IsLibraryFile && FFile.FUserBaseSearchInSubDir &&
-          found(FindFile(namePas, userBase, true))) {
-        aUses->IsBase = true;
-        return true;
-      }
-      if (!FFile.IsSystemFile && found(FindLibraryFileLocation(namePas))) {
-        aUses->IsLibrary = true;
-        return true;
-      }
-      if (found(FindSystemFileLocation(namePas))) {
-        aUses->IsSystem = true;
-        return true;
-      }
-      for (std::string_view prefix : UnitScopePrefixes) {
-        if (IsHalted()) return false;
-        if (found(FindSystemFileLocation(std::string(prefix) + "." + namePas))) {
-          aUses->IsSystem = true;
-          return true;
+      for (const std::string& fileName : fileNames)
+        if (FoundOnPaths(aUses, fileName)) return true;
+      // As the compiler does: the name with each unit scope in front, the
+      // entry keeping the name as written.
+      for (const std::string& scope : UnitScopes()) {
+        for (const std::string& fileName : UnitFileNames(scope + "." + name)) {
+          if (IsHalted()) return false;
+          if (FoundNearby(aUses, fileName) || FoundOnPaths(aUses, fileName)) return true;
         }
       }
       // A compiled unit, turned into text by the dumper.

@@ -11,7 +11,8 @@ namespace korvane {
 
 class TkvPasUses;
 
-// The unit-scope prefixes tried, in order, for a unit found by no other means.
+// The unit-scope prefixes tried, in order, for a unit found by no other
+// means, when the file has no project settings that name its own.
 extern const std::array<std::string_view, 27> UnitScopePrefixes;
 
 // Finds the files a unit's uses entries name (beside the unit, among the
@@ -39,6 +40,15 @@ class TkvUnitLoader : public TkvFileStage {
  private:
   std::string FindOnPath(const std::vector<std::string>& folders, bool subFolders,
                          const std::string& aFileName, const char* caller);
+  // A unit's file names to look for, in order.
+  static std::vector<std::string> UnitFileNames(const std::string& unitName);
+  std::vector<std::string> UnitScopes() const;
+  // The search steps for one file name: beside this file and among the
+  // loaded files; then the base folder and the search paths.
+  bool FoundNearby(TkvPasUses* aUses, const std::string& fileName);
+  bool FoundOnPaths(TkvPasUses* aUses, const std::string& fileName);
+  // A unit the project file lists with its path.
+  bool FoundAsListed(TkvPasUses* aUses);
   // The existing file a path names, matched blind to case; "" when none.
   std::string Existing(const std::string& path);
   // Gives a file this one loads the search folders and the analysis options

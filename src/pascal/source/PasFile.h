@@ -9,6 +9,7 @@
 
 #include "log/DisplayType.h"
 #include "log/FilePaths.h"
+#include "pascal/source/BuildOptions.h"
 #include "pascal/source/LineOrigins.h"
 #include "pascal/source/PasLine.h"
 #include "pascal/source/PasToken.h"
@@ -166,6 +167,8 @@ class TkvPasFile : public TkvBaseFile {
   bool FSystemSearchInSubDir = true;
   bool FUserBaseSearchInSubDir = true;
   std::vector<std::string> FSearchPath;
+  // Null: no project settings, the unit scope prefixes of old.
+  std::shared_ptr<const TkvBuildOptions> FBuild;
   std::vector<std::string> FSystemSearchPath;
   std::vector<TkvPasFile*> FUnitList;
   int32_t ProcessLine = 0;

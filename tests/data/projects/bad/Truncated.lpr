@@ -1,0 +1,3 @@
+program Broken;
+begin
+end.

@@ -1,0 +1,4 @@
+unit Common;
+interface
+implementation
+end.

@@ -1,0 +1,5 @@
+unit Listed;
+interface
+const Decoy = 1;
+implementation
+end.

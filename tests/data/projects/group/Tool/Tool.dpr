@@ -1,0 +1,4 @@
+program Tool;
+uses ToolUnit;
+begin
+end.

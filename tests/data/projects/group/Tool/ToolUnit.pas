@@ -1,0 +1,4 @@
+unit ToolUnit;
+interface
+implementation
+end.

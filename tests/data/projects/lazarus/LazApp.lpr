@@ -1,0 +1,7 @@
+program LazApp;
+
+uses
+  MainForm, Helper{$IFDEF RELEASE}, RelOnly{$ENDIF};
+
+begin
+end.

@@ -1,0 +1,4 @@
+unit MainForm;
+interface
+implementation
+end.

@@ -1,0 +1,4 @@
+unit RelOnly;
+interface
+implementation
+end.

@@ -1,0 +1,4 @@
+unit Helper;
+interface
+implementation
+end.

@@ -1,0 +1,4 @@
+unit Platformed;
+interface
+implementation
+end.

@@ -1,0 +1,4 @@
+unit Listed;
+interface
+implementation
+end.

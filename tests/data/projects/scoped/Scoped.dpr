@@ -1,0 +1,7 @@
+program Scoped;
+
+uses
+  SysUtils, Forms, Windows;
+
+begin
+end.

@@ -1,0 +1,4 @@
+unit System.SysUtils;
+interface
+implementation
+end.

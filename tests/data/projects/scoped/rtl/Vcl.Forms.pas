@@ -1,0 +1,4 @@
+unit Vcl.Forms;
+interface
+implementation
+end.

@@ -1,0 +1,4 @@
+unit Winapi.Windows;
+interface
+implementation
+end.
