@@ -177,7 +177,14 @@ void ForEachXrefRow(const TkvPasFile& aFile, const TkvRun& aRun,
       }
       if (decl) {
         row.Kind = DeclarationKind(decl);
-        PlaceOf(decl->token, decl->FFile, row.DeclFile, row.DeclLine, row.DeclCol);
+        // A unit object stands on its keyword; its name is where it is declared.
+        if (row.Role == "decl" && decl->Kind() == TkvObjectKind::Unit) {
+          row.DeclFile = row.File;
+          row.DeclLine = row.Line;
+          row.DeclCol = row.Col;
+        } else {
+          PlaceOf(decl->token, decl->FFile, row.DeclFile, row.DeclLine, row.DeclCol);
+        }
         auto named = names.find(decl);
         if (named == names.end()) named = names.emplace(decl, QualifiedName(decl)).first;
         row.Name = named->second;
