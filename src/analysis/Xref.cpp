@@ -83,19 +83,10 @@ std::string_view DeclarationKind(const TkvPasBaseObject* aDecl) {
     case TkvObjectKind::Property:
       return "Property";
     case TkvObjectKind::Type: {
+      // A declared type is named by the structure it declares.
       const TkvPasBaseObject* structure = aDecl->FObject.get();
-      if (structure) switch (structure->Kind()) {
-          case TkvObjectKind::Class:
-            return "Class";
-          case TkvObjectKind::Record:
-            return "Record";
-          case TkvObjectKind::Enum:
-            return "Enum";
-          case TkvObjectKind::TypeInterface:
-            return "Interface";
-          default:
-            break;
-        }
+      if (structure && IsStructure(structure) && structure->Kind() != TkvObjectKind::RecCase)
+        return DeclarationKind(structure);
       return "Type";
     }
     case TkvObjectKind::Function:
