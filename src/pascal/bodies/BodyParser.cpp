@@ -754,8 +754,12 @@ void TkvBodyParser::ReadMember(TkvBodyState& s) {
     Log(nullptr, "ParseImpl_CodeBody: [Parent = " + std::string(parent->Text()),
         DISPLAY_TYPE::dsDebug);
   TkvResolver resolver(FFile);
-  TkvPasBaseObject* found =
-      resolver.ForCall(resolver.FindInContainer(t->Text(), resolver.StructureOf(parentObject)), t);
+  TkvPasBaseObject* structure = resolver.StructureOf(parentObject);
+  TkvPasToken* dot = PrevToken(t, 0, true, 1);
+  TkvPasToken* close = dot ? PrevToken(dot, 0, true, 1) : nullptr;
+  if (close && close->TType == tt::CloseSquareBraket)
+    structure = resolver.IndexedStructure(parentObject, structure);
+  TkvPasBaseObject* found = resolver.ForCall(resolver.FindInContainer(t->Text(), structure), t);
   if (!found) found = resolver.ForCall(resolver.FindHelperMember(t->Text(), parentObject), t);
   if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
   TkvPasBaseObject* member = FFile.CodeObjects->NewObject(parentObject, &FFile, t);

@@ -778,6 +778,58 @@ TkvPasBaseObject* TkvResolver::FindInherited(std::string_view aText, TkvPasBaseC
   return SearchAncestors(aText, cls, searched);
 }
 
+namespace {
+
+bool StartsWithArray(std::string_view aText) {
+  aText = TrimView(aText);
+  if (aText.size() >= 6 && SameText(aText.substr(0, 6), "packed"))
+    aText = TrimView(aText.substr(6));
+  return aText.size() >= 5 && SameText(aText.substr(0, 5), "array");
+}
+
+}  // namespace
+
+TkvPasBaseObject* TkvResolver::IndexedStructure(TkvPasBaseObject* aObject,
+                                                TkvPasBaseObject* aStructure) {
+  if (!Is(aStructure, TkvObjectKind::Class)) return aStructure;
+  // An array of class values: StructureOf gave the elements already.
+  TkvPasBaseObject* o = Is(aObject, TkvObjectKind::BaseObject) ? aObject->SourceObject : aObject;
+  if (Is(o, TkvObjectKind::Function)) o = static_cast<TkvPasFunction*>(o)->ReturnParam.get();
+  for (int step = 0; o && step < kMaxTypeChain; ++step) {
+    TkvPasBaseObject* part = Is(o, TkvObjectKind::Type) ? o : o->FObject.get();
+    if (!Is(part, TkvObjectKind::Type)) break;
+    if (StartsWithArray(TypeTextOf(part->FObject && Is(part->FObject.get(), TkvObjectKind::Type)
+                                       ? part->FObject.get()
+                                       : part)))
+      return aStructure;
+    if (IsContainer(part->FObject.get())) break;
+    o = part->SourceObject && part->SourceObject != part ? part->SourceObject : nullptr;
+  }
+  // The class's default array property, its own or an ancestor's.
+  auto* cls = static_cast<TkvPasClass*>(aStructure);
+  for (int depth = 0; cls && depth < 32 && !IsHalted(); ++depth) {
+    for (size_t i = 0; i < cls->Properties.Count(); ++i) {
+      TkvPasBaseObject* property = cls->Properties[i];
+      TkvPasToken* t = property->token;
+      int brackets = 0;
+      for (int n = 0; t && n < 256; ++n, t = NextToken(t, 0, true, 1)) {
+        if (t->TType == tt::OpenSquareBraket) ++brackets;
+        if (t->TType == tt::CloseSquareBraket) --brackets;
+        if (brackets == 0 && t->TType == tt::Semicolon) break;
+      }
+      TkvPasToken* word = t ? NextToken(t, 0, true, 1) : nullptr;
+      if (word && word->Is_default()) {
+        TkvPasToken* after = NextToken(word, 0, true, 1);
+        if (after && after->TType == tt::Semicolon) return StructureOf(property);
+      }
+    }
+    TkvPasBaseObject* ancestor = cls->Ancestors.Count() ? cls->Ancestors[0]->SourceObject : nullptr;
+    TkvPasBaseObject* next = ancestor ? ancestor->FObject.get() : nullptr;
+    cls = Is(next, TkvObjectKind::Class) && next != cls ? static_cast<TkvPasClass*>(next) : nullptr;
+  }
+  return aStructure;
+}
+
 TkvPasBaseObject* TkvResolver::FindHelperMember(std::string_view aText, TkvPasBaseObject* aObject) {
   TkvPasBaseObject* o = Is(aObject, TkvObjectKind::BaseObject) ? aObject->SourceObject : aObject;
   if (Is(o, TkvObjectKind::Function)) o = static_cast<TkvPasFunction*>(o)->ReturnParam.get();

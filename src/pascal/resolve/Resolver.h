@@ -78,6 +78,10 @@ class TkvResolver : public TkvFileStage {
   // file's references are recorded.
   void NoteUndefined(std::string_view aName, TkvPasBaseObject* aReferrer);
 
+  // What an indexed value (`List[I].`) has members in: the type of the
+  // default array property of the class that `aObject`'s value is, or of
+  // the array's elements; `aStructure` is StructureOf(aObject).
+  TkvPasBaseObject* IndexedStructure(TkvPasBaseObject* aObject, TkvPasBaseObject* aStructure);
   // A member of a class or record helper in scope for the type of what
   // resolved to `aObject` (`S.Trim` on a string, with a string helper).
   TkvPasBaseObject* FindHelperMember(std::string_view aText, TkvPasBaseObject* aObject);

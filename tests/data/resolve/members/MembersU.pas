@@ -9,10 +9,22 @@ type
   end;
   TCircleClass{#circleclass} = class of TCircle;
   TItems{#items} = array of TCircle{@circle};
+  TCircles{#circles} = class
+    function Get{#getcircle}(I{#index}: Integer): TCircle{@circle};
+    property Circles{#circlesprop}[I: Integer]: TCircle{@circle} read Get{@getcircle}; default;
+    property Count{#countprop}: Integer;
+  end;
+  TMoreCircles{#morecircles} = class(TCircles{@circles})
+  end;
 
 function MakeCircle{#make}: TCircle{@circle};
 
 implementation
+
+function TCircles.Get(I: Integer): TCircle;
+begin
+  Result := nil;
+end;
 
 function MakeCircle: TCircle;
 begin
@@ -29,7 +41,10 @@ var
   O{#o}: TObject{@tobject};
   Items{#itemsvar}: TItems{@items};
   C{#c}: TCircle{@circle};
+  List{#list}: TMoreCircles{@morecircles};
 begin
+  List{@list}[0].Radius{@radius} := List{@list}.Count{@countprop};
+  List{@list}.Circles{@circlesprop}[1].Grow{@grow};
   MakeCircle{@make}.Radius{@radius} := 1;
   MakeCircle{@make}().Radius{@radius} := 1;
   TCircle{@circle}(O{@o}).Radius{@radius} := 2;
