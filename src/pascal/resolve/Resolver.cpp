@@ -1148,6 +1148,22 @@ void TkvResolver::LinkValue(TkvPasBaseObject* aDecl, TkvPasBaseCode* aRoutine) {
   }
 }
 
+void TkvResolver::LinkHeadingTarget(TkvPasBaseObject* aStructure, TSegmentType aSegmentType) {
+  TkvPasBaseObject* declared = aStructure ? aStructure->FParent : nullptr;
+  if (!Is(declared, TkvObjectKind::Type) || !declared->token || !FFile.FLinkRef) return;
+  if (!IsClassReference(declared) && HelpedTypeName(static_cast<TkvPasType*>(declared)).empty())
+    return;
+  // The name after `of` or `for`.
+  TkvPasToken* t = NextToken(declared->token, 0, true, 1);
+  for (int i = 0; t && i < 24 && !t->Is_of() && !t->Is_for(); ++i) t = NextToken(t, 0, true, 1);
+  TkvPasToken* target = t ? NextToken(t, 0, true, 1) : nullptr;
+  if (!target || target->FObject || (target->TType != tt::Ident && target->TType != tt::Word))
+    return;
+  TkvPasBaseObject* referrer = NewReferrer(target, nullptr);
+  referrer->FParent = aStructure;
+  LinkReference(referrer, aSegmentType);
+}
+
 void TkvResolver::LinkPropertyAccessors(TkvPasBaseObject* aProperty, TkvPasBaseObject* aType) {
   if (!aProperty || !aProperty->token || !FFile.FLinkRef) return;
   int depth = 0;
@@ -1214,6 +1230,7 @@ void TkvResolver::LinkMethods(const List& aList, TSegmentType aSegmentType) {
 }
 
 void TkvResolver::Link_Type_Class(TkvPasClass* aClass, TSegmentType aSegmentType) {
+  LinkHeadingTarget(aClass, aSegmentType);
   if (!aClass || aClass->FHeaderOnly) return;
   for (size_t i = 0; i < aClass->Ancestors.Count() && !IsHalted(); ++i)
     LinkReference(aClass->Ancestors[i], aSegmentType);
@@ -1239,6 +1256,7 @@ void TkvResolver::Link_Type_Interface(TkvPasTypeInterface* aObj, TSegmentType aS
 
 void TkvResolver::Link_Type_Record(TkvPasRecord* aObj, TSegmentType aSegmentType) {
   if (!aObj) return;
+  LinkHeadingTarget(aObj, aSegmentType);
   LinkObjects(aObj->Members, aSegmentType);
   LinkObjects(aObj->VarList, aSegmentType);
   LinkObjects(aObj->ConstList, aSegmentType);

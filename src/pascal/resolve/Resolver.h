@@ -110,6 +110,9 @@ class TkvResolver : public TkvFileStage {
   // parameter's default), from the `=` after `aDecl`'s name to the `;` or
   // `)` that ends it, resolved as code of `aRoutine`.
   void LinkValue(TkvPasBaseObject* aDecl, TkvPasBaseCode* aRoutine);
+  // The type a class reference (`class of T`) or a helper (`helper for T`)
+  // names in its heading, recorded as a use of T.
+  void LinkHeadingTarget(TkvPasBaseObject* aStructure, TSegmentType aSegmentType);
   // The fields and methods a property's `read`, `write` and `stored` name.
   void LinkPropertyAccessors(TkvPasBaseObject* aProperty, TkvPasBaseObject* aType);
 

@@ -7,11 +7,11 @@ type
     Size{#size}: Integer;
   end;
 
-  TShapeHelper{#shapehelper} = class helper for TShape
+  TShapeHelper{#shapehelper} = class helper for TShape{@shape}
     function Area{#area}: Integer;
   end;
 
-  TTextHelper{#texthelper} = record helper for string
+  TTextHelper{#texthelper} = record helper for string{@intrinsic}
     function Shout{#shout}: string;
   end;
 

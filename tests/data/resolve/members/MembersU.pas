@@ -7,7 +7,7 @@ type
     Radius{#radius}: Integer;
     function Grow{#grow}: TCircle{@circle};
   end;
-  TCircleClass{#circleclass} = class of TCircle;
+  TCircleClass{#circleclass} = class of TCircle{@circle};
   TItems{#items} = array of TCircle{@circle};
   TCircles{#circles} = class
     function Get{#getcircle}(I{#index}: Integer): TCircle{@circle};
