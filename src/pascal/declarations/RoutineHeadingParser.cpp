@@ -270,6 +270,7 @@ void TkvRoutineHeadingParser::ReadGenericParams(TkvPasToken* aOpen, TkvPasToken*
     auto* generic = oMethod->GenericList.Add(std::make_unique<TkvPasGeneric>(oMethod, &FFile));
     generic->FName = std::string(t->Text());
     generic->token = t;
+    if (!t->FObject) t->FObject = generic;
     TkvPasToken* colon = NextSig(t);
     TkvPasToken* constraint = colon && colon->TType == tt::Colon ? NextSig(colon) : nullptr;
     if (constraint && constraint->TType == tt::Ident && Before(constraint, aClose)) {

@@ -184,6 +184,13 @@ template class TkvPasList<TkvPasEnumType>;
 
 TkvPasTypeList::TkvPasTypeList(TkvPasBaseObject* aParent) : TkvPasList(aParent, &GenericBaseName) {}
 
+template <class T>
+TkvPasRoutineList<T>::TkvPasRoutineList(TkvPasBaseObject* aParent)
+    : TkvPasList<T>(aParent, &GenericBaseName) {}
+
+template class TkvPasRoutineList<TkvPasFunction>;
+template class TkvPasRoutineList<TkvPasProcedure>;
+
 TkvPasType* TkvPasTypeList::ItemByName(std::string_view aName) const {
   return Find(aName, &IsFullDeclaration);
 }

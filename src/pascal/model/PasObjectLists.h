@@ -140,8 +140,15 @@ using TkvPasVarList = TkvPasList<TkvPasVar>;
 using TkvPasDirectiveList = TkvPasList<TkvPasDirective>;
 using TkvPasParamList = TkvPasList<TkvPasParam>;
 using TkvPasGenericList = TkvPasList<TkvPasGeneric>;
-using TkvPasFuncList = TkvPasList<TkvPasFunction>;
-using TkvPasProcList = TkvPasList<TkvPasProcedure>;
+// Routines: a generic routine ("Pick<T>") is found by its bare name.
+template <class T>
+class TkvPasRoutineList : public TkvPasList<T> {
+ public:
+  explicit TkvPasRoutineList(TkvPasBaseObject* aParent);
+};
+
+using TkvPasFuncList = TkvPasRoutineList<TkvPasFunction>;
+using TkvPasProcList = TkvPasRoutineList<TkvPasProcedure>;
 using TkvPasConstList = TkvPasList<TkvPasConst>;
 using TkvPasResourceList = TkvPasList<TkvPasResource>;
 using TkvPasConstructorList = TkvPasList<TkvPasConstructor>;

@@ -33,6 +33,8 @@ type
     function Get{#get}: T{@t};
   end;
 
+function Pick{#pick}<T>(A, B: T): T;
+
 implementation
 
 type
@@ -47,11 +49,20 @@ begin
   Self{@hidden}.FValue{@value} := 2;
 end;
 
+function Pick<T>(A, B: T): T; {=tpickimpl}
+var
+  Keep{#keep}: T{@tpickimpl};
+begin
+  Keep{@keep} := A;
+  Result := Pick{@pick}<T{@tpickimpl}>(Keep{@keep}, B);
+end;
+
 procedure MakeBox{#makebox};
 var
   B{#b}: TBox{@box}<Integer>;
 begin
   B{@b} := TBox{@box}<Integer>.Create{@create};
+  Pick{@pick}<Integer>(1, 2);
 end;
 
 procedure TBase.Hello;
