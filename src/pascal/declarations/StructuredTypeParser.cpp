@@ -356,7 +356,10 @@ TkvPasToken* TkvStructuredTypeParser::ParseType_Record(TkvPasToken* token, TkvPa
   Trace("ParseType_Record");
   TkvPasToken* current = token;
   try {
-    if (!token || !token->Is_Record()) Fail("Syntax Error: Expecting Record");
+    // Free Pascal's `type helper for T` is read as a record helper.
+    const bool typeHelper =
+        token && token->Is_Type() && NextSig(token) && NextSig(token)->Is_helper();
+    if (!token || !(token->Is_Record() || typeHelper)) Fail("Syntax Error: Expecting Record");
     TkvPasType* type = DeclaredType(tOwner, "Syntax Error: Expecting Record");
     type->FType = "Record";
     if (token != tOwner) token->SetOwner(tOwner);

@@ -167,6 +167,10 @@ TkvPasToken* TkvTypeParser::ClassifyDefinition(TkvPasToken* token, TkvPasToken* 
     if (t->Is_set()) return ParseType_Set(t, tOwner);
     if (t->Is_file()) return ParseType_File(t, tOwner);
     if (t->Is_Record()) return structured.ParseType_Record(t, tOwner);
+    if (t->Is_Type()) {
+      TkvPasToken* next = NextSig(t);
+      if (next && next->Is_helper()) return structured.ParseType_Record(t, tOwner);
+    }
     if (t->Is_Class() || t->Is_object()) return structured.ParseType_Class(t, tOwner);
     if (t->Is_string()) return ParseStringType(t, tOwner, aDefStart, aType);
     if (t->Is_Packed() || t->Is_Type() || t->Is_of()) {

@@ -507,11 +507,22 @@ TkvPasBaseObject* TkvResolver::StructureOf(TkvPasBaseObject* aObject) {
         o = next;
         break;
       }
+      case TkvObjectKind::Property:
+        // A property published again without its type (`property Items;`)
+        // has the type of the ancestor's property.
+        if (!o->FObject && Is(o->FParent, TkvObjectKind::Class)) {
+          auto* cls = static_cast<TkvPasClass*>(o->FParent);
+          TkvSearchedClasses searched;
+          searched.Items[searched.Count++] = cls;
+          o = SearchAncestors(o->Name(), cls, searched);
+          break;
+        }
+        o = o->FObject.get();
+        break;
       case TkvObjectKind::Var:
       case TkvObjectKind::Member:
       case TkvObjectKind::Param:
       case TkvObjectKind::Const:
-      case TkvObjectKind::Property:
         o = o->FObject.get();
         break;
       case TkvObjectKind::BaseObject:

@@ -15,11 +15,22 @@ type
     function Shout{#shout}: string;
   end;
 
+  TCountHelper{#counthelper} = type helper for Integer
+    function Twice{#twice}: Integer;
+  end;
+
+  TAfter{#after} = (aOne{#aone}, aTwo);
+
 implementation
 
 function TShapeHelper.Area: Integer;
 begin
   Result := Size{@size} * Size{@size};
+end;
+
+function TCountHelper.Twice: Integer;
+begin
+  Result := Self{@counthelper} * 2;
 end;
 
 function TTextHelper.Shout: string;

@@ -13,8 +13,12 @@ type
     function Get{#getcircle}(I{#index}: Integer): TCircle{@circle};
     property Circles{#circlesprop}[I: Integer]: TCircle{@circle} read Get{@getcircle}; default;
     property Count{#countprop}: Integer;
+    property First{#first}: TCircle{@circle} read Get{@getcircle};
   end;
   TMoreCircles{#morecircles} = class(TCircles{@circles})
+  published
+    property Count{#countagain};
+    property First{#firstagain};
   end;
 
 function MakeCircle{#make}: TCircle{@circle};
@@ -43,8 +47,9 @@ var
   C{#c}: TCircle{@circle};
   List{#list}: TMoreCircles{@morecircles};
 begin
-  List{@list}[0].Radius{@radius} := List{@list}.Count{@countprop};
+  List{@list}[0].Radius{@radius} := List{@list}.Count{@countagain};
   List{@list}.Circles{@circlesprop}[1].Grow{@grow};
+  List{@list}.First{@firstagain}.Radius{@radius} := 7;
   MakeCircle{@make}.Radius{@radius} := 1;
   MakeCircle{@make}().Radius{@radius} := 1;
   TCircle{@circle}(O{@o}).Radius{@radius} := 2;
