@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SampleAnalysis.h"
 #include "TestSupport.h"
 #include "cli/ReportJson.h"
 
@@ -27,15 +28,7 @@ test::CapturedRun RunAnalyze(const AnalyzeOptions& options, TKVDisplay* display)
 
 class AnalyzeCommandTest : public test::CoreTest {
  protected:
-  AnalyzeOptions SampleOptions() {
-    AnalyzeOptions o;
-    o.project = kExamples + "/Sample/Greetings.dpr";
-    o.searchPathGiven = o.systemPathGiven = true;
-    o.searchPath = {kExamples + "/Library"};
-    o.systemPath = {kExamples + "/System"};
-    o.temp = (dir().path() / "temp").string();
-    return o;
-  }
+  AnalyzeOptions SampleOptions() { return test::SampleAnalysis(dir().path()); }
 };
 
 TEST_F(AnalyzeCommandTest, TheSampleProjectGivesEveryReport) {

@@ -5,6 +5,7 @@
 #include <regex>
 #include <string>
 
+#include "SampleAnalysis.h"
 #include "TestSupport.h"
 #include "cli/AnalyzeCommand.h"
 
@@ -92,13 +93,7 @@ TEST_F(ExploreCommandTest, AnUnreadableSourceFileFailsButTheOthersArePrinted) {
 }
 
 TEST_F(ExploreCommandTest, WithAProjectTheNamedFilesShowTheirFinalCounts) {
-  const std::string examples = KORVANE_EXAMPLES;
-  AnalyzeOptions o;
-  o.project = examples + "/Sample/Greetings.dpr";
-  o.searchPathGiven = o.systemPathGiven = true;
-  o.searchPath = {examples + "/Library"};
-  o.systemPath = {examples + "/System"};
-  o.temp = (dir().path() / "temp").string();
+  AnalyzeOptions o = test::SampleAnalysis(dir().path());
   test::CapturedRun c = test::CaptureStreams([&](FILE* out, FILE* err) {
     return RunExploreProjectCommand({"HELPERS.pas", "Nowhere.pas"}, o, display(), out, err);
   });
@@ -119,12 +114,7 @@ TEST_F(ExploreCommandTest, WithAProjectTheNamedFilesShowTheirFinalCounts) {
 // files are: by path or by file name.
 TEST_F(ExploreCommandTest, WithAProjectAnAnalysedFormShowsItsExplorer) {
   const std::string examples = KORVANE_EXAMPLES;
-  AnalyzeOptions o;
-  o.project = examples + "/Sample/Greetings.dpr";
-  o.searchPathGiven = o.systemPathGiven = true;
-  o.searchPath = {examples + "/Library"};
-  o.systemPath = {examples + "/System"};
-  o.temp = (dir().path() / "temp").string();
+  AnalyzeOptions o = test::SampleAnalysis(dir().path());
   const std::string form = examples + "/Sample/Greeting.dfm";
   test::CapturedRun alone = test::CaptureStreams(
       [&](FILE* out, FILE* err) { return RunExploreCommand({form}, {}, display(), out, err); });

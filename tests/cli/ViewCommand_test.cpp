@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "SampleAnalysis.h"
 #include "TestSupport.h"
 
 namespace korvane {
@@ -18,12 +19,7 @@ class ViewCommandTest : public test::CoreTest {
  protected:
   ViewOptions Sample(const std::string& aPage, const std::string& aTarget) {
     ViewOptions v;
-    AnalyzeOptions& o = v.analysis;
-    o.project = kExamples + "/Sample/Greetings.dpr";
-    o.searchPathGiven = o.systemPathGiven = true;
-    o.searchPath = {kExamples + "/Library"};
-    o.systemPath = {kExamples + "/System"};
-    o.temp = (dir().path() / "temp").string();
+    v.analysis = test::SampleAnalysis(dir().path());
     v.page = aPage;
     v.target = aTarget;
     return v;

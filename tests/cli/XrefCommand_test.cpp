@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SampleAnalysis.h"
 #include "TestSupport.h"
 
 namespace korvane {
@@ -18,12 +19,7 @@ class XrefCommandTest : public test::CoreTest {
  protected:
   XrefOptions Sample(std::vector<std::string> aFiles, const std::string& aFormat = "tsv") {
     XrefOptions x;
-    AnalyzeOptions& o = x.analysis;
-    o.project = kExamples + "/Sample/Greetings.dpr";
-    o.searchPathGiven = o.systemPathGiven = true;
-    o.searchPath = {kExamples + "/Library"};
-    o.systemPath = {kExamples + "/System"};
-    o.temp = (dir().path() / "temp").string();
+    x.analysis = test::SampleAnalysis(dir().path());
     x.files = std::move(aFiles);
     x.format = aFormat;
     return x;

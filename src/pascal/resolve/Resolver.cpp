@@ -117,20 +117,17 @@ TkvPasTypeList* NestedTypes(TkvPasBaseObject* aStructure) {
 // The type a helper type helps: "TFoo" of "class helper for TFoo", or
 // nothing for another type.
 std::string_view HelpedTypeName(const TkvPasType* aType) {
+  // "helper" stands in the heading's first words, "for" after it.
   std::string_view def = aType->FullTypeDef;
-  size_t helper = def.size() < 64 ? def.find("helper") : std::string_view::npos;
-  if (helper == std::string_view::npos) {
-    for (size_t i = 0; i + 6 <= def.size() && i < 64; ++i)
-      if (SameText(def.substr(i, 6), "helper")) {
-        helper = i;
-        break;
-      }
-  }
-  if (helper == std::string_view::npos) return {};
-  std::string_view rest = def.substr(helper + 6);
-  for (size_t i = 0; i + 3 <= rest.size(); ++i)
-    if (SameText(rest.substr(i, 3), "for") && (i + 3 == rest.size() || rest[i + 3] == ' '))
-      return CoreTypeName(rest.substr(i + 3));
+  auto wordAt = [&](size_t i, std::string_view word) {
+    return i + word.size() <= def.size() && SameText(def.substr(i, word.size()), word);
+  };
+  size_t helper = 0;
+  while (helper < def.size() && helper < 64 && !wordAt(helper, "helper")) ++helper;
+  if (!wordAt(helper, "helper")) return {};
+  for (size_t i = helper + 6; i < def.size(); ++i)
+    if (wordAt(i, "for") && (i + 3 == def.size() || def[i + 3] == ' '))
+      return CoreTypeName(def.substr(i + 3));
   return {};
 }
 
