@@ -40,14 +40,16 @@ TEST_F(ViewCommandTest, PagesOfTheSampleInTheExportForm) {
       // The top row shows the name as asked.
       {"missing", "missingunit", "missingunit\n    " + kExamples + "/Sample/Greetings.dpr\n"},
       // A file by its name or by its path.
-      // The main block's uses, listed under the program, at their lines on
-      // disk (the include file's lines do not shift them).
+      // The program's uses, listed under the program, at their lines on
+      // disk (the include file's lines do not shift them); the variable's
+      // declared type is a use of the class.
       {"dependencies", "greetings.DPR",
        "Greetings\n"
        "    System.SysUtils\n"
        "    Greeting\n"
        "        [Greeting.pas]  [Class] Greeting.TGreeter\n"
        "            Greetings\n"
+       "                [20]   G: TGreeter;\n"
        "                [22]   G := TGreeter.Create;\n"
        "                [22]   G := TGreeter.Create;\n"
        "                [24]     WriteLn(G.Greet(Shout(SampleVersion)));\n"

@@ -93,10 +93,13 @@ struct TkvBodyParser::TkvBodyState {
   std::vector<TkvPasWith> Withs;
   // A with statement whose `do` is still to come.
   TkvPasToken* OpenWith = nullptr;
-  // Variables declared in the statement part, innermost last.
+  // Variables declared in the statement part, innermost last. One without
+  // an end token lives to the end of the block it was declared in, the one
+  // at body level `Level`.
   struct TkvLocal {
     TkvPasVar* Var;
     TkvPasToken* End;
+    int Level;
   };
   std::vector<TkvLocal> Locals;
 };
@@ -113,6 +116,11 @@ TkvPasToken* TkvBodyParser::SectionEnd() const {
 
 void TkvBodyParser::CloseHead(TkvBodyState& s) {
   if (s.Head && s.Head != s.Owner && s.Head->Owner()) s.Head = s.Head->Owner();
+}
+
+void TkvBodyParser::CloseBlockLocals(TkvBodyState& s) {
+  std::erase_if(s.Locals,
+                [&](const TkvBodyState::TkvLocal& l) { return !l.End && l.Level > s.Level; });
 }
 
 // --- Routines ---
@@ -428,12 +436,14 @@ void TkvBodyParser::ReadStatementWord(TkvBodyState& s) {
     if (LogPasses(DISPLAY_TYPE::dsDebug))
       Log(nullptr, "ParseImpl_CodeBody: Dec Body Level " + std::to_string(s.Level),
           DISPLAY_TYPE::dsDebug);
+    CloseBlockLocals(s);
     CloseHead(s);
   } else if (t->Is_End()) {
     --s.Level;
     if (LogPasses(DISPLAY_TYPE::dsDebug))
       Log(nullptr, "ParseImpl_CodeBody: Dec Body Level " + std::to_string(s.Level),
           DISPLAY_TYPE::dsDebug);
+    CloseBlockLocals(s);
     if (s.Head && s.Head != s.Owner) s.Head->SetEndToken(t);
     TkvPasToken* next = NextSig(t);
     if (next && next->TType == tt::Semicolon) {
@@ -683,7 +693,12 @@ void TkvBodyParser::ReadInlineDeclaration(TkvBodyState& s) {
     t = stop;
   }
   if (typeToken && typeToken->TType != tt::Ident) typeToken = nullptr;
-  for (TkvPasToken* name : names) DeclareLocal(s, name, typeToken, typeText, nullptr);
+  // A loop variable lives as long as its for statement; any other lives
+  // to the end of its block.
+  TkvPasToken* end = nullptr;
+  if (TkvPasToken* before = PrevToken(keyword, 0, true, 1); before && before->Is_for())
+    end = ForStatementEnd(t);
+  for (TkvPasToken* name : names) DeclareLocal(s, name, typeToken, typeText, end);
   if (!t) return;
   OwnToken_UntilToken(NextAnyToken(keyword), s.Head, PrevAnyToken(t), true);
   s.Previous = PrevToken(t, 0, true, 1);
@@ -705,8 +720,19 @@ TkvPasVar* TkvBodyParser::DeclareLocal(TkvBodyState& s, TkvPasToken* aName, TkvP
     }
     if (FFile.FLinkRef) TkvResolver(FFile).Link_Object(var, TSegmentType::stImplementation);
   }
-  s.Locals.push_back({var, aEnd});
+  s.Locals.push_back({var, aEnd, s.Level});
   return var;
+}
+
+TkvPasToken* TkvBodyParser::ForStatementEnd(TkvPasToken* aFrom) {
+  int depth = 0;
+  for (TkvPasToken* t = aFrom; t && !IsHalted(); t = NextSig(t)) {
+    if (t->TType == tt::OpenBraket || t->TType == tt::OpenSquareBraket) ++depth;
+    if (t->TType == tt::CloseBraket || t->TType == tt::CloseSquareBraket) --depth;
+    if (depth == 0 && t->Is_do()) return Find_End_of_Statement(NextAnyToken(t));
+    if (t->TType == tt::Semicolon || t->Is_End() || OpensBlock(t)) return nullptr;
+  }
+  return nullptr;
 }
 
 // --- Member access ---
@@ -759,8 +785,10 @@ void TkvBodyParser::ReadMember(TkvBodyState& s) {
   TkvPasToken* close = dot ? PrevToken(dot, 0, true, 1) : nullptr;
   if (close && close->TType == tt::CloseSquareBraket)
     structure = resolver.IndexedStructure(parentObject, structure);
-  TkvPasBaseObject* found = resolver.ForCall(resolver.FindInContainer(t->Text(), structure), t);
-  if (!found) found = resolver.ForCall(resolver.FindHelperMember(t->Text(), parentObject), t);
+  TkvPasBaseObject* found =
+      resolver.ForCall(resolver.FindInContainer(t->Text(), structure), t, s.Routine);
+  if (!found)
+    found = resolver.ForCall(resolver.FindHelperMember(t->Text(), parentObject), t, s.Routine);
   if (!FFile.CodeObjects) FFile.CodeObjects = std::make_unique<TkvCodeObjects>();
   TkvPasBaseObject* member = FFile.CodeObjects->NewObject(parentObject, &FFile, t);
   if (found)

@@ -85,6 +85,11 @@ class TkvBodyParser : public TkvDeclarationParser {
   TkvPasToken* SectionEnd() const;
   // Steps the head back to its owner, never above the routine's own head.
   static void CloseHead(TkvBodyState& s);
+  // Drops the statement-part locals of the block just closed.
+  static void CloseBlockLocals(TkvBodyState& s);
+  // The end of the for statement whose heading goes on at `aFrom`, or
+  // nullptr when no `do` follows.
+  TkvPasToken* ForStatementEnd(TkvPasToken* aFrom);
 
   // Routines being read, nested ones and anonymous methods included.
   int FNesting = 0;

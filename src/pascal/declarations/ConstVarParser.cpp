@@ -63,7 +63,7 @@ TkvPasToken* TkvConstVarParser::ParseConst(TkvPasToken* token, TkvPasToken* aEnd
       current->FObject = constant;
       TkvPasToken* end = ParseConstIdent(current, aSegmentType);
       if (end && end->Index() > current->Index()) current = end;
-      if (FFile.FLinkRef && aSegmentType == TSegmentType::stImplementation)
+      if (FFile.FLinkRef && LinksAtOnce(aSegmentType))
         Link_Object(constant, TSegmentType::stImplementation);
     }
     return current;
@@ -216,7 +216,7 @@ TkvPasToken* TkvConstVarParser::ParseVarDeclaration(TkvPasToken* aName, TkvPasTo
     if (!lineEnd) lineEnd = DeclarationEnd(typeToken);
     if (lineEnd) end = OwnToken_UntilToken(typeToken, aHead, lineEnd, true);
   }
-  if (FFile.FLinkRef && aSegmentType == TSegmentType::stImplementation && last)
+  if (FFile.FLinkRef && LinksAtOnce(aSegmentType) && last)
     Link_Object(last, TSegmentType::stImplementation);
   return end;
 }

@@ -42,6 +42,10 @@ TkvPasType* TkvDeclarationParser::DeclaredType(TkvPasToken* tOwner, const char* 
   return type;
 }
 
+bool TkvDeclarationParser::LinksAtOnce(TSegmentType aSegmentType) {
+  return aSegmentType == TSegmentType::stImplementation || aSegmentType == TSegmentType::stProc;
+}
+
 void TkvDeclarationParser::Link_Object(TkvPasBaseObject* aObject, TSegmentType aSegmentType) {
   TkvResolver(FFile).Link_Object(aObject, aSegmentType);
 }

@@ -57,8 +57,10 @@ class TkvDeclarationParser : public TkvFileStage {
   void NameTypeToken(TkvPasBaseObject* aPart, TkvPasToken* aFirst);
   // Marks `t` as the head of a declaration.
   static void MakeHead(TkvPasToken* t) { t->isParent = true; }
-  // A declaration of an implementation section is linked as soon as it is
-  // read; the resolution stage does the linking.
+  // A declaration of an implementation section or of a routine is linked
+  // as soon as it is read (the interface is linked once it is all read);
+  // the resolution stage does the linking.
+  static bool LinksAtOnce(TSegmentType aSegmentType);
   void Link_Object(TkvPasBaseObject* aObject, TSegmentType aSegmentType);
 };
 

@@ -92,7 +92,7 @@ TkvPasToken* TkvTypeParser::ParseType(TkvPasToken* token, TkvPasToken* aEndToken
       // the list learns it, so that a search finds it under that name.
       if (type->IsGeneric) aTypeList->Rename(type, type->FName);
       if (end && end->Index() > current->Index()) current = end;
-      if (FFile.FLinkRef && aSegmentType == TSegmentType::stImplementation)
+      if (FFile.FLinkRef && LinksAtOnce(aSegmentType))
         Link_Object(type, TSegmentType::stImplementation);
     }
     Trace("Out of ParseType");

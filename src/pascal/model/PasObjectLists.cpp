@@ -112,6 +112,24 @@ T* TkvPasList<T, Owning>::ItemByName(std::string_view aName) const {
 }
 
 template <class T, bool Owning>
+size_t TkvPasList<T, Owning>::ItemsByName(std::string_view aName, T** aOut, size_t aMax) const {
+  size_t count = 0;
+  if (FList.size() >= kIndexFrom) {
+    SyncIndex();
+    for (uint32_t pos = FIndex->First(aName); pos != TkvNameIndex::kNone && count < aMax;
+         pos = FIndex->Next(pos)) {
+      T* item = Raw(FList[pos]);
+      // An item renamed since it was indexed is not this name any more.
+      if (SameText(KeyOfItem(item), aName)) aOut[count++] = item;
+    }
+    return count;
+  }
+  for (const Slot& slot : FList)
+    if (count < aMax && SameText(KeyOfItem(Raw(slot)), aName)) aOut[count++] = Raw(slot);
+  return count;
+}
+
+template <class T, bool Owning>
 void TkvPasList<T, Owning>::Rename(T* aItem, std::string aName) {
   aItem->FName = std::move(aName);
   // Renames are rare (generic types take their full name); the index is

@@ -98,6 +98,9 @@ class TkvPasList {
   void Clear();
   // The first item whose name equals `aName` ignoring case, or nullptr.
   T* ItemByName(std::string_view aName) const;
+  // Puts up to `aMax` of the items named `aName` into `aOut`, in list order;
+  // returns how many it put.
+  size_t ItemsByName(std::string_view aName, T** aOut, size_t aMax) const;
   // Gives `aItem`, an item of this list, the name `aName`.
   void Rename(T* aItem, std::string aName);
 

@@ -2,6 +2,10 @@
 
 #include <cstddef>
 
+#include "log/CaseText.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/source/PasLine.h"
+
 namespace korvane {
 
 namespace {
@@ -109,6 +113,31 @@ std::string_view CoreTypeName(std::string_view aText) {
     return aText.substr(i, nameEnd - i);
   }
   return first;
+}
+
+std::string_view TypeTextOf(const TkvPasBaseObject* aPart) {
+  const TkvPasBaseObject* parent = aPart->FParent;
+  if (parent && parent->Kind() == TkvObjectKind::Type && parent->FObject.get() == aPart) {
+    const std::string& def = static_cast<const TkvPasType*>(parent)->FullTypeDef;
+    if (!def.empty()) return def;
+  }
+  if (aPart->Kind() == TkvObjectKind::Type) {
+    std::string_view def = TrimView(static_cast<const TkvPasType*>(aPart)->FullTypeDef);
+    if (!def.empty()) return def;
+  }
+  // Otherwise the (dotted) name its token starts, as the parsers point a
+  // type part at the name its type is built on.
+  if (const TkvPasToken* t = aPart->token; t && t->Line && t->TType == tt::Ident) {
+    std::string_view line = t->Line->FullTextView();
+    const TkvPasToken* last = t;
+    for (const TkvPasToken* next = t + 1; next + 1 < t->Line->end(); next += 2) {
+      if (next->TType != tt::Dot || next[1].TType != tt::Ident) break;
+      last = next + 1;
+    }
+    size_t end = last + 1 < t->Line->end() ? last[1].FTextOffset : line.size();
+    return line.substr(t->FTextOffset, end - t->FTextOffset);
+  }
+  return aPart->Name();
 }
 
 }  // namespace korvane

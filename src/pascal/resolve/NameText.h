@@ -27,4 +27,12 @@ struct TkvNameText {
 // (possibly dotted) name, or the text's first word when no name follows.
 std::string_view CoreTypeName(std::string_view aText);
 
+class TkvPasBaseObject;
+
+// The type text a declaration's type part stands for. A pointer, array, set
+// or file part stands for its type's whole definition; a qualified name
+// such as SysUtils.TStringList is kept whole, as the parsers name a part
+// after the definition's first word.
+std::string_view TypeTextOf(const TkvPasBaseObject* aPart);
+
 }  // namespace korvane

@@ -10,6 +10,7 @@
 #include "pascal/model/PasObjects.h"
 #include "pascal/resolve/Intrinsics.h"
 #include "pascal/resolve/NameText.h"
+#include "pascal/resolve/Overloads.h"
 #include "pascal/run/Run.h"
 
 namespace korvane {
@@ -41,35 +42,6 @@ TkvPasBaseObject* FindInSection(std::string_view aText, const Section& s) {
 bool IsContainer(const TkvPasBaseObject* o) {
   return Is(o, TkvObjectKind::Class) || Is(o, TkvObjectKind::Record) ||
          Is(o, TkvObjectKind::TypeInterface) || Is(o, TkvObjectKind::Enum);
-}
-
-// The type text a type part stands for. A pointer, array, set or file part
-// stands for its type's whole definition; a qualified name such as
-// SysUtils.TStringList is kept whole, as the parsers name a part after the
-// definition's first word.
-std::string_view TypeTextOf(const TkvPasBaseObject* aPart) {
-  const TkvPasBaseObject* parent = aPart->FParent;
-  if (Is(parent, TkvObjectKind::Type) && parent->FObject.get() == aPart) {
-    const std::string& def = static_cast<const TkvPasType*>(parent)->FullTypeDef;
-    if (!def.empty()) return def;
-  }
-  if (aPart->Kind() == TkvObjectKind::Type) {
-    std::string_view def = TrimView(static_cast<const TkvPasType*>(aPart)->FullTypeDef);
-    if (!def.empty()) return def;
-  }
-  // Otherwise the (dotted) name its token starts, as the parsers point a
-  // type part at the name its type is built on.
-  if (const TkvPasToken* t = aPart->token; t && t->Line && t->TType == tt::Ident) {
-    std::string_view line = t->Line->FullTextView();
-    const TkvPasToken* last = t;
-    for (const TkvPasToken* next = t + 1; next + 1 < t->Line->end(); next += 2) {
-      if (next->TType != tt::Dot || next[1].TType != tt::Ident) break;
-      last = next + 1;
-    }
-    size_t end = last + 1 < t->Line->end() ? last[1].FTextOffset : line.size();
-    return line.substr(t->FTextOffset, end - t->FTextOffset);
-  }
-  return aPart->Name();
 }
 
 // A class reference type (`class of T`) is read as a class without body.
@@ -225,75 +197,11 @@ TkvPasFile* TkvResolver::SystemFile() {
   return FRun.GlobalSystemFile;
 }
 
-namespace {
-
-// Whether a routine takes `aArguments` arguments.
-bool TakesArguments(const TkvPasBaseCode* aRoutine, int aArguments) {
-  int required = 0;
-  for (const auto& param : aRoutine->ParamList)
-    if (param->DefaultValue.empty()) ++required;
-  return aArguments >= required && aArguments <= int(aRoutine->ParamList.Count());
-}
-
-// The overloads of `aName` among the routine lists of `aContainer` that
-// take `aArguments` arguments; the first that does.
-template <class... Lists>
-TkvPasBaseObject* FittingOverload(std::string_view aName, int aArguments, const Lists&... aLists) {
-  TkvPasBaseObject* hit = nullptr;
-  auto search = [&](const auto& aList) {
-    for (const auto& item : aList)
-      if (!hit && SameText(item->Name(), aName) && TakesArguments(item.get(), aArguments))
-        hit = item.get();
-  };
-  (search(aLists), ...);
-  return hit;
-}
-
-}  // namespace
-
 // --- Body identifiers ---
 
-TkvPasBaseObject* TkvResolver::ForCall(TkvPasBaseObject* aFound, TkvPasToken* aName) {
-  if (!IsRoutineObject(aFound) || !aName) return aFound;
-  auto* routine = static_cast<TkvPasBaseCode*>(aFound);
-  if (!routine->DirectiveList.ItemByName("overload")) return aFound;
-  // The arguments: the top-level commas of the bracket after the name.
-  TkvPasToken* t = NextToken(aName, 0, true, 1);
-  int arguments = 0;
-  if (t && t->TType == tt::OpenBraket) {
-    int depth = 0;
-    bool any = false;
-    for (t = NextToken(t, 0, true, 1); t && !IsHalted(); t = NextToken(t, 0, true, 1)) {
-      if (t->TType == tt::OpenBraket || t->TType == tt::OpenSquareBraket) ++depth;
-      if (t->TType == tt::CloseBraket || t->TType == tt::CloseSquareBraket) {
-        if (depth == 0) break;
-        --depth;
-      }
-      if (depth == 0 && t->TType == tt::Comma) ++arguments;
-      any = true;
-    }
-    if (any) ++arguments;
-  }
-  if (TakesArguments(routine, arguments)) return aFound;
-  TkvPasBaseObject* parent = aFound->FParent;
-  TkvPasBaseObject* fit = nullptr;
-  if (Is(parent, TkvObjectKind::Class)) {
-    const auto& c = *static_cast<TkvPasClass*>(parent);
-    fit = FittingOverload(aFound->Name(), arguments, c.Functions, c.Procedures, c.ConstructorList);
-  } else if (Is(parent, TkvObjectKind::Record)) {
-    const auto& r = *static_cast<TkvPasRecord*>(parent);
-    fit = FittingOverload(aFound->Name(), arguments, r.Functions, r.Procedures, r.ConstructorList);
-  } else if (Is(parent, TkvObjectKind::Interface)) {
-    const auto& i = *static_cast<TkvPasInterface*>(parent);
-    fit = FittingOverload(aFound->Name(), arguments, i.FuncList, i.ProcList);
-  } else if (Is(parent, TkvObjectKind::Implementation)) {
-    const auto& i = *static_cast<TkvPasImplementation*>(parent);
-    fit = FittingOverload(aFound->Name(), arguments, i.FuncList, i.ProcList);
-  } else if (IsRoutineObject(parent)) {
-    const auto& r = *static_cast<TkvPasBaseCode*>(parent);
-    fit = FittingOverload(aFound->Name(), arguments, r.FuncList, r.ProcList);
-  }
-  return fit ? fit : aFound;
+TkvPasBaseObject* TkvResolver::ForCall(TkvPasBaseObject* aFound, TkvPasToken* aName,
+                                       TkvPasBaseCode* aRoutine) {
+  return TkvOverloads(*this, FFile, aRoutine).ForCall(aFound, aName);
 }
 
 TkvPasBaseObject* TkvResolver::FindCodeSource_Token(TkvPasToken* aToken,
@@ -301,7 +209,8 @@ TkvPasBaseObject* TkvResolver::FindCodeSource_Token(TkvPasToken* aToken,
   if (!FFile.FLinkRef || !aToken) return nullptr;
   try {
     TkvPasBaseObject* referrer = NewReferrer(aToken, aMethodObj);
-    if (TkvPasBaseObject* found = ForCall(FindCodeSource(aToken->Text(), aMethodObj), aToken)) {
+    if (TkvPasBaseObject* found =
+            ForCall(FindCodeSource(aToken->Text(), aMethodObj), aToken, aMethodObj)) {
       // Self names the method's own object, which is no use of its type.
       if (found->Kind() == TkvObjectKind::Type && SameText(aToken->Text(), "Self"))
         referrer->SourceObject = found;
@@ -553,7 +462,8 @@ TkvPasBaseObject* TkvResolver::ResolveWithToken(TkvPasToken* aToken, TkvPasBaseC
         Log(nullptr, "ResolveWithToken: Unknown With Type Object!", DISPLAY_TYPE::dsDebug);
         continue;
       }
-      if (TkvPasBaseObject* hit = ForCall(FindInContainer(aToken->Text(), structure), aToken)) {
+      if (TkvPasBaseObject* hit =
+              ForCall(FindInContainer(aToken->Text(), structure), aToken, aMethodObj)) {
         LinkCodeToken(referrer, hit);
         return hit;
       }
@@ -620,15 +530,9 @@ TkvPasBaseObject* TkvResolver::SearchAncestors(std::string_view aText, TkvPasCla
   const std::string& className = c.FParent ? c.FParent->Name() : c.Name();
   for (const auto& ancestor : c.Ancestors) {
     if (IsHalted()) return nullptr;
-    if (!ancestor->SourceObject) {
-      // The ancestor's name means what it means where the class is declared.
-      TkvPasFile* home = aClass->FFile ? aClass->FFile : &FFile;
-      ancestor->SourceObject = TkvResolver(*home).FindCodeSource(ancestor->Name(), nullptr);
-    }
-    TkvPasBaseObject* structure =
-        ancestor->SourceObject ? ancestor->SourceObject->FObject.get() : nullptr;
+    TkvPasBaseObject* declared = AncestorType(aClass, ancestor.get());
+    TkvPasBaseObject* structure = declared ? declared->FObject.get() : nullptr;
     if (!structure || structure == aClass) continue;
-    const TkvPasBaseObject* declared = ancestor->SourceObject;
     if (Is(structure, TkvObjectKind::Class) && SameText(declared->Name(), className)) continue;
     TkvPasBaseObject* hit = nullptr;
     if (Is(structure, TkvObjectKind::Class))
@@ -645,6 +549,15 @@ TkvPasBaseObject* TkvResolver::SearchAncestors(std::string_view aText, TkvPasCla
     }
   }
   return nullptr;
+}
+
+TkvPasBaseObject* TkvResolver::AncestorType(TkvPasClass* aClass, TkvPasBaseObject* aAncestor) {
+  if (!aAncestor->SourceObject) {
+    // The ancestor's name means what it means where the class is declared.
+    TkvPasFile* home = aClass->FFile ? aClass->FFile : &FFile;
+    aAncestor->SourceObject = TkvResolver(*home).FindCodeSource(aAncestor->Name(), nullptr);
+  }
+  return aAncestor->SourceObject;
 }
 
 TkvPasBaseObject* TkvResolver::FindTokenSource_Record(std::string_view aText,
@@ -1138,20 +1051,70 @@ void TkvResolver::LinkValue(TkvPasBaseObject* aDecl, TkvPasBaseCode* aRoutine) {
         if (!fields) fields = StructureOf(aDecl);
         if (TkvPasBaseObject* field = FindInContainer(t->Text(), fields))
           LinkCodeToken(NewReferrer(t, aRoutine), field);
-      } else if (previous && previous->TType == tt::Dot) {
-        TkvPasToken* before = PrevToken(previous, 0, true, 1);
-        TkvPasBaseObject* parent = before ? before->FObject : nullptr;
-        TkvPasBaseObject* member =
-            parent ? FindInContainer(t->Text(), StructureOf(parent)) : nullptr;
-        TkvPasBaseObject* referrer = NewReferrer(t, aRoutine);
-        if (member)
-          LinkCodeToken(referrer, member);
-        else
-          NoteUndefined(t->Text(), referrer);
       } else {
-        FindCodeSource_Token(t, aRoutine);
+        LinkValueName(t, previous, aRoutine);
       }
     }
+    previous = t;
+  }
+}
+
+void TkvResolver::LinkValueName(TkvPasToken* aName, TkvPasToken* aPrevious,
+                                TkvPasBaseCode* aRoutine) {
+  if (!aPrevious || aPrevious->TType != tt::Dot) {
+    FindCodeSource_Token(aName, aRoutine);
+    return;
+  }
+  TkvPasToken* before = PrevToken(aPrevious, 0, true, 1);
+  TkvPasBaseObject* parent = before ? before->FObject : nullptr;
+  TkvPasBaseObject* member = parent ? FindInContainer(aName->Text(), StructureOf(parent)) : nullptr;
+  TkvPasBaseObject* referrer = NewReferrer(aName, aRoutine);
+  if (member)
+    LinkCodeToken(referrer, member);
+  else
+    NoteUndefined(aName->Text(), referrer);
+}
+
+void TkvResolver::LinkBounds(TkvPasBaseObject* aDecl) {
+  if (!aDecl->token || !FFile.FLinkRef) return;
+  // The type is written after the name's `=` (a type) or `:` (the rest).
+  const int32_t opens = aDecl->Kind() == TkvObjectKind::Type ? tt::Equal : tt::Colon;
+  constexpr int kMaxTypeTokens = 4096;
+  TkvPasToken* first = nullptr;
+  TkvPasToken* last = nullptr;
+  bool subrange = false;
+  int depth = 0;
+  TkvPasToken* t = NextToken(aDecl->token, 0, true, 1);
+  for (int i = 0; t && i < kMaxTypeTokens && !IsHalted(); ++i, t = NextToken(t, 0, true, 1)) {
+    const int32_t type = t->TType;
+    if (t->IsSegmentWord() || t->Is_End()) break;
+    if (!first) {
+      if (type == tt::Semicolon) return;
+      if (type == opens) first = NextToken(t, 0, true, 1);
+      continue;
+    }
+    if (type == tt::OpenBraket || type == tt::OpenSquareBraket) ++depth;
+    if (type == tt::CloseBraket || type == tt::CloseSquareBraket) {
+      if (depth == 0) break;
+      --depth;
+    }
+    if (depth == 0 && (type == tt::Semicolon || type == tt::Equal)) break;
+    if (depth == 0 && type == tt::DotRange) subrange = true;
+    last = t;
+  }
+  if (!first || !last) return;
+  // Names in index brackets and subrange bounds are constants or types
+  // used as values; the type names the parsers linked keep their objects.
+  TkvPasBaseCode* routine = nullptr;
+  for (TkvPasBaseObject* p = aDecl->FParent; p && !routine; p = p->FParent)
+    if (IsRoutineObject(p)) routine = static_cast<TkvPasBaseCode*>(p);
+  int squares = 0;
+  TkvPasToken* previous = nullptr;
+  for (t = first; t && !IsHalted(); t = t == last ? nullptr : NextToken(t, 0, true, 1)) {
+    if (t->TType == tt::OpenSquareBraket) ++squares;
+    if (t->TType == tt::CloseSquareBraket) --squares;
+    if (t->TType == tt::Ident && !t->FObject && (squares > 0 || subrange))
+      LinkValueName(t, previous, routine);
     previous = t;
   }
 }
@@ -1223,6 +1186,9 @@ void TkvResolver::Link_Object(TkvPasBaseObject* aObj, TSegmentType aSegmentType)
       break;
     default:
       LinkReference(part, aSegmentType);
+      if (Is(aObj, TkvObjectKind::Var) || Is(aObj, TkvObjectKind::Member) ||
+          Is(aObj, TkvObjectKind::Type) || Is(aObj, TkvObjectKind::Const))
+        LinkBounds(aObj);
       break;
   }
 }

@@ -85,10 +85,13 @@ class TkvResolver : public TkvFileStage {
   // A member of a class or record helper in scope for the type of what
   // resolved to `aObject` (`S.Trim` on a string, with a string helper).
   TkvPasBaseObject* FindHelperMember(std::string_view aText, TkvPasBaseObject* aObject);
-  // For an overloaded routine named at `aName`: the overload whose
-  // parameters fit the arguments written after it (by count, defaults
-  // allowed), else `aFound`.
-  TkvPasBaseObject* ForCall(TkvPasBaseObject* aFound, TkvPasToken* aName);
+  // For an overloaded routine named at `aName` in the code of `aRoutine`:
+  // the overload whose parameters fit the arguments written after it, else
+  // `aFound`.
+  TkvPasBaseObject* ForCall(TkvPasBaseObject* aFound, TkvPasToken* aName, TkvPasBaseCode* aRoutine);
+  // The declared type an ancestor entry of `aClass` names, looked up where
+  // the class is declared (once; the entry keeps it).
+  TkvPasBaseObject* AncestorType(TkvPasClass* aClass, TkvPasBaseObject* aAncestor);
 
   TkvPasClass* FindClass(std::string_view aName);
   TkvPasBaseObject* FindTypeSourceUnit(std::string_view aTypeName, TSegmentType aSegmentType);
@@ -110,6 +113,9 @@ class TkvResolver : public TkvFileStage {
   // parameter's default), from the `=` after `aDecl`'s name to the `;` or
   // `)` that ends it, resolved as code of `aRoutine`.
   void LinkValue(TkvPasBaseObject* aDecl, TkvPasBaseCode* aRoutine);
+  // The names in the index bounds and subranges of the type written in
+  // the declaration `aDecl` (`array[0..Max] of T`, `1..Max`, `string[Len]`).
+  void LinkBounds(TkvPasBaseObject* aDecl);
   // The type a class reference (`class of T`) or a helper (`helper for T`)
   // names in its heading, recorded as a use of T.
   void LinkHeadingTarget(TkvPasBaseObject* aStructure, TSegmentType aSegmentType);
@@ -133,6 +139,9 @@ class TkvResolver : public TkvFileStage {
   // `aReferrer` added to its referrers.
   TkvPasBaseObject* Undefined(std::string_view aName, TkvPasBaseObject* aReferrer);
   TkvPasBaseObject* NewReferrer(TkvPasToken* aToken, TkvPasBaseCode* aMethodObj);
+  // A name in a value written in a declaration: a member when it follows a
+  // dot, else a name of the scope of `aRoutine`.
+  void LinkValueName(TkvPasToken* aName, TkvPasToken* aPrevious, TkvPasBaseCode* aRoutine);
   // The loaded unit behind a uses entry, loading it when allowed.
   TkvPasFile* UsedFile(TkvPasUses* aEntry);
   TkvPasFile* SystemFile();

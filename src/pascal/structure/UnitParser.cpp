@@ -265,8 +265,11 @@ TkvPasToken* TkvUnitParser::Parse_Program(TkvPasToken* token) {
     Own_Interface();
     Own_Implementation();
     ParseInterface();
-    if (FFile.FImplementation) ParseImplementation();
+    // The used units load in the order listed; then the program's
+    // declarations are linked as a unit's interface is.
     LoadUsedUnits(true);
+    if (FFile.FLinkRef) LinkInterface();
+    if (FFile.FImplementation) ParseImplementation();
     TkvPasToken* mainBegin = MainBlockBegin(headerEnd, unitEnd);
     if (FFile.FImplementation && FFile.FImplementation->token != mainBegin)
       ParseFirstRoutineBody(FFile.FImplementation->token);

@@ -6,6 +6,11 @@ type
   TCircle{#circle} = class
     Radius{#radius}: Integer;
     function Grow{#grow}: TCircle{@circle};
+    procedure Scale{#scaleint}(A: Integer); overload;
+    procedure Scale{#scalecircle}(A: TCircle{@circle}); overload;
+  end;
+  TBigCircle{#bigcircle} = class(TCircle{@circle})
+    procedure Scale{#scaletext}(const A: string); overload;
   end;
   TCircleClass{#circleclass} = class of TCircle{@circle};
   TItems{#items} = array of TCircle{@circle};
@@ -40,11 +45,27 @@ begin
   Result := Self;
 end;
 
+procedure TCircle.Scale(A: Integer);
+begin
+  Scale{@scalecircle}(Self);
+end;
+
+procedure TCircle.Scale(A: TCircle);
+begin
+  Scale{@scaleint}(A.Radius{@radius});
+end;
+
+procedure TBigCircle.Scale(const A: string);
+begin
+  Scale{@scaleint}(Length{@intrinsic}(A));
+end;
+
 procedure Use{#use};
 var
   O{#o}: TObject{@tobject};
   Items{#itemsvar}: TItems{@items};
   C{#c}: TCircle{@circle};
+  Big{#big}: TBigCircle{@bigcircle};
   List{#list}: TMoreCircles{@morecircles};
 begin
   List{@list}[0].Radius{@radius} := List{@list}.Count{@countagain};
@@ -57,6 +78,11 @@ begin
   Items{@itemsvar}[0].Radius{@radius} := 4;
   C{@c}.Grow{@grow}.Grow{@grow}.Radius{@radius} := 5;
   C{@c}.Nothing{@undef} := 6;
+  C{@c}.Scale{@scalecircle}(MakeCircle{@make});
+  C{@c}.Scale{@scaleint}(C{@c}.Radius{@radius});
+  Big{@big}.Scale{@scaletext}('twice');
+  Big{@big}.Scale{@scaleint}(2);
+  Big{@big}.Scale{@scalecircle}(C{@c});
 end;
 
 end.
