@@ -38,6 +38,14 @@ TkvPasToken* TkvTypeParser::ParseType(TkvPasToken* token, TkvPasToken* aEndToken
   if (IsHalted()) return token;
   Trace("ParseType");
   TkvPasToken* current = token;
+  // A type may name one declared further down its section (`PNode =
+  // ^TNode`), so the section's types are linked once it is all read.
+  const size_t firstType = aTypeList ? aTypeList->Count() : 0;
+  auto linkSection = [&] {
+    if (!FFile.FLinkRef || !LinksAtOnce(aSegmentType)) return;
+    for (size_t i = firstType; i < aTypeList->Count() && !IsHalted(); ++i)
+      Link_Object((*aTypeList)[i], TSegmentType::stImplementation);
+  };
   try {
     if (!token || !aTypeList || !token->Is_Type() || After(token, aEndToken))
       Fail("Invalid Token!");
@@ -92,13 +100,13 @@ TkvPasToken* TkvTypeParser::ParseType(TkvPasToken* token, TkvPasToken* aEndToken
       // the list learns it, so that a search finds it under that name.
       if (type->IsGeneric) aTypeList->Rename(type, type->FName);
       if (end && end->Index() > current->Index()) current = end;
-      if (FFile.FLinkRef && LinksAtOnce(aSegmentType))
-        Link_Object(type, TSegmentType::stImplementation);
     }
     Trace("Out of ParseType");
+    linkSection();
     return current;
   } catch (const std::exception& e) {
     Warn(current, "ParseType: ", e);
+    if (aTypeList) linkSection();
     return current ? NextAnyToken(current) : nullptr;
   }
 }

@@ -109,6 +109,15 @@ class LineScanner {
       else
         break;
     }
+    // A scale factor belongs to the number: 3.2e-9, 1E6.
+    if (pos < n_ && (p_[pos] == 'e' || p_[pos] == 'E')) {
+      size_t digits = pos + 1;
+      if (digits < n_ && (p_[digits] == '+' || p_[digits] == '-')) ++digits;
+      if (digits < n_ && IsDigit(p_[digits])) {
+        pos = digits;
+        while (pos < n_ && IsDigit(p_[pos])) ++pos;
+      }
+    }
     Emit(start, pos, tt::Number);
     return pos;
   }

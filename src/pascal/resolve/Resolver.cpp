@@ -1098,13 +1098,17 @@ void TkvResolver::LinkBounds(TkvPasBaseObject* aDecl) {
       if (depth == 0) break;
       --depth;
     }
-    if (depth == 0 && (type == tt::Semicolon || type == tt::Equal)) break;
+    // A value, a loop's collection or a handler's statement comes next.
+    if (depth == 0 && (type == tt::Semicolon || type == tt::Equal || type == tt::Assign ||
+                       t->Is_do() || t->Is_in()))
+      break;
     if (depth == 0 && type == tt::DotRange) subrange = true;
     last = t;
   }
   if (!first || !last) return;
   // Names in index brackets and subrange bounds are constants or types
-  // used as values; the type names the parsers linked keep their objects.
+  // used as values, and the name after `absolute` is the variable it
+  // overlays; the type names the parsers linked keep their objects.
   TkvPasBaseCode* routine = nullptr;
   for (TkvPasBaseObject* p = aDecl->FParent; p && !routine; p = p->FParent)
     if (IsRoutineObject(p)) routine = static_cast<TkvPasBaseCode*>(p);
@@ -1113,7 +1117,8 @@ void TkvResolver::LinkBounds(TkvPasBaseObject* aDecl) {
   for (t = first; t && !IsHalted(); t = t == last ? nullptr : NextToken(t, 0, true, 1)) {
     if (t->TType == tt::OpenSquareBraket) ++squares;
     if (t->TType == tt::CloseSquareBraket) --squares;
-    if (t->TType == tt::Ident && !t->FObject && (squares > 0 || subrange))
+    const bool absolute = previous && previous->Is_absolute();
+    if (t->TType == tt::Ident && !t->FObject && (squares > 0 || subrange || absolute))
       LinkValueName(t, previous, routine);
     previous = t;
   }

@@ -114,7 +114,8 @@ class TkvResolver : public TkvFileStage {
   // `)` that ends it, resolved as code of `aRoutine`.
   void LinkValue(TkvPasBaseObject* aDecl, TkvPasBaseCode* aRoutine);
   // The names in the index bounds and subranges of the type written in
-  // the declaration `aDecl` (`array[0..Max] of T`, `1..Max`, `string[Len]`).
+  // the declaration `aDecl` (`array[0..Max] of T`, `1..Max`, `string[Len]`)
+  // and the variable an `absolute` clause names.
   void LinkBounds(TkvPasBaseObject* aDecl);
   // The type a class reference (`class of T`) or a helper (`helper for T`)
   // names in its heading, recorded as a use of T.

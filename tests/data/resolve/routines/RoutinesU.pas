@@ -38,9 +38,14 @@ type
     Data: array[0..MaxN{@maxn}, 1..2] of Byte;
   end;
   TShortName = string[MaxN{@maxn}];
+  PLink{#plink} = ^TLink{@tlink};
+  TLink{#tlink} = record
+    Next: PLink{@plink};
+  end;
 
 var
   Slots, Spare: array[1..MaxN{@maxn} - 1] of Integer;
+  Overlay: Cardinal absolute Shadow{@unitshadow};
 
 type
   TProc = reference to procedure;
@@ -96,6 +101,11 @@ const
   Caption{#caption} = 'title';
 
 procedure ShowAll;
+type
+  PStep{#pstep} = ^TStep{@tstep};
+  TStep{#tstep} = record
+    Prior: PStep{@pstep};
+  end;
 var
   Local: array[Low{@intrinsic}(TIndex{@tindex})..MaxN{@maxn}] of Integer;
   Ratio{#ratio}: TRatio;
