@@ -49,8 +49,8 @@ bool IsDeclaration(const TkvPasBaseObject* o) {
 }
 
 // Where a declaration's name is written: its file, line and column on disk.
-void PlaceOf(const TkvPasToken* aToken, const TkvPasFile* aFile, std::string_view& aPath, int32_t& aLine,
-             int32_t& aCol) {
+void PlaceOf(const TkvPasToken* aToken, const TkvPasFile* aFile, std::string_view& aPath,
+             int32_t& aLine, int32_t& aCol) {
   if (!aToken || !aToken->Line || !aFile) return;
   TkvLineOrigin origin = aFile->LineOrigin(aToken->Line);
   aPath = aFile->LineFile(origin);
@@ -139,12 +139,17 @@ void ForEachXrefRow(const TkvPasFile& aFile, const TkvRun& aRun,
   for (const TkvPasLine* line : aFile.Lines) {
     const TkvLineOrigin origin = aFile.LineOrigin(line);
     for (const TkvPasToken& t : *line) {
-      if (!t.Valid() || (t.TType != tt::Ident && t.TType != tt::Word)) continue;
+      if (!t.Valid() || (t.TType != tt::Ident && t.TType != tt::Word && t.TType != tt::Addr))
+        continue;
+      // An address (`@Proc`, `@@Proc`) is a row of the name it takes.
+      const std::string_view text = t.Text();
+      const size_t at = t.TType == tt::Addr ? text.find_first_not_of('@') : 0;
+      if (at == std::string_view::npos) continue;
       row = TkvXrefRow{};
       row.File = aFile.LineFile(origin);
       row.Line = origin.Line + 1;
-      row.Col = int32_t(t.FTextOffset) + 1;
-      row.Text = t.Text();
+      row.Col = int32_t(t.FTextOffset + at) + 1;
+      row.Text = text.substr(at);
       const TkvPasBaseObject* object = t.FObject;
       const TkvPasBaseObject* decl = nullptr;
       if (!object) {

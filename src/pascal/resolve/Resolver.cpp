@@ -1043,7 +1043,7 @@ void TkvResolver::LinkValue(TkvPasBaseObject* aDecl, TkvPasBaseCode* aRoutine) {
     if (t->IsSegmentWord() || t->Is_End()) break;
     if (!inValue) {
       inValue = depth == 0 && type == tt::Equal;
-    } else if (type == tt::Ident && !t->FObject) {
+    } else if ((type == tt::Ident || type == tt::Addr) && !t->FObject) {
       TkvPasToken* next = depth > 0 ? NextToken(t, 0, true, 1) : nullptr;
       if (next && next->TType == tt::Colon) {
         // A field of a record constant, `(Name: Value; ...)`: a field of the

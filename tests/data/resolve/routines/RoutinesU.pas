@@ -100,7 +100,7 @@ end;
 const
   Caption{#caption} = 'title';
 
-procedure ShowAll;
+procedure ShowAll{#showall};
 type
   PStep{#pstep} = ^TStep{@tstep};
   TStep{#tstep} = record
@@ -127,7 +127,12 @@ begin
   Show{@showkind}(kOne{@kone});
   Show{@showbool}(True{@intrinsic});
   Show{@showstr}(Show{@showint}(1));
+  if Assigned{@intrinsic}(@Twice{@twice}) then
+    Exit{@intrinsic};
 end;
+
+const
+  Entry{#entry}: Pointer = @ShowAll{@showall};
 
 procedure Call{#call}(P{#p}: TProc);
 begin
