@@ -4,6 +4,7 @@
 
 #include "pascal/declarations/RoutineHeadingParser.h"
 #include "pascal/declarations/StructuredTypeParser.h"
+#include "pascal/directives/DirectivePass.h"
 #include "pascal/model/PasObjects.h"
 
 namespace korvane {
@@ -426,6 +427,7 @@ TkvPasToken* TkvTypeParser::ParseType_ENum(TkvPasToken* token, TkvPasToken* tOwn
     type->FType = "Enum";
     auto* enumeration = type->NewObject<TkvPasEnum>(type, &FFile);
     enumeration->FName = type->FName;
+    enumeration->Scoped = ScopedEnumsAt(FFile, token);
     for (TkvPasToken* t = NextSig(token); t && !IsHalted(); t = NextSig(t)) {
       current = t;
       if (t->TType == tt::CloseBraket) break;

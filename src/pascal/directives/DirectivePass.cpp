@@ -132,6 +132,15 @@ void TkvDirectivePass::LoadDefs() {
   AddProjectDefines();
 }
 
+bool ScopedEnumsAt(const TkvPasFile& aFile, const TkvPasToken* aToken) {
+  bool on = false;
+  for (const auto& [where, switchedOn] : aFile.ScopedEnumSwitches) {
+    if (where->Index() > aToken->Index()) break;
+    on = switchedOn;
+  }
+  return on;
+}
+
 void TkvDirectivePass::AddProjectDefines() {
   if (!FFile.FBuild) return;
   for (const std::string& symbol : FFile.FBuild->Defines)
@@ -203,6 +212,7 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
     std::vector<Branch> branches;
     auto live = [&] { return branches.empty() || branches.back().live; };
     FConditions.clear();
+    FFile.ScopedEnumSwitches.clear();
     FInDirectivePass = true;
     bool atStart = true;
     while (true) {
@@ -235,6 +245,8 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
         if (!IsSwitchArgument(arg) && FFile.FLoadInclude && live()) LoadIncludeFile(token, arg);
       } else if (SameText(command, "DEFINE") || SameText(command, "UNDEF")) {
         if (live()) ApplyDefinition(command, arg);
+      } else if (SameText(command, "SCOPEDENUMS")) {
+        if (live()) FFile.ScopedEnumSwitches.emplace_back(token, SameText(arg, "ON"));
       } else if (SameText(command, "R")) {
         if (IsSwitchArgument(arg)) continue;
         if (SameText(arg, "*.DFM")) {

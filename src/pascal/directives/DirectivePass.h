@@ -65,4 +65,8 @@ class TkvDirectivePass : public TkvFileStage {
   bool FLinesSpliced = false;
 };
 
+// Whether enumeration types declared at `aToken` keep their values to
+// themselves ({$SCOPEDENUMS ON} in force there).
+bool ScopedEnumsAt(const TkvPasFile& aFile, const TkvPasToken* aToken);
+
 }  // namespace korvane

@@ -256,6 +256,8 @@ class TkvPasEnum : public TkvPasBaseObject {
   void Clear() override;
 
   TkvPasEnumList Members;
+  // Declared under {$SCOPEDENUMS ON}: its values are named through the type.
+  bool Scoped = false;
 };
 
 class TkvPasReservedWord : public TkvPasBaseObject {

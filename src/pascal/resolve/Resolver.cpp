@@ -112,7 +112,7 @@ void IndexSectionTypes(Section& aSection) {
     TkvPasType* type = types[aSection.FTypesIndexed];
     TkvPasBaseObject* structure = type->FObject.get();
     if (!structure && aSection.FTypesIndexed + 1 == types.Count()) break;
-    if (Is(structure, TkvObjectKind::Enum)) {
+    if (Is(structure, TkvObjectKind::Enum) && !static_cast<TkvPasEnum*>(structure)->Scoped) {
       for (const auto& value : static_cast<TkvPasEnum*>(structure)->Members)
         aSection.EnumValues.Add(value.get());
     } else if ((Is(structure, TkvObjectKind::Class) || Is(structure, TkvObjectKind::Record)) &&

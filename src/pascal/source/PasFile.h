@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "log/DisplayType.h"
@@ -119,6 +120,8 @@ class TkvPasFile : public TkvBaseFile {
   TkvPasLine* NewLine();
 
   std::vector<std::string> DefList;
+  // The live {$SCOPEDENUMS} switches in file order: where, and whether on.
+  std::vector<std::pair<const TkvPasToken*, bool>> ScopedEnumSwitches;
   int32_t FRefCount = 0;
   int32_t FTokenCounter = 0;
   std::string UserBaseFolder;

@@ -27,6 +27,14 @@ type
     V{#v}: Integer;
   end;
 
+{$SCOPEDENUMS ON}
+type
+  TMode{#tmode} = (Fast{#fastvalue}, Slow);
+{$SCOPEDENUMS OFF}
+
+const
+  Fast{#fastconst} = 2;
+
 var
   Loc{#loc}: TLocal{@tlocal};
 
@@ -36,7 +44,9 @@ begin
     Exit{@intrinsic};
   Result := clGreen{@clgreen};
   Shared{@sharedb} := 1;
-  Loc{@loc}.V{@v} := Ord{@intrinsic}(Color{@color});
+  Loc{@loc}.V{@v} := Ord{@intrinsic}(Color{@color}) + Fast{@fastconst};
+  if TMode{@tmode}.Fast{@fastvalue} = TMode.Slow then
+    Slow{@undef} := 1;
 end;
 
 end.
