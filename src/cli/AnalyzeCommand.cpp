@@ -250,7 +250,6 @@ const std::vector<std::string>& AnalyzeReportNames() {
         "form-values", "types",   "variables",    "constants",  "members",      "methods",
         "units-used",  "others",  "undefined",    "data"};
     for (TkvFindingKind kind : AllFindingKinds) all.push_back(FindingKindName(kind));
-    all.push_back(kInsightsReport);
     return all;
   }();
   return names;

@@ -56,7 +56,8 @@ struct AnalyzeOptions {
   bool showProgress = false;
 };
 
-// The report names `korvane-cli analyze --report` takes.
+// The report names `korvane-cli analyze --report` takes, besides
+// kInsightsReport.
 const std::vector<std::string>& AnalyzeReportNames();
 // The report that stands for every finding kind.
 inline constexpr const char* kInsightsReport = "insights";

@@ -1,6 +1,7 @@
 #include "cli/InsightsOutput.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "BuildInfo.h"
@@ -103,8 +104,12 @@ nlohmann::ordered_json SarifLog(const std::vector<TkvFinding>& aFindings,
   namespace fs = std::filesystem;
   nlohmann::ordered_json rules = nlohmann::ordered_json::array();
   for (TkvFindingKind kind : AllFindingKinds) {
+    // A rule's name is one word: "UnusedUses".
+    std::string name;
+    for (const char* c = FindingKindTitle(kind); *c; ++c)
+      if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
     rules.push_back({{"id", FindingKindName(kind)},
-                     {"name", FindingKindTitle(kind)},
+                     {"name", name},
                      {"shortDescription", {{"text", FindingKindTitle(kind)}}},
                      {"fullDescription", {{"text", RuleDescription(kind)}}},
                      {"defaultConfiguration", {{"level", LevelOf(kind)}}}});

@@ -159,10 +159,12 @@ int main(int argc, char** argv) {
   const std::string reportNames = JoinNames(korvane::AnalyzeReportNames());
   analyze
       ->add_option("--report", reportList,
-                   "Reports to print, separated by ',' (default summary): " + reportNames)
+                   "Reports to print, separated by ',' (default summary): " + reportNames +
+                       ", or insights for the five finding reports")
       ->check([reportNames](const std::string& value) {
         for (const std::string& name : SplitNames(value))
-          if (std::find(korvane::AnalyzeReportNames().begin(), korvane::AnalyzeReportNames().end(),
+          if (name != korvane::kInsightsReport &&
+              std::find(korvane::AnalyzeReportNames().begin(), korvane::AnalyzeReportNames().end(),
                         name) == korvane::AnalyzeReportNames().end())
             return "unknown report '" + name + "'; the reports are " + reportNames;
         return std::string();

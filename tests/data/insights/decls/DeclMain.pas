@@ -52,6 +52,8 @@ type
 var
   ImplUnusedVar: Integer;
 
+{$I DeclMain.inc}
+
 procedure RunCallback(ACallback: TCallback);
 begin
   ACallback(LocalUsedConst);
