@@ -78,8 +78,10 @@ void FindUsesFindings(const TkvPasFile& aFile, const TkvInsightFacts& aFacts,
       // A unit not found, or found but not read, tells nothing.
       if (!used || !used->FInterface || twice.count(used)) continue;
       const TkvUsesFacts facts = aFacts.UsesOf(aFile, *entry);
+      const bool unused = !facts.Used();
+      if (!unused && !(interfaceUses && facts.OnlyFromImplementation())) continue;
       if (aFacts.Doubtful(aFile, *used)) continue;
-      if (!facts.Used()) {
+      if (unused) {
         const bool startUp = HasStartUpCode(*used);
         TkvFinding f =
             FindingAt(startUp ? TkvFindingKind::InitializationOnlyUses : TkvFindingKind::UnusedUses,

@@ -12,7 +12,44 @@ namespace korvane {
 
 namespace {
 
-using TkvNameSet = std::unordered_set<std::string>;
+// Names compared blind to ASCII case, held as views into the run's files
+// and declarations, which outlive the findings' walk.
+struct TkvCaseBlindHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view aText) const {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : aText) h = (h ^ uint8_t(AsciiLower(c))) * 1099511628211ull;
+    return size_t(h);
+  }
+};
+struct TkvCaseBlindEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
+};
+using TkvNameSet = std::unordered_set<std::string_view, TkvCaseBlindHash, TkvCaseBlindEqual>;
+
+// What makes declarations stand for the same thing: a routine's heading and
+// body, overloads, forward declarations, a method in its type and its body,
+// a parameter of any of them; an enumeration type and its values.
+struct TkvGroupKey {
+  const void* Scope;       // the file, or the routine that nests
+  char Kind;               // 'T' type, 'R' routine, 'M' method, 'N' nested routine
+  std::string_view Owner;  // a method's type
+  std::string_view Name;
+  std::string_view Param;
+  bool operator==(const TkvGroupKey& o) const {
+    return Scope == o.Scope && Kind == o.Kind && SameText(Owner, o.Owner) &&
+           SameText(Name, o.Name) && SameText(Param, o.Param);
+  }
+};
+struct TkvGroupKeyHash {
+  size_t operator()(const TkvGroupKey& k) const {
+    const TkvCaseBlindHash text;
+    size_t h = std::hash<const void*>()(k.Scope) ^ (size_t(uint8_t(k.Kind)) << 1);
+    for (std::string_view part : {k.Owner, k.Name, k.Param}) h = h * 31 + text(part);
+    return h;
+  }
+};
 
 bool IsUndefinedRecord(const TkvPasBaseObject* o) {
   return !o->FFile && !o->FParent && o->FType == "Undefined";
@@ -26,14 +63,16 @@ bool IsName(const TkvPasToken& t) {
   return t.TType == tt::Ident || t.TType == tt::Word;
 }
 
-// A name without its generic parameters, folded for look-ups.
-std::string BareKey(std::string_view aName) {
-  return FoldCase(aName.substr(0, std::min(aName.find('<'), aName.size())));
+// A name without its generic parameters.
+std::string_view Bare(std::string_view aName) {
+  return aName.substr(0, std::min(aName.find('<'), aName.size()));
 }
 
-std::string LastDotted(std::string_view aName) {
+// A method's type: the last part of a dotted class name, without generics.
+std::string_view LastDotted(std::string_view aName) {
+  aName = Bare(aName);
   const size_t dot = aName.rfind('.');
-  return std::string(dot == std::string_view::npos ? aName : aName.substr(dot + 1));
+  return dot == std::string_view::npos ? aName : aName.substr(dot + 1);
 }
 
 bool IsPrivate(const TkvPasBaseObject* o) {
@@ -130,13 +169,6 @@ bool HeadingIsPlain(TkvPasToken* aName) {
   return true;
 }
 
-bool HasAsm(const TkvPasBaseCode* aRoutine) {
-  for (const TkvPasLine* line : aRoutine->Lines)
-    for (const TkvPasToken& t : *line)
-      if (t.Valid() && t.Is_Asm()) return true;
-  return false;
-}
-
 bool HasStatementBetween(const TkvPasFile& aFile, const TkvPasToken* aFrom,
                          const TkvPasToken* aEnd) {
   bool inside = false;
@@ -185,69 +217,99 @@ bool HasStartUpCode(const TkvPasFile& aFile) {
 struct TkvInsightFacts::TkvState {
   explicit TkvState(const TkvRun& aRun) : Run(aRun) {}
 
+  static constexpr uint32_t kNoGroup = UINT32_MAX;
+
   struct TkvUsesSeen {
     bool FromInterface = false;
     bool FromImplementation = false;
     std::unordered_set<const TkvPasBaseObject*> ImplementationDecls;
   };
-  enum class TkvPlace { Interface, Implementation, Other };
+  enum class TkvPlace : uint8_t { Interface, Implementation, Other };
   struct TkvCandidate {
     const TkvPasBaseObject* Decl;
-    std::string What;
-    // The declarations that stand for the same thing (a routine's heading
-    // and body, overloads, a forward declaration): used when any is.
-    std::string Group;
+    const char* What;
+    // Used when any declaration of its group is.
+    uint32_t Group = kNoGroup;
     TkvPlace Place = TkvPlace::Other;
     // For a parameter: its routine's group, whose callers must all call.
-    std::string RoutineGroup;
-    bool IsMethodParam = false;
+    uint32_t RoutineGroup = kNoGroup;
+  };
+  struct TkvGroup {
+    bool Used = false;
+    // A member is referred to other than by a call: its parameter list is
+    // fixed by a procedural type.
+    bool NotCalled = false;
+    bool HasInterface = false;
+    // Routine groups whose parameters may be judged: every member's heading
+    // is plain (routines), or the type binds the method nowhere else.
+    bool ParamsJudged = true;
+    bool ParamsKnown = false;
   };
 
   const TkvRun& Run;
   std::unordered_set<const TkvPasBaseObject*> Referenced;
-  // Routines referred to other than by a call: their parameter lists are
-  // fixed by a procedural type.
   std::unordered_set<const TkvPasBaseObject*> NotCalled;
   std::unordered_set<const TkvPasToken*> TypeDeclTokens;
+  // Names of type parts met in the scan that have no declaration behind
+  // them, unless they turn out to be declared types' own names.
+  std::vector<std::pair<const TkvPasFile*, const TkvPasToken*>> TypePartTokens;
+  // The lines that hold an `asm` block, and their files.
+  std::unordered_set<const TkvPasLine*> AsmLines;
+  std::unordered_set<const TkvPasFile*> AsmFiles;
   std::unordered_map<const TkvPasFile*, TkvNameSet> FileDoubt;
   TkvNameSet AllDoubt;
   std::unordered_map<const TkvPasUses*, TkvUsesSeen> Uses;
   mutable std::unordered_map<const TkvPasFile*, TkvNameSet> InterfaceNames;
   std::vector<TkvCandidate> Candidates;
-  std::unordered_map<std::string, std::vector<const TkvPasBaseObject*>> Groups;
-  std::unordered_set<std::string> GroupsWithInterface;
-  // Routine groups whose parameters may be judged: every member's heading
-  // is plain (routines) or the class binds the method nowhere else.
-  std::unordered_map<std::string, bool> ParamsJudged;
+  std::unordered_map<TkvGroupKey, uint32_t, TkvGroupKeyHash> GroupIndex;
+  std::vector<TkvGroup> Groups;
+  std::vector<std::pair<uint32_t, const TkvPasBaseObject*>> Members;
 
-  void Doubt(const TkvPasFile& aFile, std::string_view aName) {
-    std::string key = FoldCase(aName);
-    AllDoubt.insert(key);
-    FileDoubt[&aFile].insert(std::move(key));
+  void Doubt(TkvNameSet& aFileDoubt, std::string_view aName) {
+    if (aFileDoubt.insert(aName).second) AllDoubt.insert(aName);
   }
-  void InGroup(const std::string& aGroup, const TkvPasBaseObject* aDecl) {
-    Groups[aGroup].push_back(aDecl);
+  // Assembler code names locals and parameters that resolution does not see.
+  bool HasAsm(const TkvPasBaseCode* aRoutine) const {
+    if (!AsmFiles.count(aRoutine->FFile)) return false;
+    for (const TkvPasLine* line : aRoutine->Lines)
+      if (AsmLines.count(line)) return true;
+    return false;
+  }
+  uint32_t Group(const TkvGroupKey& aKey) {
+    auto [it, added] = GroupIndex.try_emplace(aKey, uint32_t(Groups.size()));
+    if (added) Groups.emplace_back();
+    return it->second;
+  }
+  void InGroup(uint32_t aGroup, const TkvPasBaseObject* aDecl) {
+    Members.emplace_back(aGroup, aDecl);
+  }
+  static TkvGroupKey ParamKey(TkvGroupKey aRoutine, std::string_view aParam) {
+    aRoutine.Param = aParam;
+    return aRoutine;
   }
   // A heading's parameters stand for the same as its body's.
-  void GroupParams(const std::string& aGroup, const TkvPasBaseCode* aRoutine) {
-    for (const auto& p : aRoutine->ParamList) InGroup(aGroup + "|" + FoldCase(p->Name()), p.get());
+  void GroupParams(const TkvGroupKey& aRoutine, const TkvPasBaseCode* aCode) {
+    for (const auto& p : aCode->ParamList) InGroup(Group(ParamKey(aRoutine, p->Name())), p.get());
   }
-  void JudgeParams(const std::string& aGroup, bool aJudged) {
-    auto [it, added] = ParamsJudged.emplace(aGroup, aJudged);
-    if (!added) it->second = it->second && aJudged;
+  void JudgeParams(uint32_t aGroup, bool aJudged) {
+    Groups[aGroup].ParamsJudged = Groups[aGroup].ParamsJudged && aJudged;
+    Groups[aGroup].ParamsKnown = true;
   }
-  void Candidate(const TkvPasBaseObject* aDecl, std::string aWhat, std::string aGroup,
+  void Candidate(const TkvPasBaseObject* aDecl, const char* aWhat, uint32_t aGroup = kNoGroup,
                  TkvPlace aPlace = TkvPlace::Other) {
     if (!aDecl->token || aDecl->Name().empty()) return;
-    Candidates.push_back({aDecl, std::move(aWhat), std::move(aGroup), aPlace, {}, false});
+    Candidates.push_back({aDecl, aWhat, aGroup, aPlace, kNoGroup});
   }
 
-  static std::string Key(const TkvPasFile& aFile, std::string_view aKind, std::string_view aName) {
-    return aFile.FileName + "|" + std::string(aKind) + "|" + BareKey(aName);
+  static TkvGroupKey TypeKey(const TkvPasFile& aFile, std::string_view aName) {
+    return {&aFile, 'T', {}, Bare(aName), {}};
   }
-  static std::string MethodKey(const TkvPasFile& aFile, std::string_view aType,
+  static TkvGroupKey RoutineKey(const TkvPasFile& aFile, std::string_view aName) {
+    return {&aFile, 'R', {}, Bare(aName), {}};
+  }
+  static TkvGroupKey MethodKey(const TkvPasFile& aFile, std::string_view aType,
                                std::string_view aMethod) {
-    return Key(aFile, "M" + BareKey(LastDotted(aType)), aMethod);
+    return {&aFile, 'M', LastDotted(aType), Bare(aMethod), {}};
   }
 
   void WalkFile(const TkvPasFile& aFile);
@@ -256,13 +318,16 @@ struct TkvInsightFacts::TkvState {
   void WalkType(const TkvPasFile& aFile, const TkvPasType* aType);
   void WalkStructure(const TkvPasFile& aFile, const TkvPasType* aType,
                      const TkvPasBaseObject* aStructure);
+  // `aGroup` is the routine's own group key; none for a statement part.
   void WalkRoutine(const TkvPasFile& aFile, const TkvPasBaseCode* aRoutine,
-                   const std::string& aGroup, bool aIsMethod);
+                   const TkvGroupKey* aGroup, bool aIsMethod);
   void ScanTokens(const TkvPasFile& aFile);
   void NoteForms(const TkvPasFile& aFile);
   void NoteUndefined();
 
-  bool GroupUsed(const std::string& aGroup, const TkvPasBaseObject* aDecl) const;
+  // Marks the groups whose members the code refers to.
+  void SettleGroups();
+  bool Used(uint32_t aGroup, const TkvPasBaseObject* aDecl) const;
   bool Unused(const TkvCandidate& c) const;
   const TkvNameSet& NamesOf(const TkvPasFile& aFile) const;
 };
@@ -272,14 +337,17 @@ void TkvInsightFacts::TkvState::WalkFile(const TkvPasFile& aFile) {
   if (aFile.FInterface) WalkSection(aFile, *aFile.FInterface, true, unit);
   if (aFile.FImplementation) {
     WalkSection(aFile, *aFile.FImplementation, false, unit);
-    for (const auto& r : aFile.FImplementation->ConstructorList)
-      WalkRoutine(aFile, r.get(), MethodKey(aFile, r->ClassName, r->MethodName), true);
-    for (const auto& r : aFile.FImplementation->DestructorList)
-      WalkRoutine(aFile, r.get(), MethodKey(aFile, r->ClassName, r->MethodName), true);
-    for (const auto& r : aFile.FImplementation->Operators)
-      WalkRoutine(aFile, r.get(), MethodKey(aFile, r->ClassName, r->MethodName), true);
+    auto bodies = [&](const auto& aList) {
+      for (const auto& r : aList) {
+        const TkvGroupKey key = MethodKey(aFile, r->ClassName, r->MethodName);
+        WalkRoutine(aFile, r.get(), &key, true);
+      }
+    };
+    bodies(aFile.FImplementation->ConstructorList);
+    bodies(aFile.FImplementation->DestructorList);
+    bodies(aFile.FImplementation->Operators);
   }
-  for (const auto& part : aFile.FStatementParts) WalkRoutine(aFile, part.get(), {}, false);
+  for (const auto& part : aFile.FStatementParts) WalkRoutine(aFile, part.get(), nullptr, false);
 }
 
 template <class Section>
@@ -290,34 +358,44 @@ void TkvInsightFacts::TkvState::WalkSection(const TkvPasFile& aFile, const Secti
   // body.
   const bool reportable = !aInterface || aUnit;
   const TkvPlace place = aInterface ? TkvPlace::Interface : TkvPlace::Implementation;
-  const std::string where = aInterface ? "Interface " : "Implementation ";
   for (const auto& type : aSection.TypeList) {
-    const std::string group = Key(aFile, "T", type->Name());
+    const uint32_t group = Group(TypeKey(aFile, type->Name()));
     InGroup(group, type.get());
-    if (aInterface) GroupsWithInterface.insert(group);
-    if (reportable) Candidate(type.get(), where + "type", group, place);
+    if (aInterface) Groups[group].HasInterface = true;
+    if (reportable)
+      Candidate(type.get(), aInterface ? "Interface type" : "Implementation type", group, place);
     WalkType(aFile, type.get());
   }
-  for (const auto& v : aSection.VarList)
-    if (reportable) Candidate(v.get(), where + "variable", {}, place);
-  for (const auto& c : aSection.ConstList)
-    if (reportable) Candidate(c.get(), where + "constant", {}, place);
-  for (const auto& r : aSection.ResourceList)
-    if (reportable) Candidate(r.get(), where + "resource string", {}, place);
+  if (reportable) {
+    for (const auto& v : aSection.VarList)
+      Candidate(v.get(), aInterface ? "Interface variable" : "Implementation variable", kNoGroup,
+                place);
+    for (const auto& c : aSection.ConstList)
+      Candidate(c.get(), aInterface ? "Interface constant" : "Implementation constant", kNoGroup,
+                place);
+    for (const auto& r : aSection.ResourceList)
+      Candidate(r.get(),
+                aInterface ? "Interface resource string" : "Implementation resource string",
+                kNoGroup, place);
+  }
   auto routines = [&](const auto& aList) {
     for (const auto& r : aList) {
       if (!r->ClassName.empty()) {
-        WalkRoutine(aFile, r.get(), MethodKey(aFile, r->ClassName, r->MethodName), true);
+        const TkvGroupKey key = MethodKey(aFile, r->ClassName, r->MethodName);
+        WalkRoutine(aFile, r.get(), &key, true);
         continue;
       }
-      const std::string group = Key(aFile, "R", r->Name());
+      const TkvGroupKey key = RoutineKey(aFile, r->Name());
+      const uint32_t group = Group(key);
       InGroup(group, r.get());
-      if (aInterface) GroupsWithInterface.insert(group);
+      if (aInterface) Groups[group].HasInterface = true;
       const bool plain = r->token && HeadingIsPlain(r->token);
       JudgeParams(group, plain);
-      GroupParams(group, r.get());
-      if (reportable && plain) Candidate(r.get(), where + "routine", group, place);
-      if (!r->FHeaderOnly) WalkRoutine(aFile, r.get(), group, false);
+      if (plain) GroupParams(key, r.get());
+      if (reportable && plain)
+        Candidate(r.get(), aInterface ? "Interface routine" : "Implementation routine", group,
+                  place);
+      if (!r->FHeaderOnly) WalkRoutine(aFile, r.get(), &key, false);
     }
   };
   routines(aSection.FuncList);
@@ -329,11 +407,13 @@ void TkvInsightFacts::TkvState::WalkType(const TkvPasFile& aFile, const TkvPasTy
   const TkvPasBaseObject* structure = aType->FObject.get();
   if (!structure) return;
   switch (structure->Kind()) {
-    case TkvObjectKind::Enum:
+    case TkvObjectKind::Enum: {
       // Code names an enumeration's values without its type.
+      const uint32_t group = Group(TypeKey(aFile, aType->Name()));
       for (const auto& value : static_cast<const TkvPasEnum*>(structure)->Members)
-        InGroup(Key(aFile, "T", aType->Name()), value.get());
+        InGroup(group, value.get());
       break;
+    }
     case TkvObjectKind::Class:
     case TkvObjectKind::Record:
       WalkStructure(aFile, aType, structure);
@@ -348,7 +428,7 @@ void TkvInsightFacts::TkvState::WalkStructure(const TkvPasFile& aFile, const Tkv
   // The members of a generic type are reached through its specializations,
   // which resolution does not always trace back.
   const bool generic = aType->IsGeneric || aType->Name().find('<') != std::string::npos;
-  const std::string typeName = aType->Name();
+  const std::string_view typeName = aType->Name();
   // Methods that may implement an interface the class lists; when an
   // ancestor is not known, any method may.
   TkvNameSet interfaceNames;
@@ -364,9 +444,9 @@ void TkvInsightFacts::TkvState::WalkStructure(const TkvPasFile& aFile, const Tkv
       }
       if (s->Kind() != TkvObjectKind::TypeInterface) continue;
       const auto* intf = static_cast<const TkvPasTypeInterface*>(s);
-      for (const auto& f : intf->Functions) interfaceNames.insert(FoldCase(f->Name()));
-      for (const auto& p : intf->Procedures) interfaceNames.insert(FoldCase(p->Name()));
-      for (const auto& p : intf->Properties) interfaceNames.insert(FoldCase(p->Name()));
+      for (const auto& f : intf->Functions) interfaceNames.insert(f->Name());
+      for (const auto& p : intf->Procedures) interfaceNames.insert(p->Name());
+      for (const auto& p : intf->Properties) interfaceNames.insert(p->Name());
       if (!intf->ParentObject.empty() && !SameText(intf->ParentObject, "IInterface") &&
           !SameText(intf->ParentObject, "IUnknown"))
         ancestorsKnown = false;
@@ -374,29 +454,32 @@ void TkvInsightFacts::TkvState::WalkStructure(const TkvPasFile& aFile, const Tkv
   }
   auto members = [&](const auto& aList, const char* aWhat) {
     for (const auto& m : aList)
-      if (!generic && IsPrivate(m.get())) Candidate(m.get(), aWhat, {});
+      if (!generic && IsPrivate(m.get())) Candidate(m.get(), aWhat);
   };
   auto methods = [&](const auto& aList) {
     for (const auto& m : aList) {
-      const std::string group = MethodKey(aFile, typeName, m->Name());
+      const TkvGroupKey key = MethodKey(aFile, typeName, m->Name());
+      const uint32_t group = Group(key);
       InGroup(group, m.get());
-      const bool bound = IsBoundElsewhere(m.get()) || interfaceNames.count(FoldCase(m->Name())) ||
+      const bool bound = IsBoundElsewhere(m.get()) || interfaceNames.count(m->Name()) ||
                          !ancestorsKnown || generic || m->AccessType == TAccessType::atPublished;
       JudgeParams(group, !bound);
-      GroupParams(group, m.get());
-      if (!bound && IsPrivate(m.get())) Candidate(m.get(), "Private method", group);
+      if (bound) continue;
+      GroupParams(key, m.get());
+      if (IsPrivate(m.get())) Candidate(m.get(), "Private method", group);
     }
   };
   auto bindOnly = [&](const auto& aList) {
     for (const auto& m : aList) {
-      const std::string group = MethodKey(aFile, typeName, m->Name());
+      const TkvGroupKey key = MethodKey(aFile, typeName, m->Name());
+      const uint32_t group = Group(key);
       InGroup(group, m.get());
       JudgeParams(group, false);
     }
   };
   auto nested = [&](const auto& aList) {
     for (const auto& t : aList) {
-      if (!generic && IsPrivate(t.get())) Candidate(t.get(), "Private type", {});
+      if (!generic && IsPrivate(t.get())) Candidate(t.get(), "Private type");
       WalkType(aFile, t.get());
     }
   };
@@ -426,108 +509,127 @@ void TkvInsightFacts::TkvState::WalkStructure(const TkvPasFile& aFile, const Tkv
 }
 
 void TkvInsightFacts::TkvState::WalkRoutine(const TkvPasFile& aFile, const TkvPasBaseCode* aRoutine,
-                                            const std::string& aGroup, bool aIsMethod) {
-  if (aIsMethod) InGroup(aGroup, aRoutine);
-  // Assembler code names locals and parameters that resolution does not see.
+                                            const TkvGroupKey* aGroup, bool aIsMethod) {
+  const uint32_t group = aGroup ? Group(*aGroup) : kNoGroup;
+  if (aIsMethod) InGroup(group, aRoutine);
   const bool judged = !aRoutine->FHeaderOnly && !aRoutine->FAnonymous && !HasAsm(aRoutine);
   for (const auto& t : aRoutine->TypeList) {
-    if (judged) Candidate(t.get(), "Local type", Key(aFile, "T", t->Name()));
-    InGroup(Key(aFile, "T", t->Name()), t.get());
+    const uint32_t typeGroup = Group({aRoutine, 'T', {}, Bare(t->Name()), {}});
+    InGroup(typeGroup, t.get());
+    if (judged) Candidate(t.get(), "Local type", typeGroup);
     WalkType(aFile, t.get());
   }
-  for (const auto& v : aRoutine->VarList)
-    if (judged) Candidate(v.get(), "Local variable", {});
-  for (const auto& c : aRoutine->ConstList)
-    if (judged) Candidate(c.get(), "Local constant", {});
+  if (judged) {
+    for (const auto& v : aRoutine->VarList) Candidate(v.get(), "Local variable");
+    for (const auto& c : aRoutine->ConstList) Candidate(c.get(), "Local constant");
+  }
   auto nested = [&](const auto& aList) {
     for (const auto& r : aList) {
-      const std::string group =
-          Key(aFile, "N" + std::to_string(reinterpret_cast<uintptr_t>(aRoutine)), r->Name());
-      InGroup(group, r.get());
+      const TkvGroupKey key{aRoutine, 'N', {}, Bare(r->Name()), {}};
+      const uint32_t nestedGroup = Group(key);
+      InGroup(nestedGroup, r.get());
       const bool plain = r->token && HeadingIsPlain(r->token);
-      JudgeParams(group, plain);
-      if (judged && plain) Candidate(r.get(), "Nested routine", group);
-      if (!r->FHeaderOnly) WalkRoutine(aFile, r.get(), group, false);
+      JudgeParams(nestedGroup, plain);
+      if (judged && plain) Candidate(r.get(), "Nested routine", nestedGroup);
+      if (!r->FHeaderOnly) WalkRoutine(aFile, r.get(), &key, false);
     }
   };
   nested(aRoutine->FuncList);
   nested(aRoutine->ProcList);
-  if (aGroup.empty()) return;
+  // Parameters are judged only where the routine's group may be.
+  if (!aGroup || !Groups[group].ParamsJudged) return;
   const bool paramsJudged = judged && (aRoutine->Kind() == TkvObjectKind::Function ||
                                        aRoutine->Kind() == TkvObjectKind::Procedure);
-  GroupParams(aGroup, aRoutine);
   for (const auto& p : aRoutine->ParamList) {
-    const std::string group = aGroup + "|" + FoldCase(p->Name());
-    if (!paramsJudged || !p->token || p->Name().empty()) continue;
-    Candidates.push_back({p.get(), "Parameter", group, TkvPlace::Other, aGroup, aIsMethod});
+    const uint32_t paramGroup = Group(ParamKey(*aGroup, p->Name()));
+    InGroup(paramGroup, p.get());
+    if (paramsJudged && p->token && !p->Name().empty())
+      Candidates.push_back({p.get(), "Parameter", paramGroup, TkvPlace::Other, group});
   }
 }
 
 void TkvInsightFacts::TkvState::ScanTokens(const TkvPasFile& aFile) {
   const TkvPasToken* implToken = aFile.FImplementation ? aFile.FImplementation->token : nullptr;
-  // Each used unit's entries in this file (a unit may be named twice).
-  std::unordered_map<const TkvPasFile*, std::vector<const TkvPasUses*>> entries;
+  // What this file's code makes of each used unit, through each of its
+  // entries (a unit may be named twice).
+  struct TkvEntrySeen {
+    TkvUsesSeen* Seen;
+    bool Interface;
+  };
+  std::unordered_map<const TkvPasFile*, std::vector<TkvEntrySeen>> entries;
   for (const TkvPasBaseObject* section :
        {static_cast<const TkvPasBaseObject*>(aFile.FInterface.get()),
         static_cast<const TkvPasBaseObject*>(aFile.FImplementation.get())}) {
     if (!section) continue;
-    const TkvPasUsesList& list = section->Kind() == TkvObjectKind::Interface
+    const bool interfaceUses = section->Kind() == TkvObjectKind::Interface;
+    const TkvPasUsesList& list = interfaceUses
                                      ? static_cast<const TkvPasInterface*>(section)->UsesList
                                      : static_cast<const TkvPasImplementation*>(section)->UsesList;
     for (const auto& e : list)
-      if (e->ObjectFile) entries[e->ObjectFile].push_back(e.get());
+      if (e->ObjectFile) entries[e->ObjectFile].push_back({&Uses[e.get()], interfaceUses});
   }
+  TkvNameSet& doubt = FileDoubt[&aFile];
   bool inImplementation = false;
   const TkvPasBaseObject* pending = nullptr;
-  std::string_view previous;
+  int32_t previousType = tt::Start;
   auto noteUse = [&](const TkvPasFile* aUsed, const TkvPasBaseObject* aDecl) {
     auto found = entries.find(aUsed);
     if (found == entries.end()) return;
-    for (const TkvPasUses* e : found->second) {
-      TkvUsesSeen& seen = Uses[e];
-      (inImplementation ? seen.FromImplementation : seen.FromInterface) = true;
-      if (inImplementation) seen.ImplementationDecls.insert(aDecl);
+    for (const TkvEntrySeen& e : found->second) {
+      (inImplementation ? e.Seen->FromImplementation : e.Seen->FromInterface) = true;
+      // Only an interface entry is asked what its recorded uses came from.
+      if (inImplementation && e.Interface) e.Seen->ImplementationDecls.insert(aDecl);
     }
   };
   for (const TkvPasLine* line : aFile.Lines) {
     for (const TkvPasToken& t : *line) {
       if (&t == implToken) inImplementation = true;
+      const int32_t type = t.TType;
       if (!t.Valid()) {
-        if (t.TType == tt::Ident) Doubt(aFile, t.FullText());
+        if (type == tt::Ident) Doubt(doubt, t.FullText());
         continue;
       }
-      if (!IsSignificant(t)) continue;
-      const std::string_view text = t.Text();
+      const bool name = type == tt::Ident || type == tt::Word;
+      if (!name && (t.IsWhiteSpace() || t.IsComment() || t.IsCompilerDirective())) continue;
       if (pending) {
-        if (text != "(") NotCalled.insert(pending);
+        if (type != tt::OpenBraket) NotCalled.insert(pending);
         pending = nullptr;
       }
-      const TkvPasBaseObject* object = IsName(t) ? t.FObject : nullptr;
-      if (IsName(t) && !object) {
-        if (t.TType == tt::Ident) Doubt(aFile, text);
-      } else if (object && object->SourceObject) {
-        const TkvPasBaseObject* source = object->SourceObject;
-        if (IsUndefinedRecord(source)) {
-          Doubt(aFile, text);
-        } else if (source != Run.SystemInternalType && source != Run.SystemWordType) {
-          Referenced.insert(source);
-          if (source->Kind() == TkvObjectKind::Uses && source->FFile == &aFile)
-            noteUse(static_cast<const TkvPasUses*>(source)->ObjectFile, source);
-          else if (source->FFile && source->FFile != &aFile)
-            noteUse(source->FFile, source);
-          if (IsRoutineObject(source)) {
-            if (previous == "@")
-              NotCalled.insert(source);
-            else
-              pending = source;
+      if (name) {
+        const TkvPasBaseObject* object = t.FObject;
+        if (!object) {
+          if (type == tt::Ident) Doubt(doubt, t.Text());
+          if (type == tt::Word && t.Is_Asm()) {
+            AsmLines.insert(line);
+            AsmFiles.insert(&aFile);
           }
+        } else if (const TkvPasBaseObject* source = object->SourceObject) {
+          if (IsUndefinedRecord(source)) {
+            Doubt(doubt, t.Text());
+          } else if (source != Run.SystemInternalType && source != Run.SystemWordType) {
+            // What resolution recorded on the declaration already counts.
+            if (source->RefList.empty()) Referenced.insert(source);
+            if (source->FFile == &aFile) {
+              if (source->Kind() == TkvObjectKind::Uses)
+                noteUse(static_cast<const TkvPasUses*>(source)->ObjectFile, source);
+            } else if (source->FFile) {
+              noteUse(source->FFile, source);
+            }
+            if (IsRoutineObject(source)) {
+              if (previousType == tt::Addr)
+                NotCalled.insert(source);
+              else
+                pending = source;
+            }
+          }
+        } else if (object->Kind() == TkvObjectKind::BaseObject) {
+          // A name resolution met but could not settle.
+          Doubt(doubt, t.Text());
+        } else if (object->Kind() == TkvObjectKind::Type) {
+          TypePartTokens.emplace_back(&aFile, &t);
         }
-      } else if (object && (object->Kind() == TkvObjectKind::BaseObject ||
-                            (object->Kind() == TkvObjectKind::Type && !TypeDeclTokens.count(&t)))) {
-        // A name resolution met but could not settle.
-        Doubt(aFile, text);
       }
-      previous = text;
+      previousType = type;
     }
   }
   if (pending) NotCalled.insert(pending);
@@ -538,11 +640,12 @@ void TkvInsightFacts::TkvState::NoteForms(const TkvPasFile& aFile) {
   // the code may never name.
   const TkvDFMFile* form = aFile.DFMObject;
   if (!form) return;
+  TkvNameSet& doubt = FileDoubt[&aFile];
   for (const TkvDFMLine* line : form->Lines)
     for (const TkvDFMToken& t : *line) {
       const std::string_view text = t.Text();
       if (!text.empty() && (std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_'))
-        Doubt(aFile, text);
+        Doubt(doubt, text);
     }
 }
 
@@ -550,36 +653,36 @@ void TkvInsightFacts::TkvState::NoteUndefined() {
   if (!Run.GlobalUndefList) return;
   for (const auto& record : *Run.GlobalUndefList)
     for (const TkvPasBaseObject* referrer : record->RefList)
-      if (referrer->FFile && IsOwnFile(*referrer->FFile)) Doubt(*referrer->FFile, record->Name());
+      if (referrer->FFile && IsOwnFile(*referrer->FFile))
+        Doubt(FileDoubt[referrer->FFile], record->Name());
 }
 
-bool TkvInsightFacts::TkvState::GroupUsed(const std::string& aGroup,
-                                          const TkvPasBaseObject* aDecl) const {
-  auto used = [this](const TkvPasBaseObject* d) {
-    return Referenced.count(d) || !d->RefList.empty();
-  };
-  if (aGroup.empty()) return used(aDecl);
-  auto found = Groups.find(aGroup);
-  if (found == Groups.end()) return used(aDecl);
-  return std::any_of(found->second.begin(), found->second.end(), used);
+void TkvInsightFacts::TkvState::SettleGroups() {
+  for (const auto& [group, decl] : Members) {
+    TkvGroup& g = Groups[group];
+    if (Referenced.count(decl) || !decl->RefList.empty()) g.Used = true;
+    if (NotCalled.count(decl)) g.NotCalled = true;
+  }
+}
+
+bool TkvInsightFacts::TkvState::Used(uint32_t aGroup, const TkvPasBaseObject* aDecl) const {
+  if (Referenced.count(aDecl) || !aDecl->RefList.empty()) return true;
+  return aGroup != kNoGroup && Groups[aGroup].Used;
 }
 
 bool TkvInsightFacts::TkvState::Unused(const TkvCandidate& c) const {
-  if (AllDoubt.count(FoldCase(c.Decl->Name()))) return false;
-  if (!c.RoutineGroup.empty()) {
+  if (AllDoubt.count(c.Decl->Name())) return false;
+  if (c.RoutineGroup != kNoGroup) {
     // A parameter: its routine is called, only called, and free to change.
-    auto judged = ParamsJudged.find(c.RoutineGroup);
-    if (judged == ParamsJudged.end() || !judged->second) return false;
-    if (!GroupUsed(c.RoutineGroup, c.Decl)) return false;
-    const auto& routines = Groups.at(c.RoutineGroup);
-    if (std::any_of(routines.begin(), routines.end(),
-                    [this](const TkvPasBaseObject* r) { return NotCalled.count(r) > 0; }))
+    const TkvGroup& routine = Groups[c.RoutineGroup];
+    if (!routine.ParamsKnown || !routine.ParamsJudged || !routine.Used || routine.NotCalled)
       return false;
-    return !GroupUsed(c.Group, c.Decl);
+    return !Used(c.Group, c.Decl);
   }
   // A body whose heading the interface declares is judged there.
-  if (c.Place == TkvPlace::Implementation && GroupsWithInterface.count(c.Group)) return false;
-  return !GroupUsed(c.Group, c.Decl);
+  if (c.Place == TkvPlace::Implementation && c.Group != kNoGroup && Groups[c.Group].HasInterface)
+    return false;
+  return !Used(c.Group, c.Decl);
 }
 
 const TkvNameSet& TkvInsightFacts::TkvState::NamesOf(const TkvPasFile& aFile) const {
@@ -589,7 +692,7 @@ const TkvNameSet& TkvInsightFacts::TkvState::NamesOf(const TkvPasFile& aFile) co
   if (aFile.FInterface)
     ForEachDescendant(*const_cast<TkvPasInterface*>(aFile.FInterface.get()),
                       [&names](TkvPasBaseObject& o) {
-                        if (!o.Name().empty()) names.insert(FoldCase(o.Name()));
+                        if (!o.Name().empty()) names.insert(o.Name());
                       });
   return names;
 }
@@ -598,8 +701,9 @@ const TkvNameSet& TkvInsightFacts::TkvState::NamesOf(const TkvPasFile& aFile) co
 
 TkvInsightFacts::TkvInsightFacts(const TkvRun& aRun) : FState(std::make_unique<TkvState>(aRun)) {
   TkvState& s = *FState;
-  for (const auto& file : aRun.GlobalUnitList)
-    if (IsOwnFile(*file)) s.WalkFile(*file);
+  s.Referenced.reserve(1 << 20);
+  s.GroupIndex.reserve(1 << 16);
+  // The scan first: the walk asks which routines hold assembler code.
   for (const auto& file : aRun.GlobalUnitList) {
     if (aRun.IsHalted()) return;
     if (!IsOwnFile(*file)) continue;
@@ -607,6 +711,11 @@ TkvInsightFacts::TkvInsightFacts(const TkvRun& aRun) : FState(std::make_unique<T
     s.NoteForms(*file);
   }
   s.NoteUndefined();
+  for (const auto& file : aRun.GlobalUnitList)
+    if (IsOwnFile(*file)) s.WalkFile(*file);
+  for (const auto& [file, token] : s.TypePartTokens)
+    if (!s.TypeDeclTokens.count(token)) s.Doubt(s.FileDoubt[file], token->Text());
+  s.SettleGroups();
 }
 
 TkvInsightFacts::~TkvInsightFacts() = default;
@@ -631,10 +740,12 @@ TkvUsesFacts TkvInsightFacts::UsesOf(const TkvPasFile& aFile, const TkvPasUses& 
 
 bool TkvInsightFacts::Doubtful(const TkvPasFile& aFile, const TkvPasFile& aUsed) const {
   auto doubts = FState->FileDoubt.find(&aFile);
-  if (doubts == FState->FileDoubt.end()) return false;
+  if (doubts == FState->FileDoubt.end() || doubts->second.empty()) return false;
   const TkvNameSet& names = FState->NamesOf(aUsed);
-  for (const std::string& name : doubts->second)
-    if (names.count(name)) return true;
+  const TkvNameSet& fewer = names.size() < doubts->second.size() ? names : doubts->second;
+  const TkvNameSet& more = &fewer == &names ? doubts->second : names;
+  for (std::string_view name : fewer)
+    if (more.count(name)) return true;
   return false;
 }
 
