@@ -44,6 +44,17 @@ TkvFinding FindingAt(TkvFindingKind aKind, const TkvPasToken* aToken, const TkvP
   return f;
 }
 
+// A unit that declares nothing and runs no code: it is there to pull its
+// uses into a build, as a program's uses clause does.
+bool IsUmbrellaUnit(const TkvPasFile& aFile) {
+  auto empty = [](const auto& s) {
+    return s.TypeList.Count() == 0 && s.VarList.Count() == 0 && s.ConstList.Count() == 0 &&
+           s.ResourceList.Count() == 0 && s.FuncList.Count() == 0 && s.ProcList.Count() == 0;
+  };
+  return empty(*aFile.FInterface) && (!aFile.FImplementation || empty(*aFile.FImplementation)) &&
+         !HasStartUpCode(aFile);
+}
+
 // The uses findings of one unit of our own.
 void FindUsesFindings(const TkvPasFile& aFile, const TkvInsightFacts& aFacts,
                       std::vector<TkvFinding>& aOut) {
@@ -75,8 +86,11 @@ void FindUsesFindings(const TkvPasFile& aFile, const TkvInsightFacts& aFacts,
     const bool interfaceUses = section == 0;
     for (const auto& entry : *lists[section]) {
       const TkvPasFile* used = entry->ObjectFile;
-      // A unit not found, or found but not read, tells nothing.
-      if (!used || !used->FInterface || twice.count(used)) continue;
+      // A unit not found, found but not read, or a file that is no unit
+      // (a program of that name found first), tells nothing.
+      if (!used || !used->FInterface || !used->FUnit ||
+          used->FUnit->UnitType != TUnitType::utPasUnit || twice.count(used))
+        continue;
       const TkvUsesFacts facts = aFacts.UsesOf(aFile, *entry);
       const bool unused = !facts.Used();
       if (!unused && !(interfaceUses && facts.OnlyFromImplementation())) continue;
@@ -107,45 +121,75 @@ void FindUsesFindings(const TkvPasFile& aFile, const TkvInsightFacts& aFacts,
   }
 }
 
-// The uses entry of `aFrom` that names `aTo`, interface uses first.
-const TkvPasUses* EntryNaming(const TkvPasFile& aFrom, const TkvPasFile& aTo) {
-  for (const TkvPasBaseObject* section :
-       {static_cast<const TkvPasBaseObject*>(aFrom.FInterface.get()),
-        static_cast<const TkvPasBaseObject*>(aFrom.FImplementation.get())}) {
-    if (!section) continue;
-    const TkvPasUsesList& list = section->Kind() == TkvObjectKind::Interface
-                                     ? static_cast<const TkvPasInterface*>(section)->UsesList
-                                     : static_cast<const TkvPasImplementation*>(section)->UsesList;
-    for (const auto& entry : list)
-      if (entry->ObjectFile == &aTo) return entry.get();
+// The project's own units, one node per file (units of one name in two
+// places are two units), and their uses entries between them.
+struct TkvOwnUnitGraph {
+  TkvUnitGraph Graph;
+  std::vector<const TkvPasFile*> Files;
+  // Per edge: the entry it stands for (the first, for a unit named twice).
+  std::unordered_map<uint64_t, const TkvPasUses*> Entries;
+};
+
+TkvOwnUnitGraph OwnUnitGraph(const TkvRun& aRun, const TkvInsightFacts& aFacts) {
+  TkvOwnUnitGraph own;
+  std::unordered_map<const TkvPasFile*, size_t> nodeOf;
+  auto node = [&](const TkvPasFile& aFile) {
+    auto [it, added] = nodeOf.try_emplace(&aFile, own.Files.size());
+    if (added) {
+      TkvUnitNode n;
+      // Graph nodes are told apart by name: the path makes each file's own.
+      n.Name = aFile.FileName;
+      n.FileName = aFile.FileName;
+      own.Graph.AddNode(std::move(n));
+      own.Files.push_back(&aFile);
+    }
+    return it->second;
+  };
+  for (const auto& file : aRun.GlobalUnitList) {
+    // A unit whose conditions were not all understood may list uses that
+    // are compiled out.
+    if (!IsOwnFile(*file) || !file->FUnit || aFacts.Uncertain(*file)) continue;
+    const size_t from = node(*file);
+    for (const bool interfaceUses : {true, false}) {
+      const TkvPasBaseObject* section =
+          interfaceUses ? static_cast<const TkvPasBaseObject*>(file->FInterface.get())
+                        : static_cast<const TkvPasBaseObject*>(file->FImplementation.get());
+      if (!section) continue;
+      const TkvPasUsesList& list =
+          interfaceUses ? static_cast<const TkvPasInterface*>(section)->UsesList
+                        : static_cast<const TkvPasImplementation*>(section)->UsesList;
+      for (const auto& entry : list) {
+        const TkvPasFile* used = entry->ObjectFile;
+        if (!used || !IsOwnFile(*used) || !used->FUnit || aFacts.Uncertain(*used)) continue;
+        const size_t to = node(*used);
+        own.Graph.AddEdge(from, to, interfaceUses, 1);
+        own.Entries.try_emplace((uint64_t(from) << 32) | to, entry.get());
+      }
+    }
   }
-  return nullptr;
+  return own;
 }
 
-void FindCycleFindings(const TkvRun& aRun, std::vector<TkvFinding>& aOut) {
-  TkvGraphFilter own;
-  own.Scope = TkvGraphScope::Own;
-  const TkvUnitGraph graph = FilterUnitGraph(BuildUnitGraph(aRun), own);
-  for (const TkvUnitCycle& cycle : FindUnitCycles(graph)) {
-    if (cycle.ShortestCycle.empty()) continue;
-    const TkvUnitNode& first = graph.Nodes[cycle.ShortestCycle.front()];
-    const TkvUnitNode& next =
-        graph.Nodes[cycle.ShortestCycle[cycle.ShortestCycle.size() > 1 ? 1 : 0]];
-    if (!first.File || !next.File) continue;
-    const TkvPasUses* entry = EntryNaming(*first.File, *next.File);
-    TkvFinding f =
-        FindingAt(TkvFindingKind::UnitCycles, entry ? entry->token : nullptr, *first.File);
-    for (size_t n : cycle.ShortestCycle) f.Cycle.push_back(graph.Nodes[n].Name);
-    f.Cycle.push_back(first.Name);
+void FindCycleFindings(const TkvRun& aRun, const TkvInsightFacts& aFacts,
+                       std::vector<TkvFinding>& aOut) {
+  const TkvOwnUnitGraph own = OwnUnitGraph(aRun, aFacts);
+  for (const TkvUnitCycle& cycle : FindUnitCycles(own.Graph)) {
+    const std::vector<size_t>& ring = cycle.ShortestCycle;
+    if (ring.empty()) continue;
+    const size_t first = ring.front();
+    const size_t next = ring[ring.size() > 1 ? 1 : 0];
+    const auto entry = own.Entries.find((uint64_t(first) << 32) | next);
+    if (entry == own.Entries.end()) continue;
+    TkvFinding f = FindingAt(TkvFindingKind::UnitCycles, entry->second->token, *own.Files[first]);
+    for (size_t n : ring) f.Cycle.push_back(UnitNameOf(*own.Files[n]));
+    f.Cycle.push_back(f.Cycle.front());
     f.ImplementationOnly = cycle.ImplementationOnly;
     f.DeclKind = "Cycle";
-    f.Object = entry;
-    std::string ring;
-    for (const std::string& unit : f.Cycle) ring += (ring.empty() ? "" : " -> ") + unit;
-    f.Name = ring;
-    f.Message = "Unit cycle: " + ring;
-    if (cycle.Units.size() > cycle.ShortestCycle.size())
-      f.Message += " (" + std::to_string(cycle.Units.size()) + " units reach each other)";
+    f.Object = entry->second;
+    std::string text;
+    for (const std::string& unit : f.Cycle) text += (text.empty() ? "" : " -> ") + unit;
+    f.Name = text;
+    f.Message = "Unit cycle: " + text;
     if (cycle.ImplementationOnly) f.Message += " (through implementation uses only)";
     aOut.push_back(std::move(f));
   }
@@ -153,6 +197,7 @@ void FindCycleFindings(const TkvRun& aRun, std::vector<TkvFinding>& aOut) {
 
 void FindDeclarationFindings(const TkvInsightFacts& aFacts, std::vector<TkvFinding>& aOut) {
   for (const TkvUnusedDeclaration& d : aFacts.UnusedDeclarations()) {
+    if (aFacts.Uncertain(*d.Decl->FFile)) continue;
     TkvFinding f = FindingAt(TkvFindingKind::UnusedDeclarations, d.Decl->token, *d.Decl->FFile);
     f.Name = QualifiedName(d.Decl);
     f.DeclKind = std::string(DeclarationKind(d.Decl));
@@ -193,12 +238,12 @@ std::vector<TkvFinding> FindInsights(const TkvRun& aRun) {
     // A program, library or package lists units to make them part of the
     // project: its uses clause is never a finding.
     if (!IsOwnFile(*file) || !file->FUnit || file->FUnit->UnitType != TUnitType::utPasUnit ||
-        !file->FInterface)
+        !file->FInterface || facts.Uncertain(*file) || IsUmbrellaUnit(*file))
       continue;
     FindUsesFindings(*file, facts, out);
   }
   FindDeclarationFindings(facts, out);
-  FindCycleFindings(aRun, out);
+  FindCycleFindings(aRun, facts, out);
   std::stable_sort(out.begin(), out.end(), [](const TkvFinding& a, const TkvFinding& b) {
     return std::tie(a.Kind, a.File, a.Line, a.Col) < std::tie(b.Kind, b.File, b.Line, b.Col);
   });

@@ -1,6 +1,7 @@
 #include "analysis/FindingsScan.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "forms/DFMFile.h"
 #include "log/CaseText.h"
@@ -169,6 +170,19 @@ bool HeadingIsPlain(TkvPasToken* aName) {
   return true;
 }
 
+// `{$IFC ...}` and its kin: conditions the directive pass leaves alone.
+bool IsUnevaluatedCondition(std::string_view aDirective) {
+  const size_t dollar = aDirective.find('$');
+  if (dollar == std::string_view::npos) return false;
+  std::string_view word = aDirective.substr(dollar + 1);
+  size_t end = 0;
+  while (end < word.size() && std::isalpha(static_cast<unsigned char>(word[end]))) ++end;
+  word = word.substr(0, end);
+  for (std::string_view w : {"ifc", "elifc", "elsec", "endc", "setc"})
+    if (SameText(word, w)) return true;
+  return false;
+}
+
 bool HasStatementBetween(const TkvPasFile& aFile, const TkvPasToken* aFrom,
                          const TkvPasToken* aEnd) {
   bool inside = false;
@@ -256,6 +270,7 @@ struct TkvInsightFacts::TkvState {
   // The lines that hold an `asm` block, and their files.
   std::unordered_set<const TkvPasLine*> AsmLines;
   std::unordered_set<const TkvPasFile*> AsmFiles;
+  std::unordered_set<const TkvPasFile*> UncertainFiles;
   std::unordered_map<const TkvPasFile*, TkvNameSet> FileDoubt;
   TkvNameSet AllDoubt;
   std::unordered_map<const TkvPasUses*, TkvUsesSeen> Uses;
@@ -585,6 +600,9 @@ void TkvInsightFacts::TkvState::ScanTokens(const TkvPasFile& aFile) {
     for (const TkvPasToken& t : *line) {
       if (&t == implToken) inImplementation = true;
       const int32_t type = t.TType;
+      // Directives are marked ignored once read.
+      if (t.IsCompilerDirective() && IsUnevaluatedCondition(t.FullText()))
+        UncertainFiles.insert(&aFile);
       if (!t.Valid()) {
         if (type == tt::Ident) Doubt(doubt, t.FullText());
         continue;
@@ -739,6 +757,8 @@ TkvUsesFacts TkvInsightFacts::UsesOf(const TkvPasFile& aFile, const TkvPasUses& 
 }
 
 bool TkvInsightFacts::Doubtful(const TkvPasFile& aFile, const TkvPasFile& aUsed) const {
+  // Names from an include file that was not read are not known.
+  if (Uncertain(aUsed)) return true;
   auto doubts = FState->FileDoubt.find(&aFile);
   if (doubts == FState->FileDoubt.end() || doubts->second.empty()) return false;
   const TkvNameSet& names = FState->NamesOf(aUsed);
@@ -747,6 +767,10 @@ bool TkvInsightFacts::Doubtful(const TkvPasFile& aFile, const TkvPasFile& aUsed)
   for (std::string_view name : fewer)
     if (more.count(name)) return true;
   return false;
+}
+
+bool TkvInsightFacts::Uncertain(const TkvPasFile& aFile) const {
+  return aFile.IncludeMissing || FState->UncertainFiles.count(&aFile) > 0;
 }
 
 std::vector<TkvUnusedDeclaration> TkvInsightFacts::UnusedDeclarations() const {

@@ -61,6 +61,11 @@ class TkvInsightFacts {
   // `aFile` names something, in code compiled out or left unresolved, that
   // `aUsed` declares: whether it uses that unit cannot be told.
   bool Doubtful(const TkvPasFile& aFile, const TkvPasFile& aUsed) const;
+  // What was read of the file is not what a compiler reads: an include
+  // file was missing, or it holds conditional directives of a kind not
+  // evaluated (the Mac Pascal `{$IFC}` family), both sides of which were
+  // read as code.
+  bool Uncertain(const TkvPasFile& aFile) const;
   // Candidates nothing refers to, in walk order.
   std::vector<TkvUnusedDeclaration> UnusedDeclarations() const;
 

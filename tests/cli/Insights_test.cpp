@@ -81,8 +81,10 @@ TEST_F(InsightsTest, UsesEntriesAreJudgedByWhatTheUnitUsesThroughThem) {
   const std::vector<TkvFinding> findings = Findings("uses/UsesApp.dpr");
   Check(findings,
         {
-            {"unused-uses", "UnusedUnit", true, "nothing of it is used"},
-            {"unused-uses", "ImplUnusedUnit", true, "nothing of it is used"},
+            {"unused-uses", "UnusedUnit", true,
+             "nothing of it is used (and uses inside {$IFC} are not judged)"},
+            {"unused-uses", "ImplUnusedUnit", true,
+             "nothing of it is used (and a unit that only pulls in its uses is not judged)"},
             {"unused-uses", "BothUnit", true, "listed in both uses clauses"},
             {"uses-to-implementation", "BothUnit", false, "a twice-listed unit is told once"},
             {"unused-uses", "TypeUnit", false, "the interface names its type"},
@@ -103,6 +105,9 @@ TEST_F(InsightsTest, UsesEntriesAreJudgedByWhatTheUnitUsesThroughThem) {
             {"unused-uses", "CompUnit", false, "the form's component class comes from it"},
             {"unused-uses", "LonelyUnit", false, "a program's uses clause is never a finding"},
             {"initialization-only-uses", "UnusedUnit", false, "it runs no code"},
+            {"unused-uses", "PartUnit", false, "an include file of it could not be read"},
+            {"unused-uses", "MacUnit", false, "its {$IFC} conditions are not evaluated"},
+            {"unused-uses", "UmbrellaUnit", true, "nothing of it is used"},
         });
   for (const TkvFinding& f : findings)
     if (f.Kind == TkvFindingKind::UnusedUses && f.Name == "UnusedUnit") {

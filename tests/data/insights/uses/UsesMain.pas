@@ -28,6 +28,9 @@ uses
   LocalTypeUnit,  // used only by a local variable's type
   BeginInitUnit,  // nothing used, but it closes with `begin ... end.`
   CondUnit,       // used only by code compiled out
+  PartUnit,       // part of it could not be read
+  UmbrellaUnit,   // a unit pulled in for its own uses
+  MacUnit,
   ImplUnusedUnit; // nothing used
 
 procedure TShape.Draw;
