@@ -345,7 +345,12 @@ void TkvAnalysisDriver::LoadOwnUses() {
       if (!list) continue;
       for (size_t e = 0; e < list->Count() && !FRun->IsHalted(); ++e) {
         TkvPasUses* entry = (*list)[e];
-        if (!entry->ObjectFile && !entry->IsMiss) TkvUnitLoader(*file).LoadUsesUnit(entry);
+        if (entry->ObjectFile || entry->IsMiss) continue;
+        // Loading names the entry's line as the file's line in process; the
+        // file was read to its end.
+        const int32_t processLine = file->ProcessLine;
+        TkvUnitLoader(*file).LoadUsesUnit(entry);
+        file->ProcessLine = processLine;
       }
     }
   }

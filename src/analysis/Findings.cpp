@@ -41,6 +41,8 @@ TkvFinding FindingAt(TkvFindingKind aKind, const TkvPasToken* aToken, const TkvP
   f.Line = place.Line;
   f.Col = place.Col;
   f.Unit = UnitNameOf(aFile);
+  f.SourceFile = &aFile;
+  if (aToken && aToken->Line) f.LineNum = aToken->Line->LineNum;
   return f;
 }
 

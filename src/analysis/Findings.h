@@ -9,6 +9,7 @@
 namespace korvane {
 
 class TkvPasBaseObject;
+class TkvPasFile;
 class TkvRun;
 
 // What a clean-up of the project's own code can act on. Each kind is told
@@ -40,8 +41,11 @@ struct TkvFinding {
   std::string File;
   int32_t Line = 0;  // 1-based, on disk
   int32_t Col = 0;   // 1-based byte column
-  // The unit whose source holds that name.
+  // The unit whose source holds that name, and where the viewer shows it:
+  // the analysed file and its 0-based line there (include files spliced in).
   std::string Unit;
+  const TkvPasFile* SourceFile = nullptr;
+  int32_t LineNum = -1;
   // The used unit, or the declaration's qualified name.
   std::string Name;
   // For a declaration: its kind ("Var", "Procedure", ...); "Uses" for a

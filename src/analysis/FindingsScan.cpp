@@ -134,21 +134,34 @@ bool IsPlainDirective(const TkvPasToken& t) {
   return false;
 }
 
-TkvPasToken* NextSignificant(TkvPasToken* t) {
-  for (t = t ? t->NextAnyToken() : nullptr; t && !IsSignificant(*t); t = t->NextAnyToken()) {
+// The next significant token after `t`, read straight from the lines: the
+// file's own navigation would publish each step as its line in process.
+const TkvPasToken* NextSignificant(const TkvPasFile& aFile, const TkvPasToken* t) {
+  const TkvPasLine* line = t->Line;
+  const TkvPasToken* p = t + 1;
+  for (;;) {
+    for (; p != line->end(); ++p)
+      if (IsSignificant(*p)) return p;
+    const int32_t next = line->LineNum + 1;
+    if (line->LineNum < 0 || size_t(next) >= aFile.Lines.size() ||
+        aFile.Lines[size_t(line->LineNum)] != line)
+      return nullptr;
+    line = aFile.Lines[size_t(next)];
+    p = line->begin();
   }
-  return t;
 }
 
 // The heading that `aName` starts carries only directives that keep a
 // routine private to its callers: no `external`, `export`, `forward`, no
 // bracketed or unknown directives (Free Pascal's `[public, alias: ...]`,
 // `compilerproc`), which make it reachable in ways the code does not show.
-bool HeadingIsPlain(TkvPasToken* aName) {
+bool HeadingIsPlain(const TkvPasFile& aFile, const TkvPasToken* aName) {
+  if (!aName->Line) return false;
   int depth = 0;
   bool inType = false;
   int steps = 0;
-  for (TkvPasToken* t = NextSignificant(aName); t && steps < 400; t = NextSignificant(t), ++steps) {
+  for (const TkvPasToken* t = NextSignificant(aFile, aName); t && steps < 400;
+       t = NextSignificant(aFile, t), ++steps) {
     const std::string_view text = t->Text();
     if (text == "(") {
       ++depth;
@@ -404,7 +417,7 @@ void TkvInsightFacts::TkvState::WalkSection(const TkvPasFile& aFile, const Secti
       const uint32_t group = Group(key);
       InGroup(group, r.get());
       if (aInterface) Groups[group].HasInterface = true;
-      const bool plain = r->token && HeadingIsPlain(r->token);
+      const bool plain = r->token && HeadingIsPlain(aFile, r->token);
       JudgeParams(group, plain);
       if (plain) GroupParams(key, r.get());
       if (reportable && plain)
@@ -543,7 +556,7 @@ void TkvInsightFacts::TkvState::WalkRoutine(const TkvPasFile& aFile, const TkvPa
       const TkvGroupKey key{aRoutine, 'N', {}, Bare(r->Name()), {}};
       const uint32_t nestedGroup = Group(key);
       InGroup(nestedGroup, r.get());
-      const bool plain = r->token && HeadingIsPlain(r->token);
+      const bool plain = r->token && HeadingIsPlain(aFile, r->token);
       JudgeParams(nestedGroup, plain);
       if (judged && plain) Candidate(r.get(), "Nested routine", nestedGroup);
       if (!r->FHeaderOnly) WalkRoutine(aFile, r.get(), &key, false);

@@ -1,5 +1,6 @@
 #include "analysis/InsightReports.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <map>
@@ -108,6 +109,8 @@ void TkvInsightReports::Fill() {
       row->Rec.Text = f.Message;
       row->Rec.File = f.File;
       row->Rec.Line = f.Line;
+      row->Rec.SourceFile = const_cast<TkvPasFile*>(f.SourceFile);
+      row->Rec.LineNum = f.LineNum;
       row->Rec.Level = 1;
     }
     vst->FullExpand();
@@ -131,10 +134,10 @@ void TkvInsightReports::DblClick(const TkvReportTree& vst) {
     const TkvReportRow* row = vst.FocusedRow();
     if (!row || InsightRec(*row).IsParent) return;
     const TInsightNodeRec& rec = InsightRec(*row);
-    if (OpenFileAtLine)
-      OpenFileAtLine(rec.File, rec.Line);
+    if (OpenFileViewer && rec.SourceFile)
+      OpenFileViewer(rec.SourceFile, std::max(rec.LineNum, 0));
     else
-      Log("OpenFileAtLine: " + rec.File + ":" + std::to_string(rec.Line), DISPLAY_TYPE::dsInfo);
+      Log("OpenFileViewer: " + rec.File + ":" + std::to_string(rec.Line), DISPLAY_TYPE::dsInfo);
   } catch (const std::exception& e) {
     Log(vst.Name() + "DblClick: " + e.what(), DISPLAY_TYPE::dsWarning);
   }

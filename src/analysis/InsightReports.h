@@ -13,6 +13,7 @@
 namespace korvane {
 
 class TKVDisplay;
+class TkvPasFile;
 class TkvRun;
 class TkvSummaryTree;
 
@@ -20,7 +21,10 @@ class TkvSummaryTree;
 struct TInsightNodeRec {
   std::string Text;
   std::string File;
-  int32_t Line = 0;  // 1-based; 0 on a heading
+  int32_t Line = 0;  // 1-based, on disk; 0 on a heading
+  // Where the viewer opens: the analysed file and its 0-based line.
+  TkvPasFile* SourceFile = nullptr;
+  int32_t LineNum = -1;
   bool IsParent = false;
   int32_t Level = 0;
 };
@@ -52,9 +56,9 @@ class TkvInsightReports {
   // The findings the trees show, in FindInsights order.
   const std::vector<TkvFinding>& Findings() const { return FFindings; }
 
-  // Opens the file viewer on a file at a 1-based line; without a window the
-  // request is logged.
-  std::function<void(const std::string& aFile, int32_t aLine)> OpenFileAtLine;
+  // Opens the file viewer on an analysed file at a 0-based line; without a
+  // window the request is logged.
+  std::function<void(TkvPasFile* aFile, int32_t aLineNum)> OpenFileViewer;
 
   // Works the findings out from the run and fills the trees and the
   // summary counts. Failures are logged as "BuildInsights: ".
