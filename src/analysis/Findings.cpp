@@ -93,7 +93,7 @@ void FindUsesFindings(const TkvPasFile& aFile, const TkvInsightFacts& aFacts,
       if (!used || !used->FInterface || !used->FUnit ||
           used->FUnit->UnitType != TUnitType::utPasUnit || twice.count(used))
         continue;
-      const TkvUsesFacts facts = aFacts.UsesOf(aFile, *entry);
+      const TkvUsesFacts facts = aFacts.UsesOf(*entry);
       const bool unused = !facts.Used();
       if (!unused && !(interfaceUses && facts.OnlyFromImplementation())) continue;
       if (aFacts.Doubtful(aFile, *used)) continue;

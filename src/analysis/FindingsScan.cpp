@@ -751,8 +751,7 @@ TkvInsightFacts::TkvInsightFacts(const TkvRun& aRun) : FState(std::make_unique<T
 
 TkvInsightFacts::~TkvInsightFacts() = default;
 
-TkvUsesFacts TkvInsightFacts::UsesOf(const TkvPasFile& aFile, const TkvPasUses& aEntry) const {
-  (void)aFile;
+TkvUsesFacts TkvInsightFacts::UsesOf(const TkvPasUses& aEntry) const {
   TkvUsesFacts facts;
   auto seen = FState->Uses.find(&aEntry);
   if (seen != FState->Uses.end()) {

@@ -57,7 +57,8 @@ class TkvInsightFacts {
   TkvInsightFacts(const TkvInsightFacts&) = delete;
   TkvInsightFacts& operator=(const TkvInsightFacts&) = delete;
 
-  TkvUsesFacts UsesOf(const TkvPasFile& aFile, const TkvPasUses& aEntry) const;
+  // How the file that holds `aEntry` uses it.
+  TkvUsesFacts UsesOf(const TkvPasUses& aEntry) const;
   // `aFile` names something, in code compiled out or left unresolved, that
   // `aUsed` declares: whether it uses that unit cannot be told.
   bool Doubtful(const TkvPasFile& aFile, const TkvPasFile& aUsed) const;

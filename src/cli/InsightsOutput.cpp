@@ -75,12 +75,20 @@ nlohmann::ordered_json ArtifactLocation(const std::string& aFile,
 
 nlohmann::ordered_json FindingsJson(const std::vector<TkvFinding>& aFindings,
                                     const std::vector<TkvFindingKind>& aKinds) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  // Rows as the report's text form has them: a unit, its findings below.
+  nlohmann::ordered_json units = nlohmann::ordered_json::array();
+  std::vector<std::string> order;
   for (const TkvFinding& f : aFindings) {
     if (!Wanted(aKinds, f.Kind)) continue;
+    auto at = std::find(order.begin(), order.end(), f.Unit);
+    if (at == order.end()) {
+      order.push_back(f.Unit);
+      units.push_back({{"text", JsonText(f.Unit)}, {"children", nlohmann::ordered_json::array()}});
+      at = order.end() - 1;
+    }
     nlohmann::ordered_json j;
+    j["text"] = JsonText(f.Message);
     j["kind"] = FindingKindName(f.Kind);
-    j["message"] = JsonText(f.Message);
     j["file"] = JsonText(f.File);
     j["line"] = f.Line;
     j["column"] = f.Col;
@@ -88,14 +96,16 @@ nlohmann::ordered_json FindingsJson(const std::vector<TkvFinding>& aFindings,
     j["name"] = JsonText(f.Name);
     j["declKind"] = f.DeclKind;
     if (f.Kind == TkvFindingKind::UnitCycles) {
-      nlohmann::ordered_json units = nlohmann::ordered_json::array();
-      for (const std::string& u : f.Cycle) units.push_back(JsonText(u));
-      j["cycle"] = std::move(units);
+      nlohmann::ordered_json ring = nlohmann::ordered_json::array();
+      for (const std::string& u : f.Cycle) ring.push_back(JsonText(u));
+      j["cycle"] = std::move(ring);
       j["implementationOnly"] = f.ImplementationOnly;
     }
-    out.push_back(std::move(j));
+    j["children"] = nlohmann::ordered_json::array();
+    units[size_t(at - order.begin())]["children"].push_back(std::move(j));
   }
-  return out;
+  for (auto& unit : units) unit["static"] = "[" + std::to_string(unit["children"].size()) + "]";
+  return units;
 }
 
 nlohmann::ordered_json SarifLog(const std::vector<TkvFinding>& aFindings,

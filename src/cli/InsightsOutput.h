@@ -9,10 +9,11 @@
 
 namespace korvane {
 
-// The findings of the given kinds as a JSON array: each with its kind,
-// message, file, line, column, unit, name and declaration kind; a cycle
-// also with its units in order and whether it passes through
-// implementation uses only.
+// The findings of the given kinds as JSON rows, as the report's text form
+// has them: a row per unit ("text", "static" with the count, "children"),
+// under it a row per finding with its message as "text", its kind, file,
+// line, column, unit, name and declaration kind; a cycle also with its
+// units in order and whether it passes through implementation uses only.
 nlohmann::ordered_json FindingsJson(const std::vector<TkvFinding>& aFindings,
                                     const std::vector<TkvFindingKind>& aKinds);
 

@@ -215,12 +215,16 @@ TEST_F(InsightsCommandTest, ReportsComeAsTextJsonAndSarif) {
   test::CapturedRun json = Analyze(o);
   ASSERT_EQ(json.status, 0) << json.err;
   const auto doc = nlohmann::json::parse(json.out);
-  const auto& unused = doc["reports"]["unused-uses"];
-  ASSERT_TRUE(unused.is_array());
+  const auto& units = doc["reports"]["unused-uses"];
+  ASSERT_EQ(units.size(), 1u);
+  EXPECT_EQ(units[0]["text"], "UsesMain");
+  const auto& unused = units[0]["children"];
   ASSERT_FALSE(unused.empty());
+  EXPECT_EQ(units[0]["static"], "[" + std::to_string(unused.size()) + "]");
   EXPECT_EQ(unused[0]["kind"], "unused-uses");
   EXPECT_EQ(unused[0]["name"], "UnusedUnit");
   EXPECT_EQ(unused[0]["line"], 9);
+  EXPECT_EQ(unused[0]["column"], 3);
 
   o.format = "sarif";
   test::CapturedRun sarif = Analyze(o);
