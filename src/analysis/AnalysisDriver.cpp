@@ -4,6 +4,7 @@
 
 #include "analysis/FileReports.h"
 #include "analysis/FormReports.h"
+#include "analysis/InsightReports.h"
 #include "analysis/ProjectSettings.h"
 #include "analysis/ReportRows.h"
 #include "analysis/Settings.h"
@@ -13,6 +14,7 @@
 #include "log/KvError.h"
 #include "log/SharedRoutines.h"
 #include "log/UiHooks.h"
+#include "pascal/load/UnitLoader.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/PasFile.h"
@@ -143,6 +145,7 @@ void TkvAnalysisDriver::AnalyzeProject() {
       }
       FReports.BuildUnitTreeList(file);
     }
+    if (InsightReports && !FRun->IsHalted()) LoadOwnUses();
     FInProcess = false;
     if (!FRun->IsHalted()) {
       NoteUnitsNotPascal();
@@ -226,6 +229,7 @@ void TkvAnalysisDriver::ClearProcess() {
     tree->Clear();
   if (FormReports) FormReports->Clear();
   if (CodeReports) CodeReports->Clear();
+  if (InsightReports) InsightReports->Clear();
   kvFileTest = tmParseObj = nullptr;
   // The display's progress fields name a file about to be freed.
   if (FDisplay) {
@@ -330,6 +334,28 @@ void TkvAnalysisDriver::tmParseTimer() {
   TimerEnabled = wasEnabled;
 }
 
+void TkvAnalysisDriver::LoadOwnUses() {
+  // Units of our own grow the list as they load; their entries are met too.
+  for (size_t i = 0; i < FRun->GlobalUnitList.size() && !FRun->IsHalted(); ++i) {
+    TkvPasFile* file = FRun->GlobalUnitList[i].get();
+    if (!file->IsProjectFile && !file->IsMainFile && !file->IsBaseCodeFile) continue;
+    for (TkvPasUsesList* list :
+         {file->FInterface ? &file->FInterface->UsesList : nullptr,
+          file->FImplementation ? &file->FImplementation->UsesList : nullptr}) {
+      if (!list) continue;
+      for (size_t e = 0; e < list->Count() && !FRun->IsHalted(); ++e) {
+        TkvPasUses* entry = (*list)[e];
+        if (entry->ObjectFile || entry->IsMiss) continue;
+        // Loading names the entry's line as the file's line in process; the
+        // file was read to its end.
+        const int32_t processLine = file->ProcessLine;
+        TkvUnitLoader(*file).LoadUsesUnit(entry);
+        file->ProcessLine = processLine;
+      }
+    }
+  }
+}
+
 void TkvAnalysisDriver::BuildAllProjectsTree() {
   try {
     // Building re-sorts the rows, so walk a copy of their order; the tree is
@@ -409,6 +435,8 @@ void TkvAnalysisDriver::BuildAllLists(bool IntervalTimer) {
   }
   BuildDFMObjectRef();
   if (TkvCodeReports* code = Code()) code->BuildDataList();
+  // A stopped run has not resolved everything: its findings would be wrong.
+  if (InsightReports && !FRun->IsHalted()) InsightReports->Build(*FRun);
   FReports.CountPascalCode();
   FSummary.Repaint();
   FInBuild = false;

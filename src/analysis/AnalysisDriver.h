@@ -16,6 +16,7 @@ namespace korvane {
 class TKVDisplay;
 class TkvFileReports;
 class TkvFormReports;
+class TkvInsightReports;
 class TkvPasFile;
 class TkvRun;
 class TkvSettings;
@@ -100,6 +101,8 @@ class TkvAnalysisDriver : private TkvBuildProgress {
   TkvFormReports* FormReports = nullptr;
   // The code reports, when the owner shows them; built with the others.
   TkvCodeReports* CodeReports = nullptr;
+  // The findings of the run, when the owner shows them; built at its end.
+  TkvInsightReports* InsightReports = nullptr;
   // The form files of the run; units load their forms through it.
   TkvDFMUnitList DFMUnitList;
 
@@ -114,6 +117,9 @@ class TkvAnalysisDriver : private TkvBuildProgress {
   // Adds the used units that hold no unit (not Pascal text) to Problems.
   void NoteUnitsNotPascal();
   void BuildAllProjectsTree();
+  // Loads every unit that the uses clauses of our own files name and no
+  // name has needed yet, so that the findings see every uses entry.
+  void LoadOwnUses();
   // Removes the run's analysis folder with everything in it.
   void RemoveAnalysisFolder();
   void BuildDFMObjectRef();

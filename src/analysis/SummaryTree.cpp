@@ -64,6 +64,12 @@ const TMainRowDef kMainRows[] = {
     {"Object Code", &S::nForms, 2, false, &S::nDFMDataC, &S::rDFMDataC},
     {"Object Data", &S::nForms, 2, false, &S::nDFMDataV, &S::rDFMDataV},
     {"Hard Coded Data", &S::nProcess, 0, true, &S::nHardData, &S::rHardData},
+    {"Insights", &S::nProcess, 0, true, &S::nInsights, &S::rInsights},
+    {"Unused Uses", &S::nInsights, 2, false, &S::nUnusedUses, &S::rUnusedUses},
+    {"Initialization-Only Uses", &S::nInsights, 2, false, &S::nInitOnlyUses, &S::rInitOnlyUses},
+    {"Uses To Implementation", &S::nInsights, 2, false, &S::nUsesToImpl, &S::rUsesToImpl},
+    {"Unused Declarations", &S::nInsights, 2, false, &S::nUnusedDecls, &S::rUnusedDecls},
+    {"Unit Cycles", &S::nInsights, 2, false, &S::nUnitCycles, &S::rUnitCycles},
 };
 
 }  // namespace

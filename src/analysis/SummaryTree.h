@@ -46,6 +46,8 @@ class TkvSummaryTree {
                *nMainUndef = nullptr;
   TkvReportRow *nForms = nullptr, *nDFMData = nullptr, *nDFMMemb = nullptr, *nDFMTypes = nullptr,
                *nDFMDataC = nullptr, *nDFMDataV = nullptr, *nHardData = nullptr;
+  TkvReportRow *nInsights = nullptr, *nUnusedUses = nullptr, *nInitOnlyUses = nullptr,
+               *nUsesToImpl = nullptr, *nUnusedDecls = nullptr, *nUnitCycles = nullptr;
 
   TNodeRec *rSettings = nullptr, *rProj_Src = nullptr, *rProj_Base = nullptr, *rProj_Lib = nullptr,
            *rProj_Sys = nullptr, *rProj_Opt = nullptr;
@@ -57,6 +59,8 @@ class TkvSummaryTree {
            *rMainUndef = nullptr;
   TNodeRec *rForms = nullptr, *rDFMData = nullptr, *rDFMMemb = nullptr, *rDFMTypes = nullptr,
            *rDFMDataC = nullptr, *rDFMDataV = nullptr, *rHardData = nullptr;
+  TNodeRec *rInsights = nullptr, *rUnusedUses = nullptr, *rInitOnlyUses = nullptr,
+           *rUsesToImpl = nullptr, *rUnusedDecls = nullptr, *rUnitCycles = nullptr;
 
  private:
   void SetUpView();

@@ -23,11 +23,6 @@ TkvUnitKind KindOf(const TkvPasFile& aFile) {
   return TkvUnitKind::Local;
 }
 
-std::string UnitNameOf(const TkvPasFile& aFile) {
-  if (aFile.FUnit && !aFile.FUnit->FName.empty()) return aFile.FUnit->FName;
-  return ChangeFileExt(ExtractFileName(aFile.FileName), "");
-}
-
 size_t NodeOfFile(TkvUnitGraph& aGraph, const TkvPasFile& aFile) {
   TkvUnitNode node;
   node.Name = UnitNameOf(aFile);
@@ -94,6 +89,11 @@ void KeepNeighbourhood(const TkvUnitGraph& aGraph, size_t aFocus, int32_t aDepth
 }
 
 }  // namespace
+
+std::string UnitNameOf(const TkvPasFile& aFile) {
+  if (aFile.FUnit && !aFile.FUnit->FName.empty()) return aFile.FUnit->FName;
+  return ChangeFileExt(ExtractFileName(aFile.FileName), "");
+}
 
 const char* UnitKindName(TkvUnitKind aKind) {
   switch (aKind) {

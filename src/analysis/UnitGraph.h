@@ -14,6 +14,9 @@ class TkvRun;
 
 // Where a unit of the picture comes from.
 enum class TkvUnitKind : uint8_t { Project, Local, Library, System, Missing };
+// The unit's declared name, or the file's name without folder and extension.
+std::string UnitNameOf(const TkvPasFile& aFile);
+
 // "project", "local", "library", "system", "missing".
 const char* UnitKindName(TkvUnitKind aKind);
 

@@ -48,17 +48,17 @@ bool IsDeclaration(const TkvPasBaseObject* o) {
   return !(o->Kind() == TkvObjectKind::Type && o->FParent && o->FParent->FObject.get() == o);
 }
 
-// Where a declaration's name is written: its file, line and column on disk.
-void PlaceOf(const TkvPasToken* aToken, const TkvPasFile* aFile, std::string_view& aPath,
-             int32_t& aLine, int32_t& aCol) {
-  if (!aToken || !aToken->Line || !aFile) return;
-  TkvLineOrigin origin = aFile->LineOrigin(aToken->Line);
-  aPath = aFile->LineFile(origin);
-  aLine = origin.Line + 1;
-  aCol = int32_t(aToken->FTextOffset) + 1;
-}
-
 }  // namespace
+
+TkvSourcePlace SourcePlaceOf(const TkvPasToken* aToken, const TkvPasFile* aFile) {
+  TkvSourcePlace place;
+  if (!aToken || !aToken->Line || !aFile) return place;
+  const TkvLineOrigin origin = aFile->LineOrigin(aToken->Line);
+  place.File = aFile->LineFile(origin);
+  place.Line = origin.Line + 1;
+  place.Col = int32_t(aToken->FTextOffset) + 1;
+  return place;
+}
 
 std::string_view DeclarationKind(const TkvPasBaseObject* aDecl) {
   switch (aDecl->Kind()) {
@@ -179,7 +179,12 @@ void ForEachXrefRow(const TkvPasFile& aFile, const TkvRun& aRun,
           row.DeclLine = row.Line;
           row.DeclCol = row.Col;
         } else {
-          PlaceOf(decl->token, decl->FFile, row.DeclFile, row.DeclLine, row.DeclCol);
+          const TkvSourcePlace place = SourcePlaceOf(decl->token, decl->FFile);
+          if (place.Line > 0) {
+            row.DeclFile = place.File;
+            row.DeclLine = place.Line;
+            row.DeclCol = place.Col;
+          }
         }
         auto named = names.find(decl);
         if (named == names.end()) named = names.emplace(decl, QualifiedName(decl)).first;

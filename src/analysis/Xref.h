@@ -31,6 +31,16 @@ struct TkvXrefRow {
   std::string_view Name;
 };
 
+// Where a token is written: the file on disk (the file itself or the include
+// file the line came from), 1-based line and byte column. Empty without a
+// token, line or file.
+struct TkvSourcePlace {
+  std::string_view File;
+  int32_t Line = 0;
+  int32_t Col = 0;
+};
+TkvSourcePlace SourcePlaceOf(const TkvPasToken* aToken, const TkvPasFile* aFile);
+
 // The kind of declaration `aDecl` is ("Class", "Var", "Procedure", ...).
 std::string_view DeclarationKind(const TkvPasBaseObject* aDecl);
 // `aDecl`'s name qualified by the unit, types and routines that hold it.

@@ -1,16 +1,20 @@
 #include "cli/AnalyzeCommand.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "analysis/AnalysisDriver.h"
 #include "analysis/CodeReports.h"
 #include "analysis/FileReports.h"
 #include "analysis/FormReports.h"
+#include "analysis/InsightReports.h"
 #include "analysis/ProjectSettings.h"
 #include "analysis/ReportTree.h"
 #include "analysis/Settings.h"
 #include "analysis/SummaryTree.h"
+#include "cli/InsightsOutput.h"
 #include "cli/ReportJson.h"
 #include "log/KvDisplay.h"
 #include "log/SharedRoutines.h"
@@ -130,7 +134,24 @@ const TkvReportTree* ReportTree(const std::string& name, const AnalysisResult& r
   if (name == "others") return &code.vstObj;
   if (name == "undefined") return &code.vstLeftUndef;
   if (name == "data") return &code.vstData;
+  if (TkvFindingKind kind; FindingKindByName(name, kind)) return &r.insights.TreeOf(kind);
   return nullptr;
+}
+
+// The finding kinds among the report names.
+std::vector<TkvFindingKind> FindingKindsOf(const std::vector<std::string>& aNames) {
+  std::vector<TkvFindingKind> kinds;
+  for (const std::string& name : aNames)
+    if (TkvFindingKind kind; FindingKindByName(name, kind)) kinds.push_back(kind);
+  return kinds;
+}
+
+// The folder that finding locations are given relative to: the base folder
+// when one is set, else the project's folder.
+std::string BaseFolderOf(const TkvSettings& s) {
+  if (s.rbUserBase && !s.edBasePath.empty()) return s.edBasePath;
+  if (!s.rbSingleProj) return s.edSrcPrjFolder;
+  return std::filesystem::absolute(s.edProjFile).parent_path().string();
 }
 
 // Each project's effective settings, every value with where it came from.
@@ -209,8 +230,12 @@ std::string ReportsJson(const AnalyzeOptions& o, const TkvSettings& s, const Ana
   doc["project"] = JsonText(s.rbSingleProj ? s.edProjFile : s.edSrcPrjFolder);
   doc["settings"] = SettingsJson(s, o, EffectiveJson(r.driver.Effective));
   nlohmann::ordered_json reports = nlohmann::ordered_json::object();
-  for (const std::string& name : o.reports)
-    if (const TkvReportTree* tree = ReportTree(name, r)) reports[name] = ReportTreeJson(*tree);
+  for (const std::string& name : o.reports) {
+    if (TkvFindingKind kind; FindingKindByName(name, kind))
+      reports[name] = FindingsJson(r.insights.Findings(), {kind});
+    else if (const TkvReportTree* tree = ReportTree(name, r))
+      reports[name] = ReportTreeJson(*tree);
+  }
   doc["reports"] = std::move(reports);
   return doc.dump(2) + "\n";
 }
@@ -218,16 +243,20 @@ std::string ReportsJson(const AnalyzeOptions& o, const TkvSettings& s, const Ana
 }  // namespace
 
 const std::vector<std::string>& AnalyzeReportNames() {
-  static const std::vector<std::string> names = {
-      "summary",     "process", "units",        "projects",   "local",        "libraries",
-      "system",      "missing", "form-objects", "form-types", "form-members", "form-code",
-      "form-values", "types",   "variables",    "constants",  "members",      "methods",
-      "units-used",  "others",  "undefined",    "data"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all = {
+        "summary",     "process", "units",        "projects",   "local",        "libraries",
+        "system",      "missing", "form-objects", "form-types", "form-members", "form-code",
+        "form-values", "types",   "variables",    "constants",  "members",      "methods",
+        "units-used",  "others",  "undefined",    "data"};
+    for (TkvFindingKind kind : AllFindingKinds) all.push_back(FindingKindName(kind));
+    return all;
+  }();
   return names;
 }
 
 const std::vector<std::string>& AnalyzeFormatNames() {
-  static const std::vector<std::string> names = {"text", "json"};
+  static const std::vector<std::string> names = {"text", "json", "sarif"};
   return names;
 }
 
@@ -239,10 +268,16 @@ int RunAnalysis(const AnalyzeOptions& options, TKVDisplay* display, std::FILE* e
   TkvFileReports reports(&summary, display);
   TkvFormReports forms(&summary, display);
   TkvCodeReports code(&summary, display);
+  TkvInsightReports insights(&summary, display);
   TkvAnalysisDriver driver(settings, reports, summary, display);
   driver.Run().DefinitionsFile = options.definitionsFile;
   driver.FormReports = &forms;
   driver.CodeReports = &code;
+  // The findings load every unit the project's own uses clauses name: only
+  // when asked for.
+  if (!FindingKindsOf(options.reports).empty() || options.format == "sarif" ||
+      !options.failOn.empty())
+    driver.InsightReports = &insights;
 
   int status = 0;
   {
@@ -266,19 +301,55 @@ int RunAnalysis(const AnalyzeOptions& options, TKVDisplay* display, std::FILE* e
   }
   // A failed run has no reports worth reading; its reason stands alone.
   if (driver.FStarted && status == 0)
-    aShow(AnalysisResult{settings, driver, summary, reports, forms, code});
+    aShow(AnalysisResult{settings, driver, summary, reports, forms, code, insights});
   driver.ClearProcess();
   return status;
 }
 
-int RunAnalyzeCommand(const AnalyzeOptions& options, TKVDisplay* display, std::FILE* out,
+int RunAnalyzeCommand(const AnalyzeOptions& aOptions, TKVDisplay* display, std::FILE* out,
                       std::FILE* err) {
-  return RunAnalysis(options, display, err, [&](const AnalysisResult& all) {
-    const std::string text = options.format == "json" ? ReportsJson(options, all.settings, all)
-                                                      : ReportsText(options, all);
+  AnalyzeOptions options = aOptions;
+  // "insights" stands for every kind, in their order, where it is named.
+  std::vector<std::string> reports;
+  for (const std::string& name : aOptions.reports) {
+    if (name != kInsightsReport) {
+      reports.push_back(name);
+      continue;
+    }
+    for (TkvFindingKind kind : AllFindingKinds) reports.push_back(FindingKindName(kind));
+  }
+  options.reports = std::move(reports);
+  std::vector<TkvFindingKind> failKinds;
+  for (const std::string& name : options.failOn) {
+    TkvFindingKind kind;
+    if (!FindingKindByName(name, kind)) {
+      std::fprintf(err, "korvane-cli: unknown finding kind '%s'\n", name.c_str());
+      return 1;
+    }
+    failKinds.push_back(kind);
+  }
+  bool failed = false;
+  const int status = RunAnalysis(options, display, err, [&](const AnalysisResult& all) {
+    std::string text;
+    if (options.format == "sarif") {
+      // Without a finding kind among the reports, the log holds them all.
+      std::vector<TkvFindingKind> kinds = FindingKindsOf(options.reports);
+      if (kinds.empty()) kinds.assign(AllFindingKinds.begin(), AllFindingKinds.end());
+      text = SarifLog(all.insights.Findings(), kinds, BaseFolderOf(all.settings)).dump(2) + "\n";
+    } else {
+      text = options.format == "json" ? ReportsJson(options, all.settings, all)
+                                      : ReportsText(options, all);
+    }
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);
+    for (const TkvFinding& f : all.insights.Findings())
+      if (std::find(failKinds.begin(), failKinds.end(), f.Kind) != failKinds.end()) failed = true;
   });
+  if (status == 0 && failed) {
+    std::fprintf(err, "korvane-cli: findings of a kind given to --fail-on were found\n");
+    return 3;
+  }
+  return status;
 }
 
 }  // namespace korvane

@@ -12,6 +12,7 @@ class TkvAnalysisDriver;
 class TkvCodeReports;
 class TkvFileReports;
 class TkvFormReports;
+class TkvInsightReports;
 class TkvSettings;
 class TkvSummaryTree;
 
@@ -45,14 +46,21 @@ struct AnalyzeOptions {
   // The definitions file; "" for kvdefs.ini beside the program.
   std::string definitionsFile;
   std::vector<std::string> reports = {"summary"};
-  // "text", or "json" for one JSON document.
+  // "text", "json" for one JSON document, or "sarif" for a SARIF log of
+  // the findings.
   std::string format = "text";
+  // Finding kinds ("unused-uses", ...) any finding of which makes the
+  // command end with status 3.
+  std::vector<std::string> failOn;
   // Show a progress line on `progress` while the analysis runs.
   bool showProgress = false;
 };
 
-// The report names `korvane-cli analyze --report` takes.
+// The report names `korvane-cli analyze --report` takes, besides
+// kInsightsReport.
 const std::vector<std::string>& AnalyzeReportNames();
+// The report that stands for every finding kind.
+inline constexpr const char* kInsightsReport = "insights";
 // The output formats `korvane-cli analyze --format` takes.
 const std::vector<std::string>& AnalyzeFormatNames();
 
@@ -64,6 +72,7 @@ struct AnalysisResult {
   TkvFileReports& files;
   TkvFormReports& forms;
   TkvCodeReports& code;
+  TkvInsightReports& insights;
 };
 
 // Runs one analysis with `options`, tells its problems on `err` and, when
@@ -75,7 +84,8 @@ int RunAnalysis(const AnalyzeOptions& options, TKVDisplay* display, std::FILE* e
 
 // Runs one analysis and prints the chosen reports to `out`. Returns 0 when
 // the analysis ran to its end, 1 when it could not start or a project could
-// not be loaded (told on `err`).
+// not be loaded (told on `err`), 3 when it found something of a kind that
+// `failOn` names.
 int RunAnalyzeCommand(const AnalyzeOptions& options, TKVDisplay* display, std::FILE* out,
                       std::FILE* err);
 

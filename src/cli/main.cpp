@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/Findings.h"
 #include "analysis/RefViews.h"
 #include "cli/AnalyzeCommand.h"
 #include "cli/ExploreCommand.h"
@@ -158,10 +159,12 @@ int main(int argc, char** argv) {
   const std::string reportNames = JoinNames(korvane::AnalyzeReportNames());
   analyze
       ->add_option("--report", reportList,
-                   "Reports to print, separated by ',' (default summary): " + reportNames)
+                   "Reports to print, separated by ',' (default summary): " + reportNames +
+                       ", or insights for the five finding reports")
       ->check([reportNames](const std::string& value) {
         for (const std::string& name : SplitNames(value))
-          if (std::find(korvane::AnalyzeReportNames().begin(), korvane::AnalyzeReportNames().end(),
+          if (name != korvane::kInsightsReport &&
+              std::find(korvane::AnalyzeReportNames().begin(), korvane::AnalyzeReportNames().end(),
                         name) == korvane::AnalyzeReportNames().end())
             return "unknown report '" + name + "'; the reports are " + reportNames;
         return std::string();
@@ -169,12 +172,37 @@ int main(int argc, char** argv) {
   analyze->add_flag("--show-settings", analyzeOptions.showSettings,
                     "Print the search paths, defines and unit scope names each project is "
                     "analysed with, and where each came from");
-  analyze->add_option("--format", analyzeOptions.format, "Output format: text (default) or json")
+  analyze
+      ->add_option("--format", analyzeOptions.format,
+                   "Output format: text (default), json, or sarif (a SARIF 2.1.0 log of the "
+                   "findings of the insight reports named, or of every kind)")
       ->check(CLI::IsMember(korvane::AnalyzeFormatNames()));
+  std::string failOnList;
+  analyze
+      ->add_option("--fail-on", failOnList,
+                   "Finding kinds, separated by ',', any finding of which ends the command with "
+                   "exit status 3: unused-uses, initialization-only-uses, uses-to-implementation, "
+                   "unused-declarations, unit-cycles, or insights for all")
+      ->check([](const std::string& value) {
+        for (const std::string& name : SplitNames(value)) {
+          korvane::TkvFindingKind kind;
+          if (name != korvane::kInsightsReport && !korvane::FindingKindByName(name, kind))
+            return "unknown finding kind '" + name + "'";
+        }
+        return std::string();
+      });
   analyze->callback([&] {
     if (analyzeOptions.project.empty() && analyzeOptions.folder.empty())
       throw CLI::ValidationError("analyze", "a PROJECT or --folder DIR is needed");
     if (!reportList.empty()) analyzeOptions.reports = SplitNames(reportList);
+    for (const std::string& name : SplitNames(failOnList)) {
+      if (name != korvane::kInsightsReport) {
+        analyzeOptions.failOn.push_back(name);
+        continue;
+      }
+      for (korvane::TkvFindingKind kind : korvane::AllFindingKinds)
+        analyzeOptions.failOn.push_back(korvane::FindingKindName(kind));
+    }
   });
 
   std::vector<std::string> exploreFiles;

@@ -20,6 +20,7 @@
 #include "analysis/CodeReports.h"
 #include "analysis/FileReports.h"
 #include "analysis/FormReports.h"
+#include "analysis/InsightReports.h"
 #include "analysis/Settings.h"
 #include "analysis/SummaryTree.h"
 #include "log/KvDisplay.h"
@@ -135,9 +136,11 @@ void TfrmParser::CreateCoreObjects() {
   FReports = std::make_unique<TkvFileReports>(FSummary.get(), display);
   FFormReports = std::make_unique<TkvFormReports>(FSummary.get(), display);
   FCodeReports = std::make_unique<TkvCodeReports>(FSummary.get(), display);
+  FInsightReports = std::make_unique<TkvInsightReports>(FSummary.get(), display);
   FDriver = std::make_unique<TkvAnalysisDriver>(*FSettings, *FReports, *FSummary, display);
   FDriver->FormReports = FFormReports.get();
   FDriver->CodeReports = FCodeReports.get();
+  FDriver->InsightReports = FInsightReports.get();
   ConnectViewerOpeners();
   FDriver->OnChange = [this] { DriverChanged(); };
   FDriver->OnRunning = [this] { SetRunningState(); };
@@ -152,6 +155,9 @@ void TfrmParser::ConnectViewerOpeners() {
     OpenFileViewer_DataRef(n, o);
   };
   FCodeReports->OpenFileViewer_Undef = [this](const std::string& n) { OpenFileViewer_Undef(n); };
+  FInsightReports->OpenFileViewer = [this](TkvPasFile* f, int32_t line) {
+    OpenFileViewer(f, line);
+  };
   FFormReports->OpenFileViewer_DFMObjRef = [this](const std::string& n, const std::string& t,
                                                   const std::string& k) {
     OpenFileViewer_DFMObjRef(n, t, k);

@@ -38,6 +38,7 @@ class TkvPasFile;
 class TkvFileReports;
 class TkvFormReports;
 class TkvFrmDebug;
+class TkvInsightReports;
 class TkvReportRow;
 class TkvReportTree;
 class TkvSettings;
@@ -124,6 +125,7 @@ class TfrmParser : public QMainWindow {
   TkvAnalysisDriver& Driver() const { return *FDriver; }
   TkvFileReports& Reports() const { return *FReports; }
   TkvCodeReports& CodeReports() const { return *FCodeReports; }
+  TkvInsightReports& InsightReports() const { return *FInsightReports; }
   TkvSummaryTree& Summary() const { return *FSummary; }
   TkvFrmDebug* DebugWindow() const { return FDebug.get(); }
 
@@ -217,6 +219,9 @@ class TfrmParser : public QMainWindow {
   // A view of one code report; a double-click focuses the row and runs
   // `aDblClick`, which opens the matching reference view.
   QTreeView* CodeReportView(TkvReportTree& aTree, std::function<void()> aDblClick);
+  // The INSIGHTS tab: a tree per finding kind and EXPORT for the one shown.
+  QWidget* BuildInsightsTab();
+  void ExportInsights();
   void ReportDoubleClicked(const char* aName, TkvReportTree& aTree, const TkvReportRow* aRow);
 
   std::unique_ptr<TKorvane> FKv;
@@ -225,6 +230,7 @@ class TfrmParser : public QMainWindow {
   std::unique_ptr<TkvFileReports> FReports;
   std::unique_ptr<TkvFormReports> FFormReports;
   std::unique_ptr<TkvCodeReports> FCodeReports;
+  std::unique_ptr<TkvInsightReports> FInsightReports;
   std::unique_ptr<TkvAnalysisDriver> FDriver;
   // A window of its own, without an owner (its own taskbar entry).
   std::unique_ptr<TkvFrmDebug> FDebug;
@@ -306,6 +312,8 @@ class TfrmParser : public QMainWindow {
   QTabWidget* pgCode = nullptr;
   QTabWidget* pgForms = nullptr;
   QTreeView* vstData = nullptr;
+  QTabWidget* pgInsights = nullptr;
+  QPushButton* btnInsightsExport = nullptr;
   QWidget* tbFileProjects = nullptr;
 
   // Menus.

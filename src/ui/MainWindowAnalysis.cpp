@@ -19,10 +19,14 @@
 #include "analysis/CodeReports.h"
 #include "analysis/FileReports.h"
 #include "analysis/FormReports.h"
+#include "analysis/InsightReports.h"
 #include "analysis/ReportRows.h"
 #include "analysis/Settings.h"
 #include "analysis/SummaryTree.h"
+#include "analysis/ViewExport.h"
+#include "log/FilePaths.h"
 #include "log/KvDisplay.h"
+#include "log/UiHooks.h"
 #include "ui/MainWindow.h"
 #include "ui/ReportTreeModel.h"
 
@@ -30,7 +34,7 @@ namespace korvane {
 
 namespace {
 
-enum TReportTab { kTabProcess, kTabFiles, kTabCode, kTabForms, kTabData };
+enum TReportTab { kTabProcess, kTabFiles, kTabCode, kTabForms, kTabData, kTabInsights };
 
 constexpr int kSummaryNameWidth = 180;
 constexpr int kSummaryNumberWidth = 80;
@@ -192,7 +196,7 @@ QWidget* TfrmParser::BuildProgressPanel() {
 }
 
 QWidget* TfrmParser::BuildAnalysisReports() {
-  pgReports = TabsOf("pgReports", {"PROCESS", "FILES", "CODE", "FORMS", "DATA"});
+  pgReports = TabsOf("pgReports", {"PROCESS", "FILES", "CODE", "FORMS", "DATA", "INSIGHTS"});
   PutInTab(pgReports, kTabProcess, ReportView(FReports->vstProcess, "vstProcessDblClick"));
 
   pgFiles = TabsOf("pgFiles",
@@ -232,16 +236,68 @@ QWidget* TfrmParser::BuildAnalysisReports() {
   PutInTab(pgReports, kTabForms, pgForms);
   vstData = CodeReportView(code.vstData, [&code] { code.DataDblClick(); });
   PutInTab(pgReports, kTabData, vstData);
+  PutInTab(pgReports, kTabInsights, BuildInsightsTab());
   return pgReports;
+}
+
+QWidget* TfrmParser::BuildInsightsTab() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  pgInsights = new QTabWidget;
+  pgInsights->setObjectName(QStringLiteral("pgInsights"));
+  TkvInsightReports& insights = *FInsightReports;
+  for (TkvFindingKind kind : AllFindingKinds) {
+    TkvReportTree* tree = &insights.TreeOf(kind);
+    auto* tab = new QWidget;
+    pgInsights->addTab(tab, QString::fromUtf8(FindingKindTitle(kind)));
+    auto* tabLayout = new QVBoxLayout(tab);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    tabLayout->addWidget(CodeReportView(*tree, [&insights, tree] { insights.DblClick(*tree); }));
+  }
+  btnInsightsExport = new QPushButton(QStringLiteral("EXPORT"));
+  btnInsightsExport->setObjectName(QStringLiteral("btnInsightsExport"));
+  connect(btnInsightsExport, &QPushButton::clicked, this, [this] { ExportInsights(); });
+  auto* bar = new QHBoxLayout;
+  bar->addStretch(1);
+  bar->addWidget(btnInsightsExport);
+  layout->addWidget(pgInsights);
+  layout->addLayout(bar);
+  return page;
+}
+
+void TfrmParser::ExportInsights() {
+  Guard("btnInsightsExportClick", [&] {
+    const int index = pgInsights->currentIndex();
+    if (index < 0 || index >= static_cast<int>(AllFindingKinds.size())) return;
+    const TkvFindingKind kind = AllFindingKinds[size_t(index)];
+    const std::string project = ExtractFileName(
+        FSettings->rbSingleProj ? FSettings->edProjFile : FSettings->edSrcPrjFolder);
+    const QString path = SaveExportFile(
+        QString::fromStdString(ExportFileName("Insights", project, FindingKindName(kind))));
+    if (path.isEmpty()) return;
+    // One line per row, as the viewers export: four blanks per level.
+    std::string text;
+    WriteReportText(FInsightReports->TreeOf(kind), text);
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+      const size_t end = text.find('\n', start);
+      lines.push_back(text.substr(start, end - start));
+      start = end == std::string::npos ? text.size() : end + 1;
+    }
+    WriteExportFile(path.toStdString(), lines);
+    Ui().ShowMessageBox(TMsgKind::Information, "Data Exported To: " + path.toStdString());
+  });
 }
 
 void TfrmParser::ShowAnalysisTab(int aTab, int aInner) {
   ShowPage(TPage::Analysis);
   pgReports->setCurrentIndex(aTab);
-  QTabWidget* inner = aTab == kTabFiles   ? pgFiles
-                      : aTab == kTabCode  ? pgCode
-                      : aTab == kTabForms ? pgForms
-                                          : nullptr;
+  QTabWidget* inner = aTab == kTabFiles      ? pgFiles
+                      : aTab == kTabCode     ? pgCode
+                      : aTab == kTabForms    ? pgForms
+                      : aTab == kTabInsights ? pgInsights
+                                             : nullptr;
   if (inner && aInner >= 0) inner->setCurrentIndex(aInner);
 }
 
@@ -344,13 +400,32 @@ void TfrmParser::SummaryClicked(const TkvReportRow* aRow) {
       int Inner;
     };
     const TReportLink links[] = {
-        {s.nBuild, kTabProcess, -1}, {s.nProj, kTabFiles, 0},     {s.nLocal, kTabFiles, 2},
-        {s.nMainLib, kTabFiles, 3},  {s.nMainSys, kTabFiles, 4},  {s.nMainMiss, kTabFiles, 5},
-        {s.nTypes, kTabCode, 0},     {s.nVars, kTabCode, 1},      {s.nMethods, kTabCode, 2},
-        {s.nConsts, kTabCode, 3},    {s.nMembers, kTabCode, 4},   {s.nUnits, kTabCode, 5},
-        {s.nOthers, kTabCode, 6},    {s.nMainUndef, kTabCode, 7}, {s.nDFMData, kTabForms, 2},
-        {s.nDFMMemb, kTabForms, 1},  {s.nDFMTypes, kTabForms, 0}, {s.nDFMDataC, kTabForms, 3},
-        {s.nDFMDataV, kTabForms, 4}, {s.nHardData, kTabData, -1},
+        {s.nBuild, kTabProcess, -1},
+        {s.nProj, kTabFiles, 0},
+        {s.nLocal, kTabFiles, 2},
+        {s.nMainLib, kTabFiles, 3},
+        {s.nMainSys, kTabFiles, 4},
+        {s.nMainMiss, kTabFiles, 5},
+        {s.nTypes, kTabCode, 0},
+        {s.nVars, kTabCode, 1},
+        {s.nMethods, kTabCode, 2},
+        {s.nConsts, kTabCode, 3},
+        {s.nMembers, kTabCode, 4},
+        {s.nUnits, kTabCode, 5},
+        {s.nOthers, kTabCode, 6},
+        {s.nMainUndef, kTabCode, 7},
+        {s.nDFMData, kTabForms, 2},
+        {s.nDFMMemb, kTabForms, 1},
+        {s.nDFMTypes, kTabForms, 0},
+        {s.nDFMDataC, kTabForms, 3},
+        {s.nDFMDataV, kTabForms, 4},
+        {s.nHardData, kTabData, -1},
+        {s.nInsights, kTabInsights, -1},
+        {s.nUnusedUses, kTabInsights, 0},
+        {s.nInitOnlyUses, kTabInsights, 1},
+        {s.nUsesToImpl, kTabInsights, 2},
+        {s.nUnusedDecls, kTabInsights, 3},
+        {s.nUnitCycles, kTabInsights, 4},
     };
     for (const TReportLink& link : links)
       if (link.Row == aRow) return ShowAnalysisTab(link.Tab, link.Inner);

@@ -26,7 +26,11 @@ TEST(SummaryTreeTest, RowsAreBuiltInOrderWithTheirHandles) {
             "    Forms & Modules\t\t\n"
             "        Data Types\t\t\n        Object Members\t\t\n        Object Types\t\t\n"
             "        Object Code\t\t\n        Object Data\t\t\n"
-            "    Hard Coded Data\t\t\n");
+            "    Hard Coded Data\t\t\n"
+            "    Insights\t\t\n"
+            "        Unused Uses\t\t\n        Initialization-Only Uses\t\t\n"
+            "        Uses To Implementation\t\t\n        Unused Declarations\t\t\n"
+            "        Unit Cycles\t\t\n");
   EXPECT_EQ(summary.rMainLib->Name, "Libraries");
   EXPECT_EQ(summary.nMainLib->Parent(), summary.nFiles);
   EXPECT_EQ(summary.rBuild->Level, 1);

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include "analysis/AnalysisDriver.h"
 #include "analysis/CodeReports.h"
 #include "analysis/FileReports.h"
+#include "analysis/InsightReports.h"
 #include "analysis/Settings.h"
 #include "analysis/SummaryTree.h"
 #include "log/ProgramInfo.h"
@@ -34,6 +36,7 @@
 #include "pascal/run/Run.h"
 #include "pascal/source/PasFile.h"
 #include "ui/DebugWindow.h"
+#include "ui/FileView.h"
 #include "ui/MainWindow.h"
 #include "ui/ReportTreeModel.h"
 
@@ -75,8 +78,14 @@ class TestWindow : public TfrmParser {
     return PickerAnswer.isNull() ? aPath : PickerAnswer;
   }
   QString SelectProjectFile(const QString&) override { return FileAnswer; }
+  QString SaveExportFile(const QString& aSuggested) override {
+    ExportSuggested = aSuggested;
+    return ExportAnswer;
+  }
 
   QStringList PickerStarts;
+  QString ExportSuggested;
+  QString ExportAnswer;  // empty: the user cancels
   QString PickerAnswer;  // null: the user cancels
   QString FileAnswer;
 };
@@ -152,6 +161,7 @@ class MainWindowTest : public QObject {
   void formsTabHoldsTheFiveFormReports();
   void codeAndDataTabsHoldTheCodeReports();
   void codeReportsShowWhatTheRunRecorded();
+  void insightsTabShowsTheRunsFindings();
 
  private:
   // Fills the settings pages for the bundled sample and walks to the
@@ -865,4 +875,68 @@ void MainWindowTest::newAnalysisGivesTheReportsOfAFreshStart() {
 }
 
 QTEST_MAIN(MainWindowTest)
+void MainWindowTest::insightsTabShowsTheRunsFindings() {
+  auto* reports = Child<QTabWidget>(window_.get(), "pgReports");
+  QCOMPARE(reports->tabText(5), QStringLiteral("INSIGHTS"));
+  auto* insights = Child<QTabWidget>(window_.get(), "pgInsights");
+  const char* views[] = {"vstUnusedUses", "vstInitOnlyUses", "vstUsesToImpl", "vstUnusedDecls",
+                         "vstUnitCycles"};
+  QCOMPARE(insights->count(), 5);
+  for (int i = 0; i < 5; ++i)
+    QVERIFY2(insights->widget(i)->findChild<QTreeView*>(QString::fromLatin1(views[i])), views[i]);
+
+  SetUpSample();
+  Click("btnAnaStart");
+  QVERIFY(window_->Driver().FailureMessage.empty());
+  // The sample's units name in their interfaces units that only their
+  // implementations use, and declare two things nothing uses.
+  TkvInsightReports& found = window_->InsightReports();
+  const std::array<size_t, 5> counts = CountByKind(found.Findings());
+  QCOMPARE(counts[size_t(TkvFindingKind::UsesToImplementation)], size_t(3));
+  QCOMPARE(counts[size_t(TkvFindingKind::UnusedDeclarations)], size_t(2));
+  QCOMPARE(counts[size_t(TkvFindingKind::UnusedUses)], size_t(0));
+  TkvSummaryTree& s = window_->Summary();
+  QCOMPARE(s.rUsesToImpl->Count, 3);
+  QCOMPARE(s.rUnusedDecls->Count, 2);
+  QCOMPARE(s.rInsights->Count, 5);
+
+  // The summary row opens its tree.
+  auto* summary = Child<QTreeView>(window_.get(), "vstMain");
+  emit summary->clicked(
+      static_cast<TkvReportTreeModel*>(summary->model())->IndexOf(s.nUnusedDecls));
+  QCOMPARE(reports->currentIndex(), 5);
+  QCOMPARE(insights->currentIndex(), 3);
+
+  // A finding's row opens the viewer on its file, at its line.
+  auto* decls = Child<QTreeView>(window_.get(), "vstUnusedDecls");
+  auto* model = static_cast<TkvReportTreeModel*>(decls->model());
+  const TkvReportTree& tree = found.vstUnusedDecls;
+  QCOMPARE(tree.Root()->ChildCount(), size_t(2));  // one heading per unit
+  const TkvReportRow* unit = tree.Root()->Child(0);
+  QCOMPARE(model->IndexOf(const_cast<TkvReportRow*>(unit)).data().toString(),
+           QStringLiteral("Greeting"));
+  TkvReportRow* limit = unit->Child(0);
+  QCOMPARE(model->IndexOf(limit).data().toString(),
+           QStringLiteral("Interface constant Greeting.Limit is never used"));
+  QCOMPARE(model->IndexOf(limit, 1).data().toString(), QStringLiteral("12"));
+  emit decls->doubleClicked(model->IndexOf(limit));
+  QCOMPARE(window_->ViewerList().size(), size_t(1));
+  auto* viewer = qobject_cast<TkvFileView*>(window_->ViewerList().back());
+  QVERIFY(viewer);
+  QCOMPARE(viewer->FkvPasFile, InsightRec(*limit).SourceFile);
+  QCOMPARE(viewer->FocusedLine, InsightRec(*limit).LineNum);
+
+  // EXPORT writes the tree shown, one line per row.
+  window_->ExportAnswer = dir_->filePath("insights.txt");
+  Click("btnInsightsExport");
+  QVERIFY2(window_->ExportSuggested.startsWith("Insights_Greetings.dpr_unused-declarations"),
+           qPrintable(window_->ExportSuggested));
+  QFile exported(window_->ExportAnswer);
+  QVERIFY(exported.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(exported.readAll());
+  QVERIFY2(text.startsWith("Greeting [1]"), qPrintable(text));
+  QVERIFY(text.contains("    Interface constant Greeting.Limit is never used\t12\t"));
+  QVERIFY(text.contains("\r\n"));
+}
+
 #include "MainWindow_test.moc"

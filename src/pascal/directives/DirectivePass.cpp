@@ -551,6 +551,7 @@ void TkvDirectivePass::LoadIncludeFile(TkvPasToken* token, const std::string& aF
       path = LocateIncludeFile(name);
     }
     if (path.empty()) {
+      FFile.IncludeMissing = true;
       Log(nullptr, "File Not Found! " + aFileName, DISPLAY_TYPE::dsWarning);
       return;
     }
@@ -563,6 +564,7 @@ void TkvDirectivePass::LoadIncludeFile(TkvPasToken* token, const std::string& aF
 
     Log(nullptr, "LoadIncludeFile: " + path, DISPLAY_TYPE::dsDebug);
     if (FFile.FIncluded.limitReached) {
+      FFile.IncludeMissing = true;
       if (LogPasses(DISPLAY_TYPE::dsDebug))
         Log(nullptr, "LoadIncludeFile: Not Included [" + path + "]", DISPLAY_TYPE::dsDebug);
       return;
@@ -572,6 +574,7 @@ void TkvDirectivePass::LoadIncludeFile(TkvPasToken* token, const std::string& aF
     if (!WithinIncludeLimits(path, lines.size(), text.size())) return;
     SpliceInclude(token->Line, path, lines);
   } catch (const std::exception& e) {
+    FFile.IncludeMissing = true;
     Log(token, std::string("LoadIncludeFile: ") + e.what(), DISPLAY_TYPE::dsWarning);
   }
 }
@@ -594,6 +597,7 @@ bool TkvDirectivePass::WithinIncludeLimits(const std::string& path, size_t lines
           " MB per file); nothing more is included",
       DISPLAY_TYPE::dsWarning);
   totals.limitReached = true;
+  FFile.IncludeMissing = true;
   return false;
 }
 

@@ -135,6 +135,9 @@ class TkvPasFile : public TkvBaseFile {
   bool IsDecompiledDCU = false;
   std::string FileDCU;
   bool IsDFMFile = false;
+  // An include file the code names could not be read in: the text read
+  // lacks it.
+  bool IncludeMissing = false;
   // In file order; the lines themselves live in this file's store.
   std::vector<TkvPasLine*> Lines;
   TkvPasToken* FirstToken = nullptr;

@@ -1,0 +1,795 @@
+#include "analysis/FindingsScan.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "forms/DFMFile.h"
+#include "log/CaseText.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
+
+namespace korvane {
+
+namespace {
+
+// Names compared blind to ASCII case, held as views into the run's files
+// and declarations, which outlive the findings' walk.
+struct TkvCaseBlindHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view aText) const {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : aText) h = (h ^ uint8_t(AsciiLower(c))) * 1099511628211ull;
+    return size_t(h);
+  }
+};
+struct TkvCaseBlindEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
+};
+using TkvNameSet = std::unordered_set<std::string_view, TkvCaseBlindHash, TkvCaseBlindEqual>;
+
+// What makes declarations stand for the same thing: a routine's heading and
+// body, overloads, forward declarations, a method in its type and its body,
+// a parameter of any of them; an enumeration type and its values.
+struct TkvGroupKey {
+  const void* Scope;       // the file, or the routine that nests
+  char Kind;               // 'T' type, 'R' routine, 'M' method, 'N' nested routine
+  std::string_view Owner;  // a method's type
+  std::string_view Name;
+  std::string_view Param;
+  bool operator==(const TkvGroupKey& o) const {
+    return Scope == o.Scope && Kind == o.Kind && SameText(Owner, o.Owner) &&
+           SameText(Name, o.Name) && SameText(Param, o.Param);
+  }
+};
+struct TkvGroupKeyHash {
+  size_t operator()(const TkvGroupKey& k) const {
+    const TkvCaseBlindHash text;
+    size_t h = std::hash<const void*>()(k.Scope) ^ (size_t(uint8_t(k.Kind)) << 1);
+    for (std::string_view part : {k.Owner, k.Name, k.Param}) h = h * 31 + text(part);
+    return h;
+  }
+};
+
+bool IsUndefinedRecord(const TkvPasBaseObject* o) {
+  return !o->FFile && !o->FParent && o->FType == "Undefined";
+}
+
+bool IsSignificant(const TkvPasToken& t) {
+  return t.Valid() && !t.IsWhiteSpace() && !t.IsComment() && !t.IsCompilerDirective();
+}
+
+bool IsName(const TkvPasToken& t) {
+  return t.TType == tt::Ident || t.TType == tt::Word;
+}
+
+// A name without its generic parameters.
+std::string_view Bare(std::string_view aName) {
+  return aName.substr(0, std::min(aName.find('<'), aName.size()));
+}
+
+// A method's type: the last part of a dotted class name, without generics.
+std::string_view LastDotted(std::string_view aName) {
+  aName = Bare(aName);
+  const size_t dot = aName.rfind('.');
+  return dot == std::string_view::npos ? aName : aName.substr(dot + 1);
+}
+
+bool IsPrivate(const TkvPasBaseObject* o) {
+  return o->AccessType == TAccessType::atPrivate || o->AccessType == TAccessType::atStrictPrivate;
+}
+
+bool HasDirective(const TkvPasBaseCode* aRoutine, std::initializer_list<std::string_view> aWords) {
+  for (const auto& d : aRoutine->DirectiveList)
+    for (std::string_view w : aWords)
+      if (SameText(d->Name(), w)) return true;
+  return false;
+}
+
+// Directives that bind a method to more than its callers: it is called
+// through a table, by the runtime, or from outside the program.
+bool IsBoundElsewhere(const TkvPasBaseCode* aMethod) {
+  return HasDirective(aMethod, {"virtual", "dynamic", "override", "abstract", "message", "export",
+                                "external", "forward", "final"});
+}
+
+// Words that end a routine heading's directives: the next declaration or
+// the body.
+bool EndsHeading(const TkvPasToken& t) {
+  static constexpr std::string_view kWords[] = {"begin",
+                                                "var",
+                                                "const",
+                                                "type",
+                                                "label",
+                                                "asm",
+                                                "procedure",
+                                                "function",
+                                                "constructor",
+                                                "destructor",
+                                                "resourcestring",
+                                                "end",
+                                                "implementation",
+                                                "threadvar",
+                                                "exports",
+                                                "class",
+                                                "operator",
+                                                "initialization",
+                                                "finalization",
+                                                "property",
+                                                "uses"};
+  for (std::string_view w : kWords)
+    if (SameText(t.Text(), w)) return true;
+  return false;
+}
+
+// Directives that change nothing about who may call a routine.
+bool IsPlainDirective(const TkvPasToken& t) {
+  static constexpr std::string_view kWords[] = {
+      "overload",   "inline",   "cdecl",        "stdcall",     "register", "pascal", "safecall",
+      "deprecated", "platform", "experimental", "reintroduce", "static",   "unsafe", "varargs",
+      "winapi",     "far",      "near",         "local",       "assembler"};
+  for (std::string_view w : kWords)
+    if (SameText(t.Text(), w)) return true;
+  return false;
+}
+
+// The next significant token after `t`, read straight from the lines: the
+// file's own navigation would publish each step as its line in process.
+const TkvPasToken* NextSignificant(const TkvPasFile& aFile, const TkvPasToken* t) {
+  const TkvPasLine* line = t->Line;
+  const TkvPasToken* p = t + 1;
+  for (;;) {
+    for (; p != line->end(); ++p)
+      if (IsSignificant(*p)) return p;
+    const int32_t next = line->LineNum + 1;
+    if (line->LineNum < 0 || size_t(next) >= aFile.Lines.size() ||
+        aFile.Lines[size_t(line->LineNum)] != line)
+      return nullptr;
+    line = aFile.Lines[size_t(next)];
+    p = line->begin();
+  }
+}
+
+// The heading that `aName` starts carries only directives that keep a
+// routine private to its callers: no `external`, `export`, `forward`, no
+// bracketed or unknown directives (Free Pascal's `[public, alias: ...]`,
+// `compilerproc`), which make it reachable in ways the code does not show.
+bool HeadingIsPlain(const TkvPasFile& aFile, const TkvPasToken* aName) {
+  if (!aName->Line) return false;
+  int depth = 0;
+  bool inType = false;
+  int steps = 0;
+  for (const TkvPasToken* t = NextSignificant(aFile, aName); t && steps < 400;
+       t = NextSignificant(aFile, t), ++steps) {
+    const std::string_view text = t->Text();
+    if (text == "(") {
+      ++depth;
+    } else if (text == ")") {
+      --depth;
+    } else if (depth > 0) {
+      continue;
+    } else if (text == "[" || text == "=") {
+      return false;
+    } else if (text == ":") {
+      inType = true;
+    } else if (text == ";") {
+      inType = false;
+    } else if (IsName(*t) && !inType) {
+      if (EndsHeading(*t)) return true;
+      if (!IsPlainDirective(*t)) return false;
+    }
+  }
+  return true;
+}
+
+// `{$IFC ...}` and its kin: conditions the directive pass leaves alone.
+bool IsUnevaluatedCondition(std::string_view aDirective) {
+  const size_t dollar = aDirective.find('$');
+  if (dollar == std::string_view::npos) return false;
+  std::string_view word = aDirective.substr(dollar + 1);
+  size_t end = 0;
+  while (end < word.size() && std::isalpha(static_cast<unsigned char>(word[end]))) ++end;
+  word = word.substr(0, end);
+  for (std::string_view w : {"ifc", "elifc", "elsec", "endc", "setc"})
+    if (SameText(word, w)) return true;
+  return false;
+}
+
+bool HasStatementBetween(const TkvPasFile& aFile, const TkvPasToken* aFrom,
+                         const TkvPasToken* aEnd) {
+  bool inside = false;
+  for (const TkvPasLine* line : aFile.Lines)
+    for (const TkvPasToken& t : *line) {
+      if (&t == aFrom) {
+        inside = true;
+        continue;
+      }
+      if (!inside) continue;
+      if (&t == aEnd) return false;
+      if (!IsSignificant(t)) continue;
+      if (t.Is_End() || t.Text() == ";" || t.Text() == ".") continue;
+      if (t.Is_finalization()) return false;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+bool IsOwnFile(const TkvPasFile& aFile) {
+  return aFile.IsProjectFile || aFile.IsMainFile || aFile.IsBaseCodeFile;
+}
+
+bool HasStartUpCode(const TkvPasFile& aFile) {
+  if (aFile.FInitialization &&
+      HasStatementBetween(aFile, aFile.FInitialization, aFile.FInitialization->EndToken()))
+    return true;
+  if (aFile.FFinalization &&
+      HasStatementBetween(aFile, aFile.FFinalization, aFile.FFinalization->EndToken()))
+    return true;
+  if (aFile.FInitialization || !aFile.FImplementation) return false;
+  // Free Pascal also closes a unit with `begin ... end.`: a `begin` that no
+  // routine owns.
+  const TkvPasToken* impl = aFile.FImplementation->token;
+  for (const TkvPasLine* line : aFile.Lines)
+    for (const TkvPasToken& t : *line)
+      if (t.Valid() && t.Is_Begin() && (t.Owner() == impl || !t.Owner()))
+        return HasStatementBetween(aFile, &t, nullptr);
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+
+struct TkvInsightFacts::TkvState {
+  explicit TkvState(const TkvRun& aRun) : Run(aRun) {}
+
+  static constexpr uint32_t kNoGroup = UINT32_MAX;
+
+  struct TkvUsesSeen {
+    bool FromInterface = false;
+    bool FromImplementation = false;
+    std::unordered_set<const TkvPasBaseObject*> ImplementationDecls;
+  };
+  enum class TkvPlace : uint8_t { Interface, Implementation, Other };
+  struct TkvCandidate {
+    const TkvPasBaseObject* Decl;
+    const char* What;
+    // Used when any declaration of its group is.
+    uint32_t Group = kNoGroup;
+    TkvPlace Place = TkvPlace::Other;
+    // For a parameter: its routine's group, whose callers must all call.
+    uint32_t RoutineGroup = kNoGroup;
+  };
+  struct TkvGroup {
+    bool Used = false;
+    // A member is referred to other than by a call: its parameter list is
+    // fixed by a procedural type.
+    bool NotCalled = false;
+    bool HasInterface = false;
+    // Routine groups whose parameters may be judged: every member's heading
+    // is plain (routines), or the type binds the method nowhere else.
+    bool ParamsJudged = true;
+    bool ParamsKnown = false;
+  };
+
+  const TkvRun& Run;
+  std::unordered_set<const TkvPasBaseObject*> Referenced;
+  std::unordered_set<const TkvPasBaseObject*> NotCalled;
+  std::unordered_set<const TkvPasToken*> TypeDeclTokens;
+  // Names of type parts met in the scan that have no declaration behind
+  // them, unless they turn out to be declared types' own names.
+  std::vector<std::pair<const TkvPasFile*, const TkvPasToken*>> TypePartTokens;
+  // The lines that hold an `asm` block, and their files.
+  std::unordered_set<const TkvPasLine*> AsmLines;
+  std::unordered_set<const TkvPasFile*> AsmFiles;
+  std::unordered_set<const TkvPasFile*> UncertainFiles;
+  std::unordered_map<const TkvPasFile*, TkvNameSet> FileDoubt;
+  TkvNameSet AllDoubt;
+  std::unordered_map<const TkvPasUses*, TkvUsesSeen> Uses;
+  mutable std::unordered_map<const TkvPasFile*, TkvNameSet> InterfaceNames;
+  std::vector<TkvCandidate> Candidates;
+  std::unordered_map<TkvGroupKey, uint32_t, TkvGroupKeyHash> GroupIndex;
+  std::vector<TkvGroup> Groups;
+  std::vector<std::pair<uint32_t, const TkvPasBaseObject*>> Members;
+
+  void Doubt(TkvNameSet& aFileDoubt, std::string_view aName) {
+    if (aFileDoubt.insert(aName).second) AllDoubt.insert(aName);
+  }
+  // Assembler code names locals and parameters that resolution does not see.
+  bool HasAsm(const TkvPasBaseCode* aRoutine) const {
+    if (!AsmFiles.count(aRoutine->FFile)) return false;
+    for (const TkvPasLine* line : aRoutine->Lines)
+      if (AsmLines.count(line)) return true;
+    return false;
+  }
+  uint32_t Group(const TkvGroupKey& aKey) {
+    auto [it, added] = GroupIndex.try_emplace(aKey, uint32_t(Groups.size()));
+    if (added) Groups.emplace_back();
+    return it->second;
+  }
+  void InGroup(uint32_t aGroup, const TkvPasBaseObject* aDecl) {
+    Members.emplace_back(aGroup, aDecl);
+  }
+  static TkvGroupKey ParamKey(TkvGroupKey aRoutine, std::string_view aParam) {
+    aRoutine.Param = aParam;
+    return aRoutine;
+  }
+  // A heading's parameters stand for the same as its body's.
+  void GroupParams(const TkvGroupKey& aRoutine, const TkvPasBaseCode* aCode) {
+    for (const auto& p : aCode->ParamList) InGroup(Group(ParamKey(aRoutine, p->Name())), p.get());
+  }
+  void JudgeParams(uint32_t aGroup, bool aJudged) {
+    Groups[aGroup].ParamsJudged = Groups[aGroup].ParamsJudged && aJudged;
+    Groups[aGroup].ParamsKnown = true;
+  }
+  void Candidate(const TkvPasBaseObject* aDecl, const char* aWhat, uint32_t aGroup = kNoGroup,
+                 TkvPlace aPlace = TkvPlace::Other) {
+    if (!aDecl->token || aDecl->Name().empty()) return;
+    Candidates.push_back({aDecl, aWhat, aGroup, aPlace, kNoGroup});
+  }
+
+  static TkvGroupKey TypeKey(const TkvPasFile& aFile, std::string_view aName) {
+    return {&aFile, 'T', {}, Bare(aName), {}};
+  }
+  static TkvGroupKey RoutineKey(const TkvPasFile& aFile, std::string_view aName) {
+    return {&aFile, 'R', {}, Bare(aName), {}};
+  }
+  static TkvGroupKey MethodKey(const TkvPasFile& aFile, std::string_view aType,
+                               std::string_view aMethod) {
+    return {&aFile, 'M', LastDotted(aType), Bare(aMethod), {}};
+  }
+
+  void WalkFile(const TkvPasFile& aFile);
+  template <class Section>
+  void WalkSection(const TkvPasFile& aFile, const Section& aSection, bool aInterface, bool aUnit);
+  void WalkType(const TkvPasFile& aFile, const TkvPasType* aType);
+  void WalkStructure(const TkvPasFile& aFile, const TkvPasType* aType,
+                     const TkvPasBaseObject* aStructure);
+  // `aGroup` is the routine's own group key; none for a statement part.
+  void WalkRoutine(const TkvPasFile& aFile, const TkvPasBaseCode* aRoutine,
+                   const TkvGroupKey* aGroup, bool aIsMethod);
+  void ScanTokens(const TkvPasFile& aFile);
+  void NoteForms(const TkvPasFile& aFile);
+  void NoteUndefined();
+
+  // Marks the groups whose members the code refers to.
+  void SettleGroups();
+  bool Used(uint32_t aGroup, const TkvPasBaseObject* aDecl) const;
+  bool Unused(const TkvCandidate& c) const;
+  const TkvNameSet& NamesOf(const TkvPasFile& aFile) const;
+};
+
+void TkvInsightFacts::TkvState::WalkFile(const TkvPasFile& aFile) {
+  const bool unit = aFile.FUnit && aFile.FUnit->UnitType == TUnitType::utPasUnit;
+  if (aFile.FInterface) WalkSection(aFile, *aFile.FInterface, true, unit);
+  if (aFile.FImplementation) {
+    WalkSection(aFile, *aFile.FImplementation, false, unit);
+    auto bodies = [&](const auto& aList) {
+      for (const auto& r : aList) {
+        const TkvGroupKey key = MethodKey(aFile, r->ClassName, r->MethodName);
+        WalkRoutine(aFile, r.get(), &key, true);
+      }
+    };
+    bodies(aFile.FImplementation->ConstructorList);
+    bodies(aFile.FImplementation->DestructorList);
+    bodies(aFile.FImplementation->Operators);
+  }
+  for (const auto& part : aFile.FStatementParts) WalkRoutine(aFile, part.get(), nullptr, false);
+}
+
+template <class Section>
+void TkvInsightFacts::TkvState::WalkSection(const TkvPasFile& aFile, const Section& aSection,
+                                            bool aInterface, bool aUnit) {
+  // Interface declarations count as unused only in a unit of our own that
+  // nothing refers to them from; a program's declarations all sit in its
+  // body.
+  const bool reportable = !aInterface || aUnit;
+  const TkvPlace place = aInterface ? TkvPlace::Interface : TkvPlace::Implementation;
+  for (const auto& type : aSection.TypeList) {
+    const uint32_t group = Group(TypeKey(aFile, type->Name()));
+    InGroup(group, type.get());
+    if (aInterface) Groups[group].HasInterface = true;
+    if (reportable)
+      Candidate(type.get(), aInterface ? "Interface type" : "Implementation type", group, place);
+    WalkType(aFile, type.get());
+  }
+  if (reportable) {
+    for (const auto& v : aSection.VarList)
+      Candidate(v.get(), aInterface ? "Interface variable" : "Implementation variable", kNoGroup,
+                place);
+    for (const auto& c : aSection.ConstList)
+      Candidate(c.get(), aInterface ? "Interface constant" : "Implementation constant", kNoGroup,
+                place);
+    for (const auto& r : aSection.ResourceList)
+      Candidate(r.get(),
+                aInterface ? "Interface resource string" : "Implementation resource string",
+                kNoGroup, place);
+  }
+  auto routines = [&](const auto& aList) {
+    for (const auto& r : aList) {
+      if (!r->ClassName.empty()) {
+        const TkvGroupKey key = MethodKey(aFile, r->ClassName, r->MethodName);
+        WalkRoutine(aFile, r.get(), &key, true);
+        continue;
+      }
+      const TkvGroupKey key = RoutineKey(aFile, r->Name());
+      const uint32_t group = Group(key);
+      InGroup(group, r.get());
+      if (aInterface) Groups[group].HasInterface = true;
+      const bool plain = r->token && HeadingIsPlain(aFile, r->token);
+      JudgeParams(group, plain);
+      if (plain) GroupParams(key, r.get());
+      if (reportable && plain)
+        Candidate(r.get(), aInterface ? "Interface routine" : "Implementation routine", group,
+                  place);
+      if (!r->FHeaderOnly) WalkRoutine(aFile, r.get(), &key, false);
+    }
+  };
+  routines(aSection.FuncList);
+  routines(aSection.ProcList);
+}
+
+void TkvInsightFacts::TkvState::WalkType(const TkvPasFile& aFile, const TkvPasType* aType) {
+  TypeDeclTokens.insert(aType->token);
+  const TkvPasBaseObject* structure = aType->FObject.get();
+  if (!structure) return;
+  switch (structure->Kind()) {
+    case TkvObjectKind::Enum: {
+      // Code names an enumeration's values without its type.
+      const uint32_t group = Group(TypeKey(aFile, aType->Name()));
+      for (const auto& value : static_cast<const TkvPasEnum*>(structure)->Members)
+        InGroup(group, value.get());
+      break;
+    }
+    case TkvObjectKind::Class:
+    case TkvObjectKind::Record:
+      WalkStructure(aFile, aType, structure);
+      break;
+    default:
+      break;
+  }
+}
+
+void TkvInsightFacts::TkvState::WalkStructure(const TkvPasFile& aFile, const TkvPasType* aType,
+                                              const TkvPasBaseObject* aStructure) {
+  // The members of a generic type are reached through its specializations,
+  // which resolution does not always trace back.
+  const bool generic = aType->IsGeneric || aType->Name().find('<') != std::string::npos;
+  const std::string_view typeName = aType->Name();
+  // Methods that may implement an interface the class lists; when an
+  // ancestor is not known, any method may.
+  TkvNameSet interfaceNames;
+  bool ancestorsKnown = true;
+  if (aStructure->Kind() == TkvObjectKind::Class) {
+    const auto* cls = static_cast<const TkvPasClass*>(aStructure);
+    for (const auto& ancestor : cls->Ancestors) {
+      const TkvPasBaseObject* source = ancestor->SourceObject;
+      const TkvPasBaseObject* s = source ? source->FObject.get() : nullptr;
+      if (!s || IsUndefinedRecord(source)) {
+        ancestorsKnown = false;
+        continue;
+      }
+      if (s->Kind() != TkvObjectKind::TypeInterface) continue;
+      const auto* intf = static_cast<const TkvPasTypeInterface*>(s);
+      for (const auto& f : intf->Functions) interfaceNames.insert(f->Name());
+      for (const auto& p : intf->Procedures) interfaceNames.insert(p->Name());
+      for (const auto& p : intf->Properties) interfaceNames.insert(p->Name());
+      if (!intf->ParentObject.empty() && !SameText(intf->ParentObject, "IInterface") &&
+          !SameText(intf->ParentObject, "IUnknown"))
+        ancestorsKnown = false;
+    }
+  }
+  auto members = [&](const auto& aList, const char* aWhat) {
+    for (const auto& m : aList)
+      if (!generic && IsPrivate(m.get())) Candidate(m.get(), aWhat);
+  };
+  auto methods = [&](const auto& aList) {
+    for (const auto& m : aList) {
+      const TkvGroupKey key = MethodKey(aFile, typeName, m->Name());
+      const uint32_t group = Group(key);
+      InGroup(group, m.get());
+      const bool bound = IsBoundElsewhere(m.get()) || interfaceNames.count(m->Name()) ||
+                         !ancestorsKnown || generic || m->AccessType == TAccessType::atPublished;
+      JudgeParams(group, !bound);
+      if (bound) continue;
+      GroupParams(key, m.get());
+      if (IsPrivate(m.get())) Candidate(m.get(), "Private method", group);
+    }
+  };
+  auto bindOnly = [&](const auto& aList) {
+    for (const auto& m : aList) {
+      const TkvGroupKey key = MethodKey(aFile, typeName, m->Name());
+      const uint32_t group = Group(key);
+      InGroup(group, m.get());
+      JudgeParams(group, false);
+    }
+  };
+  auto nested = [&](const auto& aList) {
+    for (const auto& t : aList) {
+      if (!generic && IsPrivate(t.get())) Candidate(t.get(), "Private type");
+      WalkType(aFile, t.get());
+    }
+  };
+  if (aStructure->Kind() == TkvObjectKind::Class) {
+    const auto* cls = static_cast<const TkvPasClass*>(aStructure);
+    members(cls->Members, "Private field");
+    members(cls->VarList, "Private class variable");
+    members(cls->ConstList, "Private constant");
+    members(cls->Properties, "Private property");
+    methods(cls->Functions);
+    methods(cls->Procedures);
+    bindOnly(cls->ConstructorList);
+    bindOnly(cls->DestructorList);
+    nested(cls->TypeList);
+  } else {
+    const auto* rec = static_cast<const TkvPasRecord*>(aStructure);
+    members(rec->Members, "Private field");
+    members(rec->VarList, "Private class variable");
+    members(rec->ConstList, "Private constant");
+    members(rec->Properties, "Private property");
+    methods(rec->Functions);
+    methods(rec->Procedures);
+    bindOnly(rec->ConstructorList);
+    bindOnly(rec->Operators);
+    nested(rec->TypeList);
+  }
+}
+
+void TkvInsightFacts::TkvState::WalkRoutine(const TkvPasFile& aFile, const TkvPasBaseCode* aRoutine,
+                                            const TkvGroupKey* aGroup, bool aIsMethod) {
+  const uint32_t group = aGroup ? Group(*aGroup) : kNoGroup;
+  if (aIsMethod) InGroup(group, aRoutine);
+  const bool judged = !aRoutine->FHeaderOnly && !aRoutine->FAnonymous && !HasAsm(aRoutine);
+  for (const auto& t : aRoutine->TypeList) {
+    const uint32_t typeGroup = Group({aRoutine, 'T', {}, Bare(t->Name()), {}});
+    InGroup(typeGroup, t.get());
+    if (judged) Candidate(t.get(), "Local type", typeGroup);
+    WalkType(aFile, t.get());
+  }
+  if (judged) {
+    for (const auto& v : aRoutine->VarList) Candidate(v.get(), "Local variable");
+    for (const auto& c : aRoutine->ConstList) Candidate(c.get(), "Local constant");
+  }
+  auto nested = [&](const auto& aList) {
+    for (const auto& r : aList) {
+      const TkvGroupKey key{aRoutine, 'N', {}, Bare(r->Name()), {}};
+      const uint32_t nestedGroup = Group(key);
+      InGroup(nestedGroup, r.get());
+      const bool plain = r->token && HeadingIsPlain(aFile, r->token);
+      JudgeParams(nestedGroup, plain);
+      if (judged && plain) Candidate(r.get(), "Nested routine", nestedGroup);
+      if (!r->FHeaderOnly) WalkRoutine(aFile, r.get(), &key, false);
+    }
+  };
+  nested(aRoutine->FuncList);
+  nested(aRoutine->ProcList);
+  // Parameters are judged only where the routine's group may be.
+  if (!aGroup || !Groups[group].ParamsJudged) return;
+  const bool paramsJudged = judged && (aRoutine->Kind() == TkvObjectKind::Function ||
+                                       aRoutine->Kind() == TkvObjectKind::Procedure);
+  for (const auto& p : aRoutine->ParamList) {
+    const uint32_t paramGroup = Group(ParamKey(*aGroup, p->Name()));
+    InGroup(paramGroup, p.get());
+    if (paramsJudged && p->token && !p->Name().empty())
+      Candidates.push_back({p.get(), "Parameter", paramGroup, TkvPlace::Other, group});
+  }
+}
+
+void TkvInsightFacts::TkvState::ScanTokens(const TkvPasFile& aFile) {
+  const TkvPasToken* implToken = aFile.FImplementation ? aFile.FImplementation->token : nullptr;
+  // What this file's code makes of each used unit, through each of its
+  // entries (a unit may be named twice).
+  struct TkvEntrySeen {
+    TkvUsesSeen* Seen;
+    bool Interface;
+  };
+  std::unordered_map<const TkvPasFile*, std::vector<TkvEntrySeen>> entries;
+  for (const TkvPasBaseObject* section :
+       {static_cast<const TkvPasBaseObject*>(aFile.FInterface.get()),
+        static_cast<const TkvPasBaseObject*>(aFile.FImplementation.get())}) {
+    if (!section) continue;
+    const bool interfaceUses = section->Kind() == TkvObjectKind::Interface;
+    const TkvPasUsesList& list = interfaceUses
+                                     ? static_cast<const TkvPasInterface*>(section)->UsesList
+                                     : static_cast<const TkvPasImplementation*>(section)->UsesList;
+    for (const auto& e : list)
+      if (e->ObjectFile) entries[e->ObjectFile].push_back({&Uses[e.get()], interfaceUses});
+  }
+  TkvNameSet& doubt = FileDoubt[&aFile];
+  bool inImplementation = false;
+  const TkvPasBaseObject* pending = nullptr;
+  int32_t previousType = tt::Start;
+  auto noteUse = [&](const TkvPasFile* aUsed, const TkvPasBaseObject* aDecl) {
+    auto found = entries.find(aUsed);
+    if (found == entries.end()) return;
+    for (const TkvEntrySeen& e : found->second) {
+      (inImplementation ? e.Seen->FromImplementation : e.Seen->FromInterface) = true;
+      // Only an interface entry is asked what its recorded uses came from.
+      if (inImplementation && e.Interface) e.Seen->ImplementationDecls.insert(aDecl);
+    }
+  };
+  for (const TkvPasLine* line : aFile.Lines) {
+    for (const TkvPasToken& t : *line) {
+      if (&t == implToken) inImplementation = true;
+      const int32_t type = t.TType;
+      // Directives are marked ignored once read.
+      if (t.IsCompilerDirective() && IsUnevaluatedCondition(t.FullText()))
+        UncertainFiles.insert(&aFile);
+      if (!t.Valid()) {
+        if (type == tt::Ident) Doubt(doubt, t.FullText());
+        continue;
+      }
+      const bool name = type == tt::Ident || type == tt::Word;
+      if (!name && (t.IsWhiteSpace() || t.IsComment() || t.IsCompilerDirective())) continue;
+      if (pending) {
+        if (type != tt::OpenBraket) NotCalled.insert(pending);
+        pending = nullptr;
+      }
+      if (name) {
+        const TkvPasBaseObject* object = t.FObject;
+        if (!object) {
+          if (type == tt::Ident) Doubt(doubt, t.Text());
+          if (type == tt::Word && t.Is_Asm()) {
+            AsmLines.insert(line);
+            AsmFiles.insert(&aFile);
+          }
+        } else if (const TkvPasBaseObject* source = object->SourceObject) {
+          if (IsUndefinedRecord(source)) {
+            Doubt(doubt, t.Text());
+          } else if (source != Run.SystemInternalType && source != Run.SystemWordType) {
+            // What resolution recorded on the declaration already counts.
+            if (source->RefList.empty()) Referenced.insert(source);
+            if (source->FFile == &aFile) {
+              if (source->Kind() == TkvObjectKind::Uses)
+                noteUse(static_cast<const TkvPasUses*>(source)->ObjectFile, source);
+            } else if (source->FFile) {
+              noteUse(source->FFile, source);
+            }
+            if (IsRoutineObject(source)) {
+              if (previousType == tt::Addr)
+                NotCalled.insert(source);
+              else
+                pending = source;
+            }
+          }
+        } else if (object->Kind() == TkvObjectKind::BaseObject) {
+          // A name resolution met but could not settle.
+          Doubt(doubt, t.Text());
+        } else if (object->Kind() == TkvObjectKind::Type) {
+          TypePartTokens.emplace_back(&aFile, &t);
+        }
+      }
+      previousType = type;
+    }
+  }
+  if (pending) NotCalled.insert(pending);
+}
+
+void TkvInsightFacts::TkvState::NoteForms(const TkvPasFile& aFile) {
+  // A form file names components, their classes and event handlers that
+  // the code may never name.
+  const TkvDFMFile* form = aFile.DFMObject;
+  if (!form) return;
+  TkvNameSet& doubt = FileDoubt[&aFile];
+  for (const TkvDFMLine* line : form->Lines)
+    for (const TkvDFMToken& t : *line) {
+      const std::string_view text = t.Text();
+      if (!text.empty() && (std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_'))
+        Doubt(doubt, text);
+    }
+}
+
+void TkvInsightFacts::TkvState::NoteUndefined() {
+  if (!Run.GlobalUndefList) return;
+  for (const auto& record : *Run.GlobalUndefList)
+    for (const TkvPasBaseObject* referrer : record->RefList)
+      if (referrer->FFile && IsOwnFile(*referrer->FFile))
+        Doubt(FileDoubt[referrer->FFile], record->Name());
+}
+
+void TkvInsightFacts::TkvState::SettleGroups() {
+  for (const auto& [group, decl] : Members) {
+    TkvGroup& g = Groups[group];
+    if (Referenced.count(decl) || !decl->RefList.empty()) g.Used = true;
+    if (NotCalled.count(decl)) g.NotCalled = true;
+  }
+}
+
+bool TkvInsightFacts::TkvState::Used(uint32_t aGroup, const TkvPasBaseObject* aDecl) const {
+  if (Referenced.count(aDecl) || !aDecl->RefList.empty()) return true;
+  return aGroup != kNoGroup && Groups[aGroup].Used;
+}
+
+bool TkvInsightFacts::TkvState::Unused(const TkvCandidate& c) const {
+  if (AllDoubt.count(c.Decl->Name())) return false;
+  if (c.RoutineGroup != kNoGroup) {
+    // A parameter: its routine is called, only called, and free to change.
+    const TkvGroup& routine = Groups[c.RoutineGroup];
+    if (!routine.ParamsKnown || !routine.ParamsJudged || !routine.Used || routine.NotCalled)
+      return false;
+    return !Used(c.Group, c.Decl);
+  }
+  // A body whose heading the interface declares is judged there.
+  if (c.Place == TkvPlace::Implementation && c.Group != kNoGroup && Groups[c.Group].HasInterface)
+    return false;
+  return !Used(c.Group, c.Decl);
+}
+
+const TkvNameSet& TkvInsightFacts::TkvState::NamesOf(const TkvPasFile& aFile) const {
+  auto found = InterfaceNames.find(&aFile);
+  if (found != InterfaceNames.end()) return found->second;
+  TkvNameSet& names = InterfaceNames[&aFile];
+  if (aFile.FInterface)
+    ForEachDescendant(*const_cast<TkvPasInterface*>(aFile.FInterface.get()),
+                      [&names](TkvPasBaseObject& o) {
+                        if (!o.Name().empty()) names.insert(o.Name());
+                      });
+  return names;
+}
+
+// ---------------------------------------------------------------------------
+
+TkvInsightFacts::TkvInsightFacts(const TkvRun& aRun) : FState(std::make_unique<TkvState>(aRun)) {
+  TkvState& s = *FState;
+  s.Referenced.reserve(1 << 20);
+  s.GroupIndex.reserve(1 << 16);
+  // The scan first: the walk asks which routines hold assembler code.
+  for (const auto& file : aRun.GlobalUnitList) {
+    if (aRun.IsHalted()) return;
+    if (!IsOwnFile(*file)) continue;
+    s.ScanTokens(*file);
+    s.NoteForms(*file);
+  }
+  s.NoteUndefined();
+  for (const auto& file : aRun.GlobalUnitList)
+    if (IsOwnFile(*file)) s.WalkFile(*file);
+  for (const auto& [file, token] : s.TypePartTokens)
+    if (!s.TypeDeclTokens.count(token)) s.Doubt(s.FileDoubt[file], token->Text());
+  s.SettleGroups();
+}
+
+TkvInsightFacts::~TkvInsightFacts() = default;
+
+TkvUsesFacts TkvInsightFacts::UsesOf(const TkvPasUses& aEntry) const {
+  TkvUsesFacts facts;
+  auto seen = FState->Uses.find(&aEntry);
+  if (seen != FState->Uses.end()) {
+    facts.FromInterface = seen->second.FromInterface;
+    facts.FromImplementation = seen->second.FromImplementation;
+  }
+  facts.Recorded =
+      aEntry.UsedRefCount > 0 || aEntry.UsedRefList.Count() > 0 || !aEntry.RefList.empty();
+  for (const TkvPasBaseObject* decl : aEntry.UsedRefList)
+    if (seen == FState->Uses.end() || !seen->second.ImplementationDecls.count(decl))
+      facts.RecordedSeenInImplementation = false;
+  if (!aEntry.RefList.empty() && seen == FState->Uses.end())
+    facts.RecordedSeenInImplementation = false;
+  return facts;
+}
+
+bool TkvInsightFacts::Doubtful(const TkvPasFile& aFile, const TkvPasFile& aUsed) const {
+  // Names from an include file that was not read are not known.
+  if (Uncertain(aUsed)) return true;
+  auto doubts = FState->FileDoubt.find(&aFile);
+  if (doubts == FState->FileDoubt.end() || doubts->second.empty()) return false;
+  const TkvNameSet& names = FState->NamesOf(aUsed);
+  const TkvNameSet& fewer = names.size() < doubts->second.size() ? names : doubts->second;
+  const TkvNameSet& more = &fewer == &names ? doubts->second : names;
+  for (std::string_view name : fewer)
+    if (more.count(name)) return true;
+  return false;
+}
+
+bool TkvInsightFacts::Uncertain(const TkvPasFile& aFile) const {
+  return aFile.IncludeMissing || FState->UncertainFiles.count(&aFile) > 0;
+}
+
+std::vector<TkvUnusedDeclaration> TkvInsightFacts::UnusedDeclarations() const {
+  std::vector<TkvUnusedDeclaration> out;
+  for (const TkvState::TkvCandidate& c : FState->Candidates)
+    if (FState->Unused(c)) out.push_back({c.Decl, c.What});
+  return out;
+}
+
+}  // namespace korvane

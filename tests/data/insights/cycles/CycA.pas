@@ -1,0 +1,13 @@
+unit CycA;
+
+interface
+
+uses
+  CycB;
+
+const
+  CycAValue = 1;
+
+implementation
+
+end.

@@ -1,0 +1,13 @@
+unit CycB;
+
+interface
+
+const
+  CycBValue = 1;
+
+implementation
+
+uses
+  CycA;
+
+end.

@@ -1,0 +1,13 @@
+unit CycC;
+
+interface
+
+const
+  CycCValue = 1;
+
+implementation
+
+uses
+  CycD;
+
+end.

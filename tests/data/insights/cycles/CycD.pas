@@ -1,0 +1,13 @@
+unit CycD;
+
+interface
+
+const
+  CycDValue = 1;
+
+implementation
+
+uses
+  CycE;
+
+end.

@@ -1,0 +1,13 @@
+unit CycE;
+
+interface
+
+const
+  CycEValue = 1;
+
+implementation
+
+uses
+  CycC;
+
+end.

@@ -1,0 +1,13 @@
+unit CycF;
+
+interface
+
+uses
+  CycG;
+
+const
+  CycFValue = 1;
+
+implementation
+
+end.

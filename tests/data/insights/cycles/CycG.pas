@@ -1,0 +1,10 @@
+unit CycG;
+
+interface
+
+const
+  CycGValue = 1;
+
+implementation
+
+end.

@@ -1,0 +1,10 @@
+unit BothUnit;
+
+interface
+
+const
+  BothText = 'both';
+
+implementation
+
+end.

@@ -1,0 +1,13 @@
+unit CompUnit;
+
+interface
+
+type
+  TButtonX = class(TComponent)
+  public
+    Caption: string;
+  end;
+
+implementation
+
+end.

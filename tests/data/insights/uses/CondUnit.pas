@@ -1,0 +1,10 @@
+unit CondUnit;
+
+interface
+
+const
+  OnlyInDebug = 'debug';
+
+implementation
+
+end.

@@ -1,0 +1,10 @@
+unit EnumUnit;
+
+interface
+
+type
+  TColorX = (cxRed, cxGreen, cxBlue);
+
+implementation
+
+end.

@@ -1,0 +1,10 @@
+unit ImplOnlyUnit;
+
+interface
+
+const
+  ImplOnlyText = 'implementation only';
+
+implementation
+
+end.

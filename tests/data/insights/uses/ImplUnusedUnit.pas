@@ -1,0 +1,10 @@
+unit ImplUnusedUnit;
+
+interface
+
+const
+  NorThis = 2;
+
+implementation
+
+end.

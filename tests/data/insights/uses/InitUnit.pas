@@ -1,0 +1,12 @@
+unit InitUnit;
+
+interface
+
+var
+  Registered: Integer;
+
+implementation
+
+initialization
+  Registered := 1;
+end.

@@ -1,0 +1,12 @@
+unit LocalTypeUnit;
+
+interface
+
+type
+  TCounter = record
+    Count: Integer;
+  end;
+
+implementation
+
+end.

@@ -1,0 +1,10 @@
+unit LonelyUnit;
+
+interface
+
+const
+  LonelyValue = 3;
+
+implementation
+
+end.

@@ -1,0 +1,11 @@
+unit PartUnit;
+
+{ Part of its interface lives in an include file that is not there. }
+
+interface
+
+{$I PartUnitDecls.inc}
+
+implementation
+
+end.

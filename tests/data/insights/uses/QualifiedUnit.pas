@@ -1,0 +1,10 @@
+unit QualifiedUnit;
+
+interface
+
+const
+  QualifiedText = 'qualified';
+
+implementation
+
+end.

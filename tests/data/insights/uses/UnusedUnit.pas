@@ -1,0 +1,10 @@
+unit UnusedUnit;
+
+interface
+
+const
+  NobodyReadsThis = 1;
+
+implementation
+
+end.
