@@ -1,6 +1,7 @@
-// Parses units whose routines are laid out the ways that once made the work
-// grow faster than the code: rows of headings without a body that end in
-// directives the parser does not know, and routines nested in one another.
+// Parses and resolves units laid out the ways that make work grow faster
+// than the code when something is done once per enclosing level: rows of
+// headings without a body that end in directives the parser does not know,
+// routines, blocks, with statements, brackets and records nested deep.
 // Prints the seconds and peak memory of each size, so that growth shows as
 // the sizes grow tenfold or double.
 #include <sys/resource.h>
@@ -41,6 +42,27 @@ std::string DeepNesting(int aDepth) {
   return text + "end.\n";
 }
 
+// One routine whose statement part nests `aDepth` levels of `aOpen` ...
+// `aClose` around an assignment, over a record variable.
+std::string NestedStatements(int aDepth, const std::string& aOpen, const std::string& aClose) {
+  std::string text =
+      "unit Statements;\ninterface\ntype TRec = record A, B: Integer; end;\nimplementation\n"
+      "procedure P;\nvar R: TRec; X: Integer;\nbegin\n";
+  for (int i = 0; i < aDepth; ++i) text += aOpen;
+  text += "A := X";
+  for (int i = 0; i < aDepth; ++i) text += aClose;
+  return text + ";\nend;\nend.\n";
+}
+
+// A record type whose field is a record, `aDepth` deep.
+std::string NestedRecords(int aDepth) {
+  std::string text = "unit Records;\ninterface\ntype T = ";
+  for (int i = 0; i < aDepth; ++i) text += "record A" + std::to_string(i) + ": ";
+  text += "Integer; ";
+  for (int i = 0; i < aDepth; ++i) text += "end; ";
+  return text + "\nimplementation\nend.\n";
+}
+
 long PeakRssKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -77,6 +99,12 @@ int main() {
     Measure("bodiless_row", count, BodilessRow(count), home, display);
   // Nesting deeper than 256 routines is refused as a syntax error.
   for (int depth : {25, 50, 100, 200}) Measure("nested", depth, DeepNesting(depth), home, display);
+  for (int depth : {250, 500, 1000, 2000}) {
+    Measure("begin_blocks", depth, NestedStatements(depth, "begin ", "; end"), home, display);
+    Measure("with_statements", depth, NestedStatements(depth, "with R do ", ""), home, display);
+    Measure("brackets", depth, NestedStatements(depth, "(", ")"), home, display);
+    Measure("records", depth, NestedRecords(depth), home, display);
+  }
   fs::remove_all(home);
   return 0;
 }
