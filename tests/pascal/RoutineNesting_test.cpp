@@ -82,6 +82,8 @@ const NestingCase kCases[] = {
      "  TProc = procedure(V: Integer) of object;\n"
      "  procedure B; begin end;\nbegin end;\n",
      "A(B)"},
+    {"MainBlockIsNoRoutineBody", nullptr,
+     "procedure C; syscall X 1;\nprocedure D; begin end;\nbegin\n  D;\n", "C D"},
     {"AssemblerBodies", nullptr, "procedure A;\n  procedure B; asm nop end;\nbegin end;\n", "A(B)"},
     {"BlocksInsideBodies", nullptr,
      "procedure A;\n  procedure B;\n  begin\n    case 1 of 1: try begin end; finally end; end;\n"

@@ -55,12 +55,14 @@ bool TkvBodyLookahead::HasBody(TkvPasToken* aName, TkvPasToken* aFrom, TkvPasTok
       else if (t->Is_End())
         --typeBodies;
     } else if (t->Is_Begin() || t->Is_Asm()) {
+      // The block that `end.` closes is the main block, no routine's body.
+      TkvPasToken* blockEnd = SkipBlock(t, aEnd);
+      if (!blockEnd || blockEnd->Is_End_Unit()) break;
       FHasBody[waiting.back()] = true;
       waiting.pop_back();
       if (waiting.empty()) return true;
       directivesOpen = false;
-      t = SkipBlock(t, aEnd);
-      if (!t) break;
+      t = blockEnd;
     } else if (EndsSection(t)) {
       break;
     } else if (t->Is_Record() || OpensTypeBody(t)) {
