@@ -84,6 +84,8 @@ const NestingCase kCases[] = {
      "A(B)"},
     {"MainBlockIsNoRoutineBody", nullptr,
      "procedure C; syscall X 1;\nprocedure D; begin end;\nbegin\n  D;\n", "C D"},
+    {"BodyRunningIntoTheFileEnd", nullptr,
+     "procedure R;\nconst K = 1;\n  procedure N; begin end;\nbegin\n  N;\n", "R(N)"},
     {"AssemblerBodies", nullptr, "procedure A;\n  procedure B; asm nop end;\nbegin end;\n", "A(B)"},
     {"BlocksInsideBodies", nullptr,
      "procedure A;\n  procedure B;\n  begin\n    case 1 of 1: try begin end; finally end; end;\n"

@@ -55,12 +55,15 @@ bool TkvBodyLookahead::HasBody(TkvPasToken* aName, TkvPasToken* aFrom, TkvPasTok
       else if (t->Is_End())
         --typeBodies;
     } else if (t->Is_Begin() || t->Is_Asm()) {
-      // The block that `end.` closes is the main block, no routine's body.
       TkvPasToken* blockEnd = SkipBlock(t, aEnd);
-      if (!blockEnd || blockEnd->Is_End_Unit()) break;
+      // A block that no `end;` of its own closes is the main block, unless a
+      // heading without unknown directives waits: then a body lacks its end.
+      const bool unclosed = !blockEnd || blockEnd->Is_End_Unit();
+      if (unclosed && HasUnknownDirectives(waiting.back())) break;
       FHasBody[waiting.back()] = true;
       waiting.pop_back();
       if (waiting.empty()) return true;
+      if (unclosed) break;
       directivesOpen = false;
       t = blockEnd;
     } else if (EndsSection(t)) {
@@ -84,6 +87,27 @@ bool TkvBodyLookahead::HasBody(TkvPasToken* aName, TkvPasToken* aFrom, TkvPasTok
   return false;
 }
 
+bool TkvBodyLookahead::HasUnknownDirectives(TkvPasToken* aName) {
+  int brackets = 0;
+  TkvPasToken* t = aName;
+  for (; t && !IsHalted(); t = NextSig(t)) {
+    if (OpensBracket(t))
+      ++brackets;
+    else if (ClosesBracket(t))
+      brackets -= brackets > 0;
+    else if (brackets == 0 && t->TType == tt::Semicolon)
+      break;
+  }
+  // Each directive runs to its `;`.
+  for (TkvPasToken* word = NextSig(t); word && word->TType == tt::Ident && !IsHalted();
+       word = NextSig(t)) {
+    if (!word->IsProcedureDirective()) return true;
+    for (t = word; t && t->TType != tt::Semicolon; t = NextSig(t)) {
+    }
+  }
+  return false;
+}
+
 TkvPasToken* TkvBodyLookahead::HeadingName(TkvPasToken* aKeyword) {
   TkvPasToken* name = NextSig(aKeyword);
   return name && name->TType == tt::Ident ? name : nullptr;
@@ -94,7 +118,7 @@ TkvPasToken* TkvBodyLookahead::SkipBlock(TkvPasToken* aStart, TkvPasToken* aEnd)
   for (TkvPasToken* t = aStart; t && Before(t, aEnd) && !IsHalted(); t = NextSig(t)) {
     if (t->Is_Begin() || t->Is_Asm() || t->Is_Case() || t->Is_Try() || t->Is_Record())
       ++depth;
-    else if (t->Is_End() && --depth <= 0)
+    else if (t->Is_End_Unit() || (t->Is_End() && --depth <= 0))
       return t;
   }
   return nullptr;

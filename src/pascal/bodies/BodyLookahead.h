@@ -27,7 +27,11 @@ class TkvBodyLookahead : public TkvDeclarationParser {
   // The name token of the heading that `aKeyword` starts; nullptr when the
   // keyword starts a procedural type instead.
   TkvPasToken* HeadingName(TkvPasToken* aKeyword);
-  // Past the `end` of the block that `aStart` opens; nullptr at `aEnd`.
+  // Whether the heading named by `aName` ends in a directive the parser
+  // does not know (`syscall Base 156;`).
+  bool HasUnknownDirectives(TkvPasToken* aName);
+  // The `end` that closes the block `aStart` opens, the file's `end.` when
+  // that comes first, or nullptr when `aEnd` does.
   TkvPasToken* SkipBlock(TkvPasToken* aStart, TkvPasToken* aEnd);
   // Whether `t` opens a class, object or interface type with members.
   bool OpensTypeBody(TkvPasToken* t);
