@@ -1,11 +1,14 @@
 // Builds a program that uses every unit found under a folder, with that
 // folder (and its sub-folders) as the library search path, then loads and
-// parses it. Prints how long the unit look-ups take alone, and the whole
-// load with parsing.
+// parses it. Prints how long the unit look-ups take alone, the whole load
+// with parsing and resolution, the processor and wall time of the run, its
+// peak memory, and that memory per token, line and referring object, so that
+// changes to the analysis can be compared figure by figure.
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +35,17 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// Resident high-water mark of the process so far, in bytes.
+uintmax_t PeakResidentBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return uintmax_t(usage.ru_maxrss) * 1024;
+}
+
+double PerItem(uintmax_t bytes, size_t count) {
+  return count ? double(bytes) / double(count) : 0.0;
+}
+
 // Unit names of the .pas and .pp files below `root`, each once.
 std::vector<std::string> UnitNames(const fs::path& root, size_t& folders) {
   std::set<std::string> seen;
@@ -54,6 +68,7 @@ std::vector<std::string> UnitNames(const fs::path& root, size_t& folders) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto processStart = std::chrono::steady_clock::now();
   korvane::UseLargeHeapPages();
   if (argc != 2) {
     std::fprintf(stderr, "usage: korvane-bench-load FOLDER\n");
@@ -89,6 +104,9 @@ int main(int argc, char** argv) {
   double lookupSeconds = Seconds(start);
   lookupRun.reset();
 
+  // What the process held before the analysis, so the per-item figures
+  // count only the analysis.
+  const uintmax_t peakBeforeLoad = PeakResidentBytes();
   start = std::chrono::steady_clock::now();
   TkvRun run;
   TkvPasFile* project = TkvPasFile::Create(run, program, &display);
@@ -155,7 +173,7 @@ int main(int argc, char** argv) {
   const double unitMB = double(unitBytes) / 1e6;
   std::printf(
       "referring_objects=%zu reserved_words=%zu data_occurrences=%zu undefined_records=%zu "
-      "bytes_per_referring_object=%zu names_on_heap=%zu\n",
+      "referring_object_record_bytes=%zu names_on_heap=%zu\n",
       referrers, words, data, run.GlobalUndefList ? run.GlobalUndefList->Count() : size_t(0),
       sizeof(TkvPasBaseObject), longNames);
   std::printf("body_identifiers=%zu unresolved=%zu unresolved_share=%.2f%%\n", codeNames,
@@ -163,9 +181,16 @@ int main(int argc, char** argv) {
   // The CPU figures cover the whole run so far, the look-up pass included.
   std::printf(
       "unit_files_mb=%.1f source_mb=%.1f user_seconds=%.2f system_seconds=%.2f "
-      "mb_per_user_second=%.1f "
-      "mb_per_cpu_second=%.1f peak_rss_mb=%ld\n",
-      unitMB, sourceMB, userSeconds, systemSeconds, sourceMB / userSeconds,
-      sourceMB / (userSeconds + systemSeconds), usage.ru_maxrss / 1024);
+      "wall_seconds=%.2f mb_per_user_second=%.1f mb_per_cpu_second=%.1f\n",
+      unitMB, sourceMB, userSeconds, systemSeconds, Seconds(processStart), sourceMB / userSeconds,
+      sourceMB / (userSeconds + systemSeconds));
+  // The analysis's share of the high-water mark, spread over what it holds.
+  const uintmax_t peak = uintmax_t(usage.ru_maxrss) * 1024;
+  const uintmax_t analysisBytes = peak > peakBeforeLoad ? peak - peakBeforeLoad : 0;
+  std::printf(
+      "peak_rss_mb=%ju analysis_peak_mb=%ju bytes_per_token=%.1f bytes_per_line=%.1f "
+      "bytes_per_referring_object=%.1f\n",
+      peak >> 20, analysisBytes >> 20, PerItem(analysisBytes, tokens),
+      PerItem(analysisBytes, lines), PerItem(analysisBytes, referrers));
   return 0;
 }

@@ -256,6 +256,16 @@ void TkvDFMFile::LoadFile(const std::string& fname) {
   }
 }
 
+void TkvDFMFile::LoadFile(const std::string& fname, std::string bytes) {
+  try {
+    if (LogPasses(DISPLAY_TYPE::dsInfo)) Log(nullptr, "LoadFile: " + fname, DISPLAY_TYPE::dsInfo);
+    LoadText(fname, std::move(bytes));
+  } catch (const std::exception& e) {
+    FileName = fname;
+    throw KvError(std::string("TkvDFMFile.LoadFile: ") + e.what());
+  }
+}
+
 void TkvDFMFile::LoadText(const std::string& fname, std::string text) {
   FileName = fname;
   BaseFolder = ExtractFilePath(fname);

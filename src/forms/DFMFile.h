@@ -162,6 +162,8 @@ class TkvDFMFile : public TkvBaseFile {
   TkvDFMFile& operator=(const TkvDFMFile&) = delete;
 
   void LoadFile(const std::string& fname);
+  // Loads `bytes`, read from `fname` already, as LoadFile does.
+  void LoadFile(const std::string& fname, std::string bytes);
   // Reads `text` as the content of the file `fname`.
   void LoadText(const std::string& fname, std::string text);
   void LoadFileFromList(const std::vector<std::string>& sl);

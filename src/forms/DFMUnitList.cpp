@@ -2,9 +2,9 @@
 
 #include "forms/DFMFile.h"
 #include "forms/DFMObjects.h"
+#include "forms/FormSource.h"
 #include "log/KvDisplay.h"
 #include "log/KvError.h"
-#include "pascal/load/UnitLoader.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/PasFile.h"
 
@@ -52,13 +52,18 @@ TkvDFMFile* TkvDFMUnitList::LoadDFMUnit(TkvPasFile& unit) {
     Problems.push_back(named + ": DFM File Not Found");
     return nullptr;
   }
-  std::string converted = TkvUnitLoader(unit).ConvertDFMFile(form);
+  TkvFormSource source;
+  const bool read = ReadFormSource(form, unit.FTempDir, unit.kvDisplay, source);
   TkvDFMFile* file = Create(unit.kvDisplay);
   file->FRun = &unit.Run();
   file->OriginalFilePath = named;
-  file->TempFilePath = converted.empty() ? form : converted;
+  file->TempFilePath = source.Path;
   try {
-    file->LoadFile(file->TempFilePath);
+    // An unreadable form is tried once more, for the message the load gives.
+    if (read)
+      file->LoadFile(source.Path, std::move(source.Text));
+    else
+      file->LoadFile(form);
   } catch (const std::exception& e) {
     Problems.push_back(form + ": " + e.what());
     throw;

@@ -12,6 +12,7 @@
 #include "analysis/ReportRows.h"
 #include "analysis/Settings.h"
 #include "analysis/SummaryTree.h"
+#include "forms/BinaryForm.h"
 #include "log/UiHooks.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/PasFile.h"
@@ -107,7 +108,10 @@ TEST_F(AnalysisDriverTest, AnalysesOnceAndBuildsTheReports) {
 // freed, and the log goes back where it was; kept when asked.
 TEST_F(AnalysisDriverTest, TheAnalysisFolderGoesWithTheRunUnlessKept) {
   dir().Write("app/Shared.pas", "unit Shared;\ninterface\nimplementation\n{$R *.DFM}\nend.\n");
-  dir().Write("app/Shared.dfm", "object F: TF\nend\n");
+  // A binary form leaves its text copy in the analysis folder.
+  std::string form, error;
+  ASSERT_TRUE(TextFormToBinary("object F: TF\nend\n", form, error, false)) << error;
+  dir().Write("app/Shared.dfm", form);
   s_->settings.edProjFile = dir().Write("app/P.dpr", Program("P", "Shared"));
   const std::string logBefore = display()->LogPath();
   for (bool keep : {false, true}) {

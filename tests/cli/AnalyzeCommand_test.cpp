@@ -123,8 +123,8 @@ TEST_F(AnalyzeCommandTest, UnreadableUnitsAndFormsAreTold) {
   EXPECT_NE(run.out.find("Bom.pas"), std::string::npos) << run.out;
 }
 
-// The analysis folder with its form copies goes when the run ends, unless
-// it is to be kept.
+// The analysis folder goes when the run ends, unless it is to be kept. The
+// sample's form is a text form, read where it is: nothing is copied.
 TEST_F(AnalyzeCommandTest, TheAnalysisFolderIsRemovedUnlessKept) {
   for (bool keep : {false, true}) {
     AnalyzeOptions o = SampleOptions();
@@ -138,7 +138,7 @@ TEST_F(AnalyzeCommandTest, TheAnalysisFolderIsRemovedUnlessKept) {
       forms += entry.path().extension() == ".dfm";
     }
     EXPECT_EQ(folders, keep ? 1u : 0u) << keep;
-    EXPECT_EQ(forms, keep ? 1u : 0u) << keep;
+    EXPECT_EQ(forms, 0u) << keep;
   }
 }
 

@@ -55,17 +55,6 @@ TEST_F(OutsideToolsTest, DecompilerThatMakesNothingGivesNothing) {
   EXPECT_EQ(TkvUnitLoader(*file).DecompileDCU(""), "");
 }
 
-TEST_F(OutsideToolsTest, ConverterRewritesACopyInTheTemporaryFolder) {
-  Tool("convert", "echo 'object Form1: TForm1' > \"$1\"\n");
-  std::string dfm = dir().Write("src/" + kHostileName + ".dfm", "TPF0 binary");
-  std::string copy = (dir().path() / "temp" / (kHostileName + ".dfm")).string();
-  EXPECT_EQ(TkvUnitLoader(*file).ConvertDFMFile(dfm), copy);
-  EXPECT_EQ(Args(), copy + "\n-i\n-t\n");
-  EXPECT_EQ(test::ReadFileBytes(copy), "object Form1: TForm1\n");
-  EXPECT_EQ(test::ReadFileBytes(dfm), "TPF0 binary");
-  EXPECT_FALSE(fs::exists(dir().path() / "PWNED"));
-}
-
 TEST_F(OutsideToolsTest, ToolsAreFoundInTheProgramFolderFirstThenAlongPath) {
   const std::string bin = (dir().path() / "bin").string();
   const std::string marker = (dir().path() / "ran.txt").string();
@@ -73,23 +62,15 @@ TEST_F(OutsideToolsTest, ToolsAreFoundInTheProgramFolderFirstThenAlongPath) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     test::TempDir::WriteExecutable(path, "#!/bin/sh\necho " + who + " > \"" + marker + "\"\n");
   };
-  script(bin + "/convert", "path");
+  script(bin + "/dcu32int", "path");
   test::PathSetting path("/nonexistent:" + bin);
-  const std::string dfm = dir().Write("Main.dfm", "object");
-  EXPECT_NE(TkvUnitLoader(*file).ConvertDFMFile(dfm), "");
+  const std::string dcu = dir().Write("Main.dcu", "binary");
+  TkvUnitLoader(*file).DecompileDCU(dcu);
   EXPECT_EQ(test::ReadFileBytes(marker), "path\n");
 
-  script((dir().path() / "convert").string(), "program folder");
-  EXPECT_NE(TkvUnitLoader(*file).ConvertDFMFile(dfm), "");
+  script((dir().path() / "dcu32int").string(), "program folder");
+  TkvUnitLoader(*file).DecompileDCU(dcu);
   EXPECT_EQ(test::ReadFileBytes(marker), "program folder\n");
-}
-
-TEST_F(OutsideToolsTest, MissingConverterIsReported) {
-  std::string dfm = dir().Write("Main.dfm", "object");
-  EXPECT_EQ(TkvUnitLoader(*file).ConvertDFMFile(dfm), "");
-  std::string log = test::ReadFileBytes(display()->LogFile());
-  EXPECT_NE(log.find("Convert Application Not Found!"), std::string::npos);
-  EXPECT_NE(log.find("Error ConvertFile: Convert Application Not Found!"), std::string::npos);
 }
 
 }  // namespace

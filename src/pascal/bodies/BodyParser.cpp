@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "pascal/bodies/BodyLookahead.h"
 #include "pascal/bodies/CodeObjects.h"
 #include "pascal/declarations/ConstVarParser.h"
 #include "pascal/declarations/RoutineHeadingParser.h"
@@ -45,6 +46,12 @@ bool IsRoutineKeyword(const TkvPasToken* t) {
 bool IsBodyWord(const TkvPasToken* t, bool aInStatements) {
   return t->TType == tt::Word ||
          (!aInStatements && t->TType == tt::Ident && IsDirectiveKeyword(t->Keyword()));
+}
+
+// A word that, in a routine's declaration part, starts what its body
+// would hold, or what follows a routine without one.
+bool StartsLocalPart(const TkvPasToken* t) {
+  return (t->IsSegmentWord() && !t->Is_Begin() && !t->Is_Asm()) || t->Is_operator();
 }
 
 bool OpensBlock(const TkvPasToken* t) {
@@ -351,10 +358,8 @@ void TkvBodyParser::ReadWord(TkvBodyState& s) {
   TkvPasToken* t = s.Current;
   if (s.External || s.Forward) {
     if (t->IsSegmentWord()) {
-      s.Current = PrevAnyToken(t);
-      if (s.Current) s.Owner->SetEndToken(s.Current);
       Trace("ParseImpl_CodeBody: new Segment");
-      s.Done = true;
+      EndWithoutBody(s);
     }
     return;
   }
@@ -371,6 +376,13 @@ void TkvBodyParser::ReadDeclarationWord(TkvBodyState& s) {
         returned && returned->Index() >= t->Index() ? NextAnyToken(returned) : NextAnyToken(t);
     s.Moved = true;
   };
+  // A heading whose directives the parser does not know may have no body:
+  // what follows it then belongs to the enclosing part, not to it.
+  if (StartsLocalPart(t) && !s.Routine->FAnonymous && !FLookahead.HasBody(s.Owner, t, s.End)) {
+    Trace("ParseImpl_CodeBody: No Body");
+    EndWithoutBody(s);
+    return;
+  }
   if (t->Is_Asm()) {
     Trace("ParseImpl_CodeBody: Assmebly");
     MakeHead(t);
@@ -408,6 +420,12 @@ void TkvBodyParser::ReadDeclarationWord(TkvBodyState& s) {
   } else if (t->Is_Function()) {
     goOnAfter(ParseImpl_Function(t, &s.Routine->FuncList));
   }
+}
+
+void TkvBodyParser::EndWithoutBody(TkvBodyState& s) {
+  s.Current = PrevAnyToken(s.Current);
+  if (s.Current) s.Owner->SetEndToken(s.Current);
+  s.Done = true;
 }
 
 void TkvBodyParser::ReadStatementWord(TkvBodyState& s) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "pascal/bodies/BodyLookahead.h"
 #include "pascal/declarations/DeclarationParser.h"
 #include "pascal/model/PasObjectLists.h"
 
@@ -20,7 +21,7 @@ struct TkvPasWith;
 // token where it ended.
 class TkvBodyParser : public TkvDeclarationParser {
  public:
-  explicit TkvBodyParser(TkvPasFile& aFile) : TkvDeclarationParser(aFile) {}
+  explicit TkvBodyParser(TkvPasFile& aFile) : TkvDeclarationParser(aFile), FLookahead(aFile) {}
 
   TkvPasToken* ParseImpl_Procedure(TkvPasToken* token, TkvPasProcList* aProcList);
   TkvPasToken* ParseImpl_Function(TkvPasToken* token, TkvPasFuncList* aFuncList);
@@ -58,6 +59,8 @@ class TkvBodyParser : public TkvDeclarationParser {
   // the state's current token on.
   void ReadWord(TkvBodyState& s);
   void ReadDeclarationWord(TkvBodyState& s);
+  // Ends the routine before the current token: it has no body.
+  void EndWithoutBody(TkvBodyState& s);
   void ReadStatementWord(TkvBodyState& s);
   void ReadOther(TkvBodyState& s);
   void ReadWith(TkvBodyState& s);
@@ -93,6 +96,8 @@ class TkvBodyParser : public TkvDeclarationParser {
 
   // Routines being read, nested ones and anonymous methods included.
   int FNesting = 0;
+  // Which headings of the section have bodies, found once for all of them.
+  TkvBodyLookahead FLookahead;
 };
 
 }  // namespace korvane

@@ -62,10 +62,19 @@ TkvPasToken* TkvMemberParser::ParseClass_Member(TkvPasToken* token, TkvPasMember
       typeText += typeToken->Text();
     } else if (IsName(typeToken)) {
       typeToken = PackedRecord(typeToken);
-      TkvPasToken* lineEnd = DeclarationEnd(typeToken);
-      typeText = lineEnd && lineEnd->Index() > typeToken->Index()
-                     ? GetText(typeToken, lineEnd, false)
-                     : std::string(typeToken->Text());
+      // A record field's one name is typed "Record" when the record is read;
+      // its text up to the first `;` would copy the nested records' text
+      // once for every level they nest.
+      int names = 0;
+      for (TkvPasToken* t = token; t && t->Index() < colon->Index() && names < 2;
+           t = NextAnyToken(t))
+        names += t->TType == tt::Ident;
+      if (!typeToken->Is_Record() || names > 1) {
+        TkvPasToken* lineEnd = DeclarationEnd(typeToken);
+        typeText = lineEnd && lineEnd->Index() > typeToken->Index()
+                       ? GetText(typeToken, lineEnd, false)
+                       : std::string(typeToken->Text());
+      }
     }
     std::shared_ptr<TkvPasBaseObject> shared =
         std::make_shared<TkvPasType>(aMemberList->FParent, &FFile);

@@ -95,34 +95,4 @@ std::string TkvUnitLoader::DecompileDCU(const std::string& aDCUFile) {
   }
 }
 
-std::string TkvUnitLoader::ConvertDFMFile(const std::string& aDFMFile) {
-  // These messages go to the display itself, not through the file's log.
-  auto show = [this](const std::string& text, DISPLAY_TYPE level) {
-    if (FFile.kvDisplay && FFile.kvDisplay->Passes(level)) FFile.kvDisplay->Display(text, level);
-  };
-  try {
-    show("ConvertFile: " + aDFMFile, DISPLAY_TYPE::dsDebug);
-    std::string copy = WithSlash(FFile.FTempDir) + ExtractFileName(ToSlashes(aDFMFile));
-    std::error_code ec;
-    std::filesystem::copy_file(aDFMFile, copy, std::filesystem::copy_options::overwrite_existing,
-                               ec);
-    if (ec)
-      show("Failed To Copy File To Temp Dir: DFMSource=[" + aDFMFile + "] Target=[" + copy + "]",
-           DISPLAY_TYPE::dsWarning);
-    std::string folder = ProgramFolder();
-    std::string converter = FindProgram("convert", folder);
-    if (converter.empty()) {
-      show("Convert Application Not Found!", DISPLAY_TYPE::dsWarning);
-      throw KvError("Convert Application Not Found!");
-    }
-    std::string output =
-        GetCommandOutput(ShellQuote(converter) + " " + ShellQuote(copy) + " -i -t ", folder);
-    show("Result>" + output, DISPLAY_TYPE::dsInfo);
-    return copy;
-  } catch (const std::exception& e) {
-    show(std::string("Error ConvertFile: ") + e.what(), DISPLAY_TYPE::dsWarning);
-    return {};
-  }
-}
-
 }  // namespace korvane

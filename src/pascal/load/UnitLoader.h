@@ -33,9 +33,6 @@ class TkvUnitLoader : public TkvFileStage {
   std::string FindSystemFileLocation(const std::string& aFileName);
   // Runs the compiled-unit dumper; the path of the Pascal text it made, or "".
   std::string DecompileDCU(const std::string& aDCUFile);
-  // Copies a form file to the temporary folder and has the converter turn
-  // the copy into text; the copy's path, or "" when there is no converter.
-  std::string ConvertDFMFile(const std::string& aDFMFile);
 
  private:
   std::string FindOnPath(const std::vector<std::string>& folders, bool subFolders,
