@@ -57,6 +57,16 @@ bool IsUmbrellaUnit(const TkvPasFile& aFile) {
          !HasStartUpCode(aFile);
 }
 
+// A finding about the uses entry `aEntry` of `aFile`, its message still to say.
+TkvFinding UsesEntryFinding(TkvFindingKind aKind, const TkvPasUses& aEntry,
+                            const TkvPasFile& aFile) {
+  TkvFinding f = FindingAt(aKind, aEntry.token, aFile);
+  f.Name = aEntry.Name();
+  f.DeclKind = "Uses";
+  f.Object = &aEntry;
+  return f;
+}
+
 // The uses findings of one unit of our own.
 void FindUsesFindings(const TkvPasFile& aFile, const TkvInsightFacts& aFacts,
                       std::vector<TkvFinding>& aOut) {
@@ -74,10 +84,7 @@ void FindUsesFindings(const TkvPasFile& aFile, const TkvInsightFacts& aFacts,
       auto [it, added] = firstOf.emplace(entry->ObjectFile, entry.get());
       if (added) continue;
       twice.insert(entry->ObjectFile);
-      TkvFinding f = FindingAt(TkvFindingKind::UnusedUses, entry->token, aFile);
-      f.Name = entry->Name();
-      f.DeclKind = "Uses";
-      f.Object = entry.get();
+      TkvFinding f = UsesEntryFinding(TkvFindingKind::UnusedUses, *entry, aFile);
       f.Message = "Unit " + f.Name + " is listed twice in the uses clauses of " + f.Unit +
                   "; this entry can go";
       aOut.push_back(std::move(f));
@@ -99,22 +106,16 @@ void FindUsesFindings(const TkvPasFile& aFile, const TkvInsightFacts& aFacts,
       if (aFacts.Doubtful(aFile, *used)) continue;
       if (unused) {
         const bool startUp = HasStartUpCode(*used);
-        TkvFinding f =
-            FindingAt(startUp ? TkvFindingKind::InitializationOnlyUses : TkvFindingKind::UnusedUses,
-                      entry->token, aFile);
-        f.Name = entry->Name();
-        f.DeclKind = "Uses";
-        f.Object = entry.get();
+        TkvFinding f = UsesEntryFinding(
+            startUp ? TkvFindingKind::InitializationOnlyUses : TkvFindingKind::UnusedUses, *entry,
+            aFile);
         f.Message =
             startUp ? "Unit " + f.Name + " is used by " + f.Unit + " only for its initialization"
                     : "Unit " + f.Name + " is not used by " + f.Unit +
                           (interfaceUses ? " (interface uses)" : " (implementation uses)");
         aOut.push_back(std::move(f));
       } else if (interfaceUses && facts.OnlyFromImplementation()) {
-        TkvFinding f = FindingAt(TkvFindingKind::UsesToImplementation, entry->token, aFile);
-        f.Name = entry->Name();
-        f.DeclKind = "Uses";
-        f.Object = entry.get();
+        TkvFinding f = UsesEntryFinding(TkvFindingKind::UsesToImplementation, *entry, aFile);
         f.Message = "Unit " + f.Name + " is used only by the implementation of " + f.Unit +
                     "; it can move to the implementation uses";
         aOut.push_back(std::move(f));

@@ -600,10 +600,17 @@ void TkvInsightFacts::TkvState::ScanTokens(const TkvPasFile& aFile) {
   bool inImplementation = false;
   const TkvPasBaseObject* pending = nullptr;
   int32_t previousType = tt::Start;
+  // Names of one unit come in runs: the last look-up answers most of them.
+  const TkvPasFile* lastUsed = nullptr;
+  const std::vector<TkvEntrySeen>* lastEntries = nullptr;
   auto noteUse = [&](const TkvPasFile* aUsed, const TkvPasBaseObject* aDecl) {
-    auto found = entries.find(aUsed);
-    if (found == entries.end()) return;
-    for (const TkvEntrySeen& e : found->second) {
+    if (aUsed != lastUsed) {
+      auto found = entries.find(aUsed);
+      lastUsed = aUsed;
+      lastEntries = found == entries.end() ? nullptr : &found->second;
+    }
+    if (!lastEntries) return;
+    for (const TkvEntrySeen& e : *lastEntries) {
       (inImplementation ? e.Seen->FromImplementation : e.Seen->FromInterface) = true;
       // Only an interface entry is asked what its recorded uses came from.
       if (inImplementation && e.Interface) e.Seen->ImplementationDecls.insert(aDecl);

@@ -140,4 +140,13 @@ std::string_view TypeTextOf(const TkvPasBaseObject* aPart) {
   return aPart->Name();
 }
 
+bool IsClassReference(const TkvPasBaseObject* aType) {
+  const TkvPasBaseObject* structure = aType->FObject.get();
+  if (!structure || structure->Kind() != TkvObjectKind::Class ||
+      !static_cast<const TkvPasClass*>(structure)->FHeaderOnly)
+    return false;
+  const std::string& def = static_cast<const TkvPasType*>(aType)->FullTypeDef;
+  return SameText(TkvNameText::Of(def).First, "class") && !SameText(CoreTypeName(def), "class");
+}
+
 }  // namespace korvane

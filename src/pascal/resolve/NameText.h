@@ -35,4 +35,8 @@ class TkvPasBaseObject;
 // after the definition's first word.
 std::string_view TypeTextOf(const TkvPasBaseObject* aPart);
 
+// Whether the declared type `aType` is a class reference (`class of T`),
+// which the parsers read as a class without a body.
+bool IsClassReference(const TkvPasBaseObject* aType);
+
 }  // namespace korvane

@@ -391,12 +391,7 @@ TkvOverloads::TkvValueType TkvOverloads::TypeOfTypeObject(const TkvPasBaseObject
   if (!structure) return {};
   switch (structure->Kind()) {
     case TkvObjectKind::Class:
-      // A class reference (`class of T`) is read as a class without a body.
-      if (static_cast<const TkvPasClass*>(structure)->FHeaderOnly &&
-          SameText(TkvNameText::Of(static_cast<const TkvPasType*>(aType)->FullTypeDef).First,
-                   "class") &&
-          !SameText(CoreTypeName(static_cast<const TkvPasType*>(aType)->FullTypeDef), "class"))
-        return {};
+      if (IsClassReference(aType)) return {};
       return {Kind::Object, aType, {}};
     case TkvObjectKind::TypeInterface:
       return {Kind::Object, aType, {}};

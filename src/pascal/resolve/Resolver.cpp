@@ -44,17 +44,6 @@ bool IsContainer(const TkvPasBaseObject* o) {
          Is(o, TkvObjectKind::TypeInterface) || Is(o, TkvObjectKind::Enum);
 }
 
-// A class reference type (`class of T`) is read as a class without body.
-bool IsClassReference(const TkvPasBaseObject* aType) {
-  const TkvPasBaseObject* structure = aType->FObject.get();
-  if (!Is(structure, TkvObjectKind::Class) ||
-      !static_cast<const TkvPasClass*>(structure)->FHeaderOnly)
-    return false;
-  TkvNameText words = TkvNameText::Of(static_cast<const TkvPasType*>(aType)->FullTypeDef);
-  return SameText(words.First, "class") &&
-         !SameText(CoreTypeName(static_cast<const TkvPasType*>(aType)->FullTypeDef), "class");
-}
-
 // The name without its generic argument list: "TBox" of "TBox<T>".
 std::string_view BareName(std::string_view aName) {
   size_t angle = aName.find('<');
