@@ -199,13 +199,15 @@ void FindCycleFindings(const TkvRun& aRun, const TkvInsightFacts& aFacts,
 }
 
 void FindDeclarationFindings(const TkvInsightFacts& aFacts, std::vector<TkvFinding>& aOut) {
-  for (const TkvUnusedDeclaration& d : aFacts.UnusedDeclarations()) {
+  const std::vector<TkvUnusedDeclaration> unused = aFacts.UnusedDeclarations();
+  aOut.reserve(aOut.size() + unused.size());
+  for (const TkvUnusedDeclaration& d : unused) {
     if (aFacts.Uncertain(*d.Decl->FFile)) continue;
     TkvFinding f = FindingAt(TkvFindingKind::UnusedDeclarations, d.Decl->token, *d.Decl->FFile);
     f.Name = QualifiedName(d.Decl);
     f.DeclKind = std::string(DeclarationKind(d.Decl));
     f.Object = d.Decl;
-    f.Message = d.What + " " + f.Name + " is never used";
+    f.Message = std::string(d.What) + " " + f.Name + " is never used";
     aOut.push_back(std::move(f));
   }
 }

@@ -17,17 +17,16 @@ namespace {
 // and declarations, which outlive the findings' walk.
 struct TkvCaseBlindHash {
   using is_transparent = void;
-  size_t operator()(std::string_view aText) const {
-    uint64_t h = 1469598103934665603ull;
-    for (char c : aText) h = (h ^ uint8_t(AsciiLower(c))) * 1099511628211ull;
-    return size_t(h);
-  }
+  size_t operator()(std::string_view aText) const { return CaseBlindHash(aText); }
 };
 struct TkvCaseBlindEqual {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
 };
 using TkvNameSet = std::unordered_set<std::string_view, TkvCaseBlindHash, TkvCaseBlindEqual>;
+// Numbered names: millions of doubted names reduce to a few thousand, each
+// hashed once when met and compared as a number after.
+using TkvNameIds = std::vector<uint32_t>;
 
 // What makes declarations stand for the same thing: a routine's heading and
 // body, overloads, forward declarations, a method in its type and its body,
@@ -94,44 +93,48 @@ bool IsBoundElsewhere(const TkvPasBaseCode* aMethod) {
                                 "external", "forward", "final"});
 }
 
+bool IsOneOf(const TkvPasToken& t, std::initializer_list<TkvKeyword> aWords) {
+  const TkvKeyword word = t.Keyword();
+  if (word == TkvKeyword::NotKeyword) return false;
+  for (TkvKeyword w : aWords)
+    if (word == w) return true;
+  return false;
+}
+
 // Words that end a routine heading's directives: the next declaration or
 // the body.
 bool EndsHeading(const TkvPasToken& t) {
-  static constexpr std::string_view kWords[] = {"begin",
-                                                "var",
-                                                "const",
-                                                "type",
-                                                "label",
-                                                "asm",
-                                                "procedure",
-                                                "function",
-                                                "constructor",
-                                                "destructor",
-                                                "resourcestring",
-                                                "end",
-                                                "implementation",
-                                                "threadvar",
-                                                "exports",
-                                                "class",
-                                                "operator",
-                                                "initialization",
-                                                "finalization",
-                                                "property",
-                                                "uses"};
-  for (std::string_view w : kWords)
-    if (SameText(t.Text(), w)) return true;
-  return false;
+  using K = TkvKeyword;
+  return IsOneOf(t, {K::Begin,
+                     K::Var,
+                     K::Const,
+                     K::Type,
+                     K::Label,
+                     K::Asm,
+                     K::Procedure,
+                     K::Function,
+                     K::Constructor,
+                     K::Destructor,
+                     K::ResourceString,
+                     K::End,
+                     K::Implementation,
+                     K::Threadvar,
+                     K::Exports,
+                     K::Class,
+                     K::Operator,
+                     K::Initialization,
+                     K::Finalization,
+                     K::Property,
+                     K::Uses});
 }
 
 // Directives that change nothing about who may call a routine.
 bool IsPlainDirective(const TkvPasToken& t) {
-  static constexpr std::string_view kWords[] = {
-      "overload",   "inline",   "cdecl",        "stdcall",     "register", "pascal", "safecall",
-      "deprecated", "platform", "experimental", "reintroduce", "static",   "unsafe", "varargs",
-      "winapi",     "far",      "near",         "local",       "assembler"};
-  for (std::string_view w : kWords)
-    if (SameText(t.Text(), w)) return true;
-  return false;
+  using K = TkvKeyword;
+  return IsOneOf(t,
+                 {K::Overload, K::Inline, K::Cdecl, K::Stdcall, K::Register, K::Pascal, K::Safecall,
+                  K::Deprecated, K::Platform, K::Experimental, K::Reintroduce, K::Static, K::Unsafe,
+                  K::Varargs, K::Winapi, K::Far, K::Near, K::Local, K::Assembler});
 }
 
 // The next significant token after `t`, read straight from the lines: the
@@ -196,6 +199,24 @@ bool IsUnevaluatedCondition(std::string_view aDirective) {
   return false;
 }
 
+// The code objects hung on tokens, and the declarations they name, were
+// made long before the scan and lie apart from the tokens: asking for them
+// some lines ahead of it hides most of the wait for memory.
+constexpr size_t kObjectsAhead = 8;
+constexpr size_t kDeclarationsAhead = 4;
+void PrefetchObjects(const TkvPasLine& aLine) {
+  for (const TkvPasToken& t : aLine)
+    if (t.FObject) __builtin_prefetch(&t.FObject->SourceObject);
+}
+void PrefetchDeclarations(const TkvPasLine& aLine) {
+  for (const TkvPasToken& t : aLine)
+    if (t.FObject)
+      if (const TkvPasBaseObject* declaration = t.FObject->SourceObject) {
+        __builtin_prefetch(&declaration->FFile);
+        __builtin_prefetch(&declaration->RefList);
+      }
+}
+
 bool HasStatementBetween(const TkvPasFile& aFile, const TkvPasToken* aFrom,
                          const TkvPasToken* aEnd) {
   bool inside = false;
@@ -249,7 +270,8 @@ struct TkvInsightFacts::TkvState {
   struct TkvUsesSeen {
     bool FromInterface = false;
     bool FromImplementation = false;
-    std::unordered_set<const TkvPasBaseObject*> ImplementationDecls;
+    // Sorted once the scan is done.
+    std::vector<const TkvPasBaseObject*> ImplementationDecls;
   };
   enum class TkvPlace : uint8_t { Interface, Implementation, Other };
   struct TkvCandidate {
@@ -284,17 +306,47 @@ struct TkvInsightFacts::TkvState {
   std::unordered_set<const TkvPasLine*> AsmLines;
   std::unordered_set<const TkvPasFile*> AsmFiles;
   std::unordered_set<const TkvPasFile*> UncertainFiles;
-  std::unordered_map<const TkvPasFile*, TkvNameSet> FileDoubt;
-  TkvNameSet AllDoubt;
+  // The names resolution could not settle, numbered, and the numbers of
+  // those each file names (sorted once the walks are done).
+  std::unordered_map<std::string_view, uint32_t, TkvCaseBlindHash, TkvCaseBlindEqual> DoubtIds;
+  std::unordered_map<const TkvPasFile*, TkvNameIds> FileDoubt;
+  // By name number: the file list it was last added to.
+  std::vector<const TkvNameIds*> DoubtLastList;
+  struct TkvRecentDoubt {
+    std::string_view Name;
+    const TkvNameIds* List = nullptr;
+  };
+  TkvRecentDoubt RecentDoubts[512];
   std::unordered_map<const TkvPasUses*, TkvUsesSeen> Uses;
-  mutable std::unordered_map<const TkvPasFile*, TkvNameSet> InterfaceNames;
+  // The doubted names each used unit's interface declares, sorted.
+  mutable std::unordered_map<const TkvPasFile*, TkvNameIds> InterfaceNames;
   std::vector<TkvCandidate> Candidates;
   std::unordered_map<TkvGroupKey, uint32_t, TkvGroupKeyHash> GroupIndex;
   std::vector<TkvGroup> Groups;
   std::vector<std::pair<uint32_t, const TkvPasBaseObject*>> Members;
 
-  void Doubt(TkvNameSet& aFileDoubt, std::string_view aName) {
-    if (aFileDoubt.insert(aName).second) AllDoubt.insert(aName);
+  void Doubt(TkvNameIds& aFileDoubt, std::string_view aName) {
+    // A file names the same few names over and over: the last name met in
+    // each slot is known to be on this file's list already.
+    TkvRecentDoubt& recent = RecentDoubts[CaseBlindHash(aName) % std::size(RecentDoubts)];
+    if (recent.List == &aFileDoubt && SameText(recent.Name, aName)) return;
+    recent = {aName, &aFileDoubt};
+    const auto [it, added] = DoubtIds.try_emplace(aName, uint32_t(DoubtIds.size()));
+    if (added) DoubtLastList.push_back(nullptr);
+    // A file names the same few names over and over: keep each once.
+    const TkvNameIds*& last = DoubtLastList[it->second];
+    if (last == &aFileDoubt) return;
+    last = &aFileDoubt;
+    aFileDoubt.push_back(it->second);
+  }
+  template <class T>
+  static void SortUnique(std::vector<T>& aList) {
+    std::sort(aList.begin(), aList.end());
+    aList.erase(std::unique(aList.begin(), aList.end()), aList.end());
+  }
+  void SortScanned() {
+    for (auto& [file, ids] : FileDoubt) SortUnique(ids);
+    for (auto& [entry, seen] : Uses) SortUnique(seen.ImplementationDecls);
   }
   // Assembler code names locals and parameters that resolution does not see.
   bool HasAsm(const TkvPasBaseCode* aRoutine) const {
@@ -357,7 +409,7 @@ struct TkvInsightFacts::TkvState {
   void SettleGroups();
   bool Used(uint32_t aGroup, const TkvPasBaseObject* aDecl) const;
   bool Unused(const TkvCandidate& c) const;
-  const TkvNameSet& NamesOf(const TkvPasFile& aFile) const;
+  const TkvNameIds& NamesOf(const TkvPasFile& aFile) const;
 };
 
 void TkvInsightFacts::TkvState::WalkFile(const TkvPasFile& aFile) {
@@ -596,7 +648,7 @@ void TkvInsightFacts::TkvState::ScanTokens(const TkvPasFile& aFile) {
     for (const auto& e : list)
       if (e->ObjectFile) entries[e->ObjectFile].push_back({&Uses[e.get()], interfaceUses});
   }
-  TkvNameSet& doubt = FileDoubt[&aFile];
+  TkvNameIds& doubt = FileDoubt[&aFile];
   bool inImplementation = false;
   const TkvPasBaseObject* pending = nullptr;
   int32_t previousType = tt::Start;
@@ -613,22 +665,29 @@ void TkvInsightFacts::TkvState::ScanTokens(const TkvPasFile& aFile) {
     for (const TkvEntrySeen& e : *lastEntries) {
       (inImplementation ? e.Seen->FromImplementation : e.Seen->FromInterface) = true;
       // Only an interface entry is asked what its recorded uses came from.
-      if (inImplementation && e.Interface) e.Seen->ImplementationDecls.insert(aDecl);
+      if (inImplementation && e.Interface) e.Seen->ImplementationDecls.push_back(aDecl);
     }
   };
-  for (const TkvPasLine* line : aFile.Lines) {
+  const std::vector<TkvPasLine*>& lines = aFile.Lines;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TkvPasLine* line = lines[i];
+    if (i + kObjectsAhead < lines.size()) PrefetchObjects(*lines[i + kObjectsAhead]);
+    if (i + kDeclarationsAhead < lines.size()) PrefetchDeclarations(*lines[i + kDeclarationsAhead]);
     for (const TkvPasToken& t : *line) {
       if (&t == implToken) inImplementation = true;
       const int32_t type = t.TType;
-      // Directives are marked ignored once read.
-      if (t.IsCompilerDirective() && IsUnevaluatedCondition(t.FullText()))
-        UncertainFiles.insert(&aFile);
-      if (!t.Valid()) {
+      const bool name = type == tt::Ident || type == tt::Word;
+      if (!name) {
+        // Directives are marked ignored once read.
+        if (t.IsCompilerDirective()) {
+          if (IsUnevaluatedCondition(t.FullText())) UncertainFiles.insert(&aFile);
+          continue;
+        }
+        if (t.IsWhiteSpace() || t.IsComment()) continue;
+      } else if (!t.Valid()) {
         if (type == tt::Ident) Doubt(doubt, t.FullText());
         continue;
       }
-      const bool name = type == tt::Ident || type == tt::Word;
-      if (!name && (t.IsWhiteSpace() || t.IsComment() || t.IsCompilerDirective())) continue;
       if (pending) {
         if (type != tt::OpenBraket) NotCalled.insert(pending);
         pending = nullptr;
@@ -678,7 +737,7 @@ void TkvInsightFacts::TkvState::NoteForms(const TkvPasFile& aFile) {
   // the code may never name.
   const TkvDFMFile* form = aFile.DFMObject;
   if (!form) return;
-  TkvNameSet& doubt = FileDoubt[&aFile];
+  TkvNameIds& doubt = FileDoubt[&aFile];
   for (const TkvDFMLine* line : form->Lines)
     for (const TkvDFMToken& t : *line) {
       const std::string_view text = t.Text();
@@ -709,29 +768,31 @@ bool TkvInsightFacts::TkvState::Used(uint32_t aGroup, const TkvPasBaseObject* aD
 }
 
 bool TkvInsightFacts::TkvState::Unused(const TkvCandidate& c) const {
-  if (AllDoubt.count(c.Decl->Name())) return false;
   if (c.RoutineGroup != kNoGroup) {
     // A parameter: its routine is called, only called, and free to change.
     const TkvGroup& routine = Groups[c.RoutineGroup];
     if (!routine.ParamsKnown || !routine.ParamsJudged || !routine.Used || routine.NotCalled)
       return false;
-    return !Used(c.Group, c.Decl);
-  }
-  // A body whose heading the interface declares is judged there.
-  if (c.Place == TkvPlace::Implementation && c.Group != kNoGroup && Groups[c.Group].HasInterface)
+  } else if (c.Place == TkvPlace::Implementation && c.Group != kNoGroup &&
+             Groups[c.Group].HasInterface) {
+    // A body whose heading the interface declares is judged there.
     return false;
-  return !Used(c.Group, c.Decl);
+  }
+  // The name look-up last: most candidates are used.
+  return !Used(c.Group, c.Decl) && !DoubtIds.count(c.Decl->Name());
 }
 
-const TkvNameSet& TkvInsightFacts::TkvState::NamesOf(const TkvPasFile& aFile) const {
+const TkvNameIds& TkvInsightFacts::TkvState::NamesOf(const TkvPasFile& aFile) const {
   auto found = InterfaceNames.find(&aFile);
   if (found != InterfaceNames.end()) return found->second;
-  TkvNameSet& names = InterfaceNames[&aFile];
+  TkvNameIds& names = InterfaceNames[&aFile];
   if (aFile.FInterface)
     ForEachDescendant(*const_cast<TkvPasInterface*>(aFile.FInterface.get()),
-                      [&names](TkvPasBaseObject& o) {
-                        if (!o.Name().empty()) names.insert(o.Name());
+                      [this, &names](TkvPasBaseObject& o) {
+                        auto id = DoubtIds.find(o.Name());
+                        if (id != DoubtIds.end()) names.push_back(id->second);
                       });
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -753,6 +814,7 @@ TkvInsightFacts::TkvInsightFacts(const TkvRun& aRun) : FState(std::make_unique<T
     if (IsOwnFile(*file)) s.WalkFile(*file);
   for (const auto& [file, token] : s.TypePartTokens)
     if (!s.TypeDeclTokens.count(token)) s.Doubt(s.FileDoubt[file], token->Text());
+  s.SortScanned();
   s.SettleGroups();
 }
 
@@ -768,7 +830,9 @@ TkvUsesFacts TkvInsightFacts::UsesOf(const TkvPasUses& aEntry) const {
   facts.Recorded =
       aEntry.UsedRefCount > 0 || aEntry.UsedRefList.Count() > 0 || !aEntry.RefList.empty();
   for (const TkvPasBaseObject* decl : aEntry.UsedRefList)
-    if (seen == FState->Uses.end() || !seen->second.ImplementationDecls.count(decl))
+    if (seen == FState->Uses.end() ||
+        !std::binary_search(seen->second.ImplementationDecls.begin(),
+                            seen->second.ImplementationDecls.end(), decl))
       facts.RecordedSeenInImplementation = false;
   if (!aEntry.RefList.empty() && seen == FState->Uses.end())
     facts.RecordedSeenInImplementation = false;
@@ -780,11 +844,15 @@ bool TkvInsightFacts::Doubtful(const TkvPasFile& aFile, const TkvPasFile& aUsed)
   if (Uncertain(aUsed)) return true;
   auto doubts = FState->FileDoubt.find(&aFile);
   if (doubts == FState->FileDoubt.end() || doubts->second.empty()) return false;
-  const TkvNameSet& names = FState->NamesOf(aUsed);
-  const TkvNameSet& fewer = names.size() < doubts->second.size() ? names : doubts->second;
-  const TkvNameSet& more = &fewer == &names ? doubts->second : names;
-  for (std::string_view name : fewer)
-    if (more.count(name)) return true;
+  const TkvNameIds& names = FState->NamesOf(aUsed);
+  const TkvNameIds& doubted = doubts->second;
+  for (auto a = names.begin(), b = doubted.begin(); a != names.end() && b != doubted.end();) {
+    if (*a == *b) return true;
+    if (*a < *b)
+      ++a;
+    else
+      ++b;
+  }
   return false;
 }
 

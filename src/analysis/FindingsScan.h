@@ -44,7 +44,7 @@ struct TkvUsesFacts {
 // ("Private field", "Local variable", ...).
 struct TkvUnusedDeclaration {
   const TkvPasBaseObject* Decl = nullptr;
-  std::string What;
+  const char* What = "";
 };
 
 // What one walk over the run's own files learns: which declarations are

@@ -1,5 +1,8 @@
 #include "log/CaseText.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace korvane {
 
 namespace {
@@ -15,6 +18,31 @@ bool SameText(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i] && AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
   return true;
+}
+
+size_t CaseBlindHash(std::string_view s) {
+  // Setting bit 5 of each byte gives a letter's two cases one value and
+  // leaves every other byte as it is or maps it onto a neighbour, so
+  // equal names under SameText fold alike.
+  constexpr uint64_t kFold = 0x2020202020202020ull;
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  uint64_t h = s.size() * kMix;
+  size_t i = 0;
+  auto mix = [&h](uint64_t w) {
+    h = (h ^ (w | kFold)) * kMix;
+    h ^= h >> 29;
+  };
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    mix(w);
+  }
+  if (i < s.size()) {
+    uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, s.size() - i);
+    mix(w);
+  }
+  return size_t(h);
 }
 
 std::string FoldCase(std::string_view s) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ constexpr char AsciiLower(char c) {
 }
 
 bool SameText(std::string_view a, std::string_view b);
+// A hash under which texts that SameText finds equal hash alike; it reads
+// eight bytes at a step, for tables that hash names by the million.
+size_t CaseBlindHash(std::string_view s);
 
 // Lower-cased ASCII text, for keys that compare blind to case.
 std::string FoldCase(std::string_view s);

@@ -5,12 +5,27 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "log/CaseText.h"
 #include "log/KvError.h"
 #include "log/LogTestSupport.h"
 #include "log/UiHooks.h"
 
 namespace korvane {
 namespace {
+
+TEST(LogCaseBlindHash, NamesEqualBlindToCaseHashAlikeAndEveryByteCounts) {
+  // Lengths on both sides of the eight-byte step.
+  const std::pair<std::string_view, std::string_view> same[] = {
+      {"", ""},
+      {"_x9", "_X9"},
+      {"TForm1", "tform1"},
+      {"ABCDEFGH", "abcdefgh"},
+      {"AbCdEfGhIjKlMnOpQ", "aBcDeFgHiJkLmNoPq"}};
+  for (const auto& [a, b] : same) EXPECT_EQ(CaseBlindHash(a), CaseBlindHash(b)) << a;
+  const std::pair<std::string_view, std::string_view> differ[] = {
+      {"Name", "Nama"}, {"abcdefgh1", "abcdefgh2"}, {"abcdefgh", "abcdefgh_"}, {"x", "xx"}};
+  for (const auto& [a, b] : differ) EXPECT_NE(CaseBlindHash(a), CaseBlindHash(b)) << a;
+}
 
 TEST(LogFormatThousands, GroupsTextsOfFourToThirteenCharacters) {
   const struct {

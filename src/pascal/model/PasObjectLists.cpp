@@ -10,16 +10,6 @@ namespace {
 // Below this length a walk over the items beats hashing the name.
 constexpr size_t kIndexFrom = 32;
 
-// FNV-1a over the upper-cased bytes, so names differing in case collide.
-size_t CaseBlindHash(std::string_view aText) {
-  uint64_t hash = 14695981039346656037ull;
-  for (char c : aText) {
-    hash ^= static_cast<unsigned char>(AsciiUpper(c));
-    hash *= 1099511628211ull;
-  }
-  return static_cast<size_t>(hash);
-}
-
 template <class T>
 bool StopAtFirst(const T*) {
   return true;
