@@ -138,6 +138,22 @@ TEST_F(BodiesTest, WithStatementsEndAtTheirStatement) {
   EXPECT_EQ(SourceOf(u, "Y", 2), u->FInterface->VarList.ItemByName("Y"));
 }
 
+TEST_F(BodiesTest, NestedWithStatementsEndWhereTheirStatementDoes) {
+  TkvPasFile* u = UnitU("var A, B, X, Y: Integer;",
+                        "procedure P;\nbegin\n  with A do with B do with X do Y := 1;\n"
+                        "  with A do begin with B do X := 2; Y := 3 end;\nend;\n");
+  TkvPasToken* afterOne = FindToken(u, "1")->NextAnyToken();
+  for (int nth = 1; nth <= 3; ++nth) {
+    TkvPasToken* with = FindToken(u, "with", nth);
+    ASSERT_TRUE(with && with->EndToken()) << nth;
+    EXPECT_EQ(with->EndToken(), afterOne) << nth;
+  }
+  // A with inside a block ends at its own statement, the block's with at
+  // the block's end.
+  EXPECT_EQ(FindToken(u, "with", 5)->EndToken(), FindToken(u, "2")->NextAnyToken());
+  EXPECT_EQ(FindToken(u, "with", 4)->EndToken(), FindToken(u, "end", 1));
+}
+
 TEST_F(BodiesTest, MembersOfWhatHasNoMembersAreUndefined) {
   TkvPasFile* u =
       UnitU("var Obj, X: Integer;", "procedure P;\nbegin\n  Obj.Method(X).Field := 1;\nend;\n");

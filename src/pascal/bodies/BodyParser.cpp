@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "pascal/bodies/BodyLookahead.h"
 #include "pascal/bodies/CodeObjects.h"
@@ -100,6 +102,10 @@ struct TkvBodyParser::TkvBodyState {
   std::vector<TkvPasWith> Withs;
   // A with statement whose `do` is still to come.
   TkvPasToken* OpenWith = nullptr;
+  // Ends of with statements found while an enclosing one's end was sought:
+  // `with A do with B do ...` nests any depth, and seeking each end again
+  // would cost the square of the depth.
+  std::unordered_map<const TkvPasToken*, TkvPasToken*> WithEnds;
   // Variables declared in the statement part, innermost last. One without
   // an end token lives to the end of the block it was declared in, the one
   // at body level `Level`.
@@ -821,7 +827,14 @@ void TkvBodyParser::ReadMember(TkvBodyState& s) {
 
 void TkvBodyParser::ReadWith(TkvBodyState& s) {
   TkvPasToken* with = s.Current;
-  TkvPasToken* end = Find_End_of_Statement(with);
+  TkvPasToken* end = nullptr;
+  if (auto known = s.WithEnds.find(with); known != s.WithEnds.end()) {
+    end = known->second;
+  } else {
+    std::vector<TkvPasToken*> inner;
+    end = Find_End_of_Statement(with, &inner);
+    for (TkvPasToken* w : inner) s.WithEnds.emplace(w, end);
+  }
   MakeHead(with);
   if (end) with->SetEndToken(end);
   // The expressions are read as code; their `do` opens the scopes.
@@ -847,7 +860,8 @@ void TkvBodyParser::FinishWith(TkvBodyState& s, TkvPasToken* aDo) {
   }
 }
 
-TkvPasToken* TkvBodyParser::Find_End_of_Statement(TkvPasToken* aStartToken) {
+TkvPasToken* TkvBodyParser::Find_End_of_Statement(TkvPasToken* aStartToken,
+                                                  std::vector<TkvPasToken*>* aTopWiths) {
   TkvPasToken* token = aStartToken;
   try {
     TkvPasToken* sectionEnd = SectionEnd();
@@ -859,6 +873,9 @@ TkvPasToken* TkvBodyParser::Find_End_of_Statement(TkvPasToken* aStartToken) {
     while (token && !IsHalted()) {
       if (token == sectionEnd || level < 0) return token;
       if (token->TType == tt::Semicolon && level == 0) return token;
+      // From here a seek would go on exactly as this one does.
+      if (aTopWiths && level == 0 && token != aStartToken && token->Is_with())
+        aTopWiths->push_back(token);
       if (token->Is_Asm()) {
         while (token && !token->Is_End() && !IsHalted()) token = NextSig(token);
         if (!token) return nullptr;

@@ -41,7 +41,11 @@ class TkvBodyParser : public TkvDeclarationParser {
   TkvPasToken* Parse_AnonymousProc(TkvPasToken* StartToken, TkvPasProcList* aProcList);
   TkvPasToken* Parse_AnonymousFunc(TkvPasToken* StartToken, TkvPasFuncList* aFuncList);
   TkvPasToken* ParseImpl_AssemblyCode(TkvPasToken* token, TkvPasToken* TokenOwner);
-  TkvPasToken* Find_End_of_Statement(TkvPasToken* aStartToken);
+  // The last token of the statement that starts at `aStartToken`. With
+  // `aTopWiths`, the with statements met at the statement's own level are
+  // added: each ends where this one does.
+  TkvPasToken* Find_End_of_Statement(TkvPasToken* aStartToken,
+                                     std::vector<TkvPasToken*>* aTopWiths = nullptr);
 
  private:
   struct TkvRoutineKind;
