@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -70,8 +71,15 @@ std::vector<std::string> UnitNames(const fs::path& root, size_t& folders) {
 int main(int argc, char** argv) {
   const auto processStart = std::chrono::steady_clock::now();
   korvane::UseLargeHeapPages();
+  // --jobs N: threads of the analysis (default 1: every unit read in place).
+  unsigned jobs = 1;
+  if (argc == 4 && std::string(argv[1]) == "--jobs") {
+    jobs = unsigned(std::max(1, std::atoi(argv[2])));
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: korvane-bench-load FOLDER\n");
+    std::fprintf(stderr, "usage: korvane-bench-load [--jobs N] FOLDER\n");
     return 2;
   }
   fs::path root = fs::absolute(argv[1]);
@@ -109,6 +117,7 @@ int main(int argc, char** argv) {
   const uintmax_t peakBeforeLoad = PeakResidentBytes();
   start = std::chrono::steady_clock::now();
   TkvRun run;
+  run.SetJobs(jobs);
   TkvPasFile* project = TkvPasFile::Create(run, program, &display);
   project->IsProjectFile = true;
   project->IsMainFile = true;
@@ -119,6 +128,7 @@ int main(int argc, char** argv) {
   project->FSearchPath = {root.string()};
   project->LoadFile(program);
   project->Parse();
+  run.StopPreReading();
   double totalSeconds = Seconds(start);
 
   size_t lines = 0, tokens = 0;
@@ -132,10 +142,10 @@ int main(int argc, char** argv) {
     sourceBytes += (ec ? 0 : size) + uintmax_t(f->IncludedBytes());
   }
   std::printf(
-      "folders=%zu units=%zu found=%zu loaded=%zu missing=%zu lines=%zu tokens=%zu "
+      "jobs=%u folders=%zu units=%zu found=%zu loaded=%zu missing=%zu lines=%zu tokens=%zu "
       "lookup_seconds=%.3f load_parse_seconds=%.3f\n",
-      folders, names.size(), found, run.GlobalUnitList.size() - 1, run.GlobalMissUnitList.size(),
-      lines, tokens, lookupSeconds, totalSeconds);
+      jobs, folders, names.size(), found, run.GlobalUnitList.size() - 1,
+      run.GlobalMissUnitList.size(), lines, tokens, lookupSeconds, totalSeconds);
 
   size_t referrers = 0, words = 0, data = 0, longNames = 0;
   for (const auto& f : run.GlobalUnitList) {

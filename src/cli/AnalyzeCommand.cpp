@@ -104,6 +104,7 @@ void ApplyOptions(const AnalyzeOptions& o, TkvSettings& s) {
   if (o.noOwnRef) s.cbxOwnRef = false;
   if (!o.temp.empty()) s.edTempDir = o.temp;
   if (o.keepTemp) s.cbxKeepTemp = true;
+  if (o.jobs > 0) s.edJobs = o.jobs;
   s.cbxAutoUpdate = false;
 }
 
