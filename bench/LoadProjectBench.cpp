@@ -5,6 +5,7 @@
 // peak memory, and that memory per token, line and referring object, so that
 // changes to the analysis can be compared figure by figure.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +42,15 @@ uintmax_t PeakResidentBytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return uintmax_t(usage.ru_maxrss) * 1024;
+}
+
+// Processor time of the calling thread: with workers reading ahead, the
+// analysis's own thread is what the wall time cannot go below, however
+// loaded the machine is.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 double PerItem(uintmax_t bytes, size_t count) {
@@ -116,6 +126,7 @@ int main(int argc, char** argv) {
   // count only the analysis.
   const uintmax_t peakBeforeLoad = PeakResidentBytes();
   start = std::chrono::steady_clock::now();
+  const double threadCpuBefore = ThreadCpuSeconds();
   TkvRun run;
   run.SetJobs(jobs);
   TkvPasFile* project = TkvPasFile::Create(run, program, &display);
@@ -130,6 +141,7 @@ int main(int argc, char** argv) {
   project->Parse();
   run.StopPreReading();
   double totalSeconds = Seconds(start);
+  const double analysisThreadSeconds = ThreadCpuSeconds() - threadCpuBefore;
 
   size_t lines = 0, tokens = 0;
   uintmax_t sourceBytes = 0, unitBytes = 0;
@@ -143,9 +155,10 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "jobs=%u folders=%zu units=%zu found=%zu loaded=%zu missing=%zu lines=%zu tokens=%zu "
-      "lookup_seconds=%.3f load_parse_seconds=%.3f\n",
+      "lookup_seconds=%.3f load_parse_seconds=%.3f analysis_thread_cpu_seconds=%.3f\n",
       jobs, folders, names.size(), found, run.GlobalUnitList.size() - 1,
-      run.GlobalMissUnitList.size(), lines, tokens, lookupSeconds, totalSeconds);
+      run.GlobalMissUnitList.size(), lines, tokens, lookupSeconds, totalSeconds,
+      analysisThreadSeconds);
 
   size_t referrers = 0, words = 0, data = 0, longNames = 0;
   for (const auto& f : run.GlobalUnitList) {

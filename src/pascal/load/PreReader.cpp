@@ -129,8 +129,12 @@ void TkvPreReader::Work() {
   while (true) {
     FQueued.wait(lock, [&] { return FStopping || !FQueue.empty(); });
     if (FStopping) return;
-    Job& job = *FQueue.front();
-    FQueue.pop_front();
+    // The newest first: the analysis takes the oldest, in the order a uses
+    // clause lists them, and reads those itself when no worker has begun
+    // them, so the two meet in the middle instead of queueing for the same
+    // file.
+    Job& job = *FQueue.back();
+    FQueue.pop_back();
     job.state = State::Running;
     lock.unlock();
     Read(job);
