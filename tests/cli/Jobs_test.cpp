@@ -16,18 +16,24 @@
 namespace korvane {
 namespace {
 
-// A memo that keeps every line, without the time stamp in front and with
-// the durations some lines tell blanked out.
+// What differs from one run to the next whatever the threads: the time
+// stamp in front of a log line, the durations some lines tell, and the
+// analysis folder named by the second the run started.
+std::string WithoutTimes(const std::string& text) {
+  static const std::regex stamp("^\\[[^\\]]*\\] ");
+  static const std::regex duration("[0-9.]+ (ms|s)\\b");
+  static const std::regex folder("Analyzer_[^/\\n]*");
+  std::string out = std::regex_replace(text, stamp, "");
+  out = std::regex_replace(out, duration, "# $1");
+  return std::regex_replace(out, folder, "Analyzer_#");
+}
+
+// A memo that keeps every line.
 class WholeLog : public TLogMemo {
  public:
   int LineCount() const override { return 0; }
   void DeleteFirstLine() override {}
-  void AppendLine(const std::string& line) override {
-    static const std::regex duration("[0-9.]+ (ms|s)\\b");
-    const size_t stamp = line.find("] ");
-    lines.push_back(std::regex_replace(stamp == std::string::npos ? line : line.substr(stamp + 2),
-                                       duration, "# $1"));
-  }
+  void AppendLine(const std::string& line) override { lines.push_back(WithoutTimes(line)); }
   std::vector<std::string> lines;
 };
 
@@ -106,8 +112,10 @@ TEST_F(JobsTest, WorkersReadingAheadChangeNoLogLineAndNoReport) {
     for (int jobs : {2, 4}) {
       const Outcome parallel = Analyze(options, jobs);
       EXPECT_EQ(parallel.run.status, single.run.status) << name << " jobs " << jobs;
-      EXPECT_EQ(parallel.run.out, single.run.out) << name << " jobs " << jobs;
-      EXPECT_EQ(parallel.run.err, single.run.err) << name << " jobs " << jobs;
+      EXPECT_EQ(WithoutTimes(parallel.run.out), WithoutTimes(single.run.out))
+          << name << " jobs " << jobs;
+      EXPECT_EQ(WithoutTimes(parallel.run.err), WithoutTimes(single.run.err))
+          << name << " jobs " << jobs;
       ASSERT_EQ(parallel.log.size(), single.log.size()) << name << " jobs " << jobs;
       for (size_t i = 0; i < single.log.size(); ++i)
         ASSERT_EQ(parallel.log[i], single.log[i]) << name << " jobs " << jobs << " line " << i;

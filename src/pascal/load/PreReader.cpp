@@ -1,8 +1,10 @@
 #include "pascal/load/PreReader.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "log/CaseText.h"
+#include "log/UiHooks.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/PasFile.h"
@@ -103,25 +105,41 @@ void TkvPreReader::Request(const std::string& path, const TkvLoadSettings& setti
 
 std::unique_ptr<TkvPasFile> TkvPreReader::Take(const std::string& path,
                                                const TkvLoadSettings& settings) {
+  const std::string key = FoldCase(path);
   std::unique_lock lock(FMutex);
-  auto it = FJobs.find(FoldCase(path));
-  if (it == FJobs.end()) return nullptr;
-  Job& job = *it->second;
-  if (job.state == State::Queued) {
-    // Reading it here costs no more than waiting for a worker to start.
-    FQueue.erase(std::find(FQueue.begin(), FQueue.end(), &job));
-    FJobs.erase(it);
-    return nullptr;
+  while (true) {
+    auto it = FJobs.find(key);
+    if (it == FJobs.end()) return nullptr;
+    Job& job = *it->second;
+    if (job.state == State::Queued) {
+      // Reading it here costs no more than waiting for a worker to start.
+      FQueue.erase(std::find(FQueue.begin(), FQueue.end(), &job));
+      FJobs.erase(it);
+      return nullptr;
+    }
+    if (job.state == State::Done) {
+      std::unique_ptr<TkvPasFile> file;
+      if (job.path == path && job.settings == settings) file = std::move(job.file);
+      std::unique_ptr<Job> finished = std::move(it->second);
+      FJobs.erase(it);
+      lock.unlock();
+      // A file read with other settings is freed outside the lock.
+      finished.reset();
+      return file;
+    }
+    // A worker is on it. The window is served meanwhile, so that a stop
+    // request is seen; what it does may change the jobs, so look again.
+    if (FFinished.wait_for(lock, std::chrono::milliseconds(10)) == std::cv_status::timeout) {
+      lock.unlock();
+      YieldToUiNow();
+      lock.lock();
+    }
   }
-  FFinished.wait(lock, [&] { return job.state == State::Done; });
-  std::unique_ptr<TkvPasFile> file;
-  if (job.path == path && job.settings == settings) file = std::move(job.file);
-  std::unique_ptr<Job> finished = std::move(it->second);
-  FJobs.erase(it);
-  lock.unlock();
-  // A file read with other settings is freed outside the lock.
-  finished.reset();
-  return file;
+}
+
+void TkvPreReader::WaitUntilIdle() {
+  std::unique_lock lock(FMutex);
+  FFinished.wait(lock, [&] { return FWorkers.empty() || (FQueue.empty() && FRunning == 0); });
 }
 
 void TkvPreReader::Work() {
@@ -136,10 +154,12 @@ void TkvPreReader::Work() {
     Job& job = *FQueue.back();
     FQueue.pop_back();
     job.state = State::Running;
+    ++FRunning;
     lock.unlock();
     Read(job);
     lock.lock();
     job.state = State::Done;
+    --FRunning;
     FFinished.notify_all();
   }
 }

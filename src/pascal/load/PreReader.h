@@ -72,6 +72,8 @@ class TkvPreReader {
   // is to read it in place: never asked for, not started yet, read with
   // other settings, or stopped by a halt.
   std::unique_ptr<TkvPasFile> Take(const std::string& path, const TkvLoadSettings& settings);
+  // Waits until the workers have read every file queued so far.
+  void WaitUntilIdle();
 
  private:
   enum class State { Queued, Running, Done };
@@ -93,6 +95,7 @@ class TkvPreReader {
   std::deque<Job*> FQueue;
   // By the path folded to one case.
   std::unordered_map<std::string, std::unique_ptr<Job>> FJobs;
+  size_t FRunning = 0;
   bool FStopping = false;
   std::vector<std::thread> FWorkers;
 };
