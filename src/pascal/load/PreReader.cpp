@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "log/CaseText.h"
+#include "log/KvDisplay.h"
 #include "log/UiHooks.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
@@ -98,6 +99,7 @@ void TkvPreReader::Request(const std::string& path, const TkvLoadSettings& setti
     it->second = std::make_unique<Job>();
     it->second->path = path;
     it->second->settings = settings;
+    it->second->logLevel = settings.display ? settings.display->DebugMode() : 0;
     FQueue.push_back(it->second.get());
   }
   FQueued.notify_one();
@@ -167,7 +169,8 @@ void TkvPreReader::Work() {
 void TkvPreReader::Read(Job& job) {
   if (FRun.IsHalted()) return;
   try {
-    std::unique_ptr<TkvPasFile> file = TkvPasFile::CreateReadAhead(FRun, job.settings.display);
+    std::unique_ptr<TkvPasFile> file =
+        TkvPasFile::CreateReadAhead(FRun, job.settings.display, job.logLevel);
     job.settings.ApplyTo(*file);
     TkvReadAhead& ahead = *file->ReadAhead();
     try {

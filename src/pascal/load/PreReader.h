@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -80,6 +81,7 @@ class TkvPreReader {
   struct Job {
     std::string path;
     TkvLoadSettings settings;
+    int32_t logLevel = 0;
     State state = State::Queued;
     std::unique_ptr<TkvPasFile> file;
   };

@@ -140,9 +140,10 @@ TkvPasFile* TkvPasFile::Create(TkvRun& run, const std::string& fname, TKVDisplay
   return run.GlobalUnitList.back().get();
 }
 
-std::unique_ptr<TkvPasFile> TkvPasFile::CreateReadAhead(TkvRun& aRun, TKVDisplay* aDisplay) {
+std::unique_ptr<TkvPasFile> TkvPasFile::CreateReadAhead(TkvRun& aRun, TKVDisplay* aDisplay,
+                                                        int32_t aLogLevel) {
   std::unique_ptr<TkvPasFile> file(new TkvPasFile(aRun, aDisplay));
-  file->FReadAhead = std::make_unique<TkvReadAhead>(aDisplay ? aDisplay->DebugMode() : int32_t(-1));
+  file->FReadAhead = std::make_unique<TkvReadAhead>(aLogLevel);
   return file;
 }
 

@@ -59,7 +59,10 @@ class TkvPasFile : public TkvBaseFile {
   // thread: it holds its messages back and publishes no progress until
   // Adopt puts it in the list. The run is only read through it: the halt
   // flag, the definitions file and the folder listings.
-  static std::unique_ptr<TkvPasFile> CreateReadAhead(TkvRun& aRun, TKVDisplay* aDisplay);
+  // `aLogLevel` is the display's level, read by the caller on the
+  // analysis's thread.
+  static std::unique_ptr<TkvPasFile> CreateReadAhead(TkvRun& aRun, TKVDisplay* aDisplay,
+                                                     int32_t aLogLevel);
   // Puts a file read ahead at the end of the run's unit list, where Create
   // would have made it, and writes what it logged while it was loaded.
   // Throws what LoadFile threw on the worker.
