@@ -5,11 +5,13 @@
 // peak memory, and that memory per token, line and referring object, so that
 // changes to the analysis can be compared figure by figure.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -42,6 +44,15 @@ uintmax_t PeakResidentBytes() {
   return uintmax_t(usage.ru_maxrss) * 1024;
 }
 
+// Processor time of the calling thread: with workers reading ahead, the
+// analysis's own thread is what the wall time cannot go below, however
+// loaded the machine is.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 double PerItem(uintmax_t bytes, size_t count) {
   return count ? double(bytes) / double(count) : 0.0;
 }
@@ -70,8 +81,15 @@ std::vector<std::string> UnitNames(const fs::path& root, size_t& folders) {
 int main(int argc, char** argv) {
   const auto processStart = std::chrono::steady_clock::now();
   korvane::UseLargeHeapPages();
+  // --jobs N: threads of the analysis (default 1: every unit read in place).
+  unsigned jobs = 1;
+  if (argc == 4 && std::string(argv[1]) == "--jobs") {
+    jobs = unsigned(std::max(1, std::atoi(argv[2])));
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: korvane-bench-load FOLDER\n");
+    std::fprintf(stderr, "usage: korvane-bench-load [--jobs N] FOLDER\n");
     return 2;
   }
   fs::path root = fs::absolute(argv[1]);
@@ -108,7 +126,9 @@ int main(int argc, char** argv) {
   // count only the analysis.
   const uintmax_t peakBeforeLoad = PeakResidentBytes();
   start = std::chrono::steady_clock::now();
+  const double threadCpuBefore = ThreadCpuSeconds();
   TkvRun run;
+  run.SetJobs(jobs);
   TkvPasFile* project = TkvPasFile::Create(run, program, &display);
   project->IsProjectFile = true;
   project->IsMainFile = true;
@@ -119,7 +139,9 @@ int main(int argc, char** argv) {
   project->FSearchPath = {root.string()};
   project->LoadFile(program);
   project->Parse();
+  run.StopPreReading();
   double totalSeconds = Seconds(start);
+  const double analysisThreadSeconds = ThreadCpuSeconds() - threadCpuBefore;
 
   size_t lines = 0, tokens = 0;
   uintmax_t sourceBytes = 0, unitBytes = 0;
@@ -132,10 +154,11 @@ int main(int argc, char** argv) {
     sourceBytes += (ec ? 0 : size) + uintmax_t(f->IncludedBytes());
   }
   std::printf(
-      "folders=%zu units=%zu found=%zu loaded=%zu missing=%zu lines=%zu tokens=%zu "
-      "lookup_seconds=%.3f load_parse_seconds=%.3f\n",
-      folders, names.size(), found, run.GlobalUnitList.size() - 1, run.GlobalMissUnitList.size(),
-      lines, tokens, lookupSeconds, totalSeconds);
+      "jobs=%u folders=%zu units=%zu found=%zu loaded=%zu missing=%zu lines=%zu tokens=%zu "
+      "lookup_seconds=%.3f load_parse_seconds=%.3f analysis_thread_cpu_seconds=%.3f\n",
+      jobs, folders, names.size(), found, run.GlobalUnitList.size() - 1,
+      run.GlobalMissUnitList.size(), lines, tokens, lookupSeconds, totalSeconds,
+      analysisThreadSeconds);
 
   size_t referrers = 0, words = 0, data = 0, longNames = 0;
   for (const auto& f : run.GlobalUnitList) {

@@ -1,5 +1,6 @@
 #include "analysis/AnalysisDriver.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "analysis/FileReports.h"
@@ -98,6 +99,7 @@ void TkvAnalysisDriver::AnalyzeProject() {
     FInProcess = true;
     FStarted = true;
     FRun->FormLoader = &DFMUnitList;
+    FRun->SetJobs(unsigned(std::max(0, FSettings.edJobs)));
     Changed();
 
     if (FSettings.rbSingleProj) FSettings.lbxPrj = {FSettings.edProjFile};
@@ -146,6 +148,8 @@ void TkvAnalysisDriver::AnalyzeProject() {
       FReports.BuildUnitTreeList(file);
     }
     if (InsightReports && !FRun->IsHalted()) LoadOwnUses();
+    // Units read ahead that the analysis never asked for are freed now.
+    FRun->StopPreReading();
     FInProcess = false;
     if (!FRun->IsHalted()) {
       NoteUnitsNotPascal();
@@ -166,6 +170,7 @@ void TkvAnalysisDriver::AnalyzeProject() {
         FDisplay->Display("AnalyzeProject: Code Analysis Completed", DISPLAY_TYPE::dsInfo);
     }
   } catch (const std::exception& e) {
+    FRun->StopPreReading();
     TimerEnabled = false;
     FailureMessage = std::string("AnalyzeProject: ") + e.what();
     if (FDisplay) FDisplay->Display(FailureMessage, DISPLAY_TYPE::dsError);

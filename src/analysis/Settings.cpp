@@ -1,6 +1,7 @@
 #include "analysis/Settings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -36,6 +37,16 @@ std::string NewFolder(const std::string& path) {
     if (ec) return {};
   }
   return {};
+}
+
+// A thread count of 1 to 1024; anything else, or nothing, is 0: one per core.
+int32_t ReadJobs(const std::string& text) {
+  int32_t jobs = 0;
+  const std::string_view trimmed = TrimView(text);
+  auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), jobs);
+  if (ec != std::errc() || end != trimmed.data() + trimmed.size() || jobs < 1 || jobs > 1024)
+    return 0;
+  return jobs;
 }
 
 // Makes the folder itself, never its parents.
@@ -177,6 +188,7 @@ void TkvSettings::LoadIniFile(const std::string& path) {
     cbxKeepTemp = ReadFlag(ini, "KEEPTEMP", cbxKeepTemp);
     edUnitScopes = ini.ReadString(kSection, "UNITSCOPES", "");
     edDefines = ini.ReadString(kSection, "DEFINES", "");
+    edJobs = ReadJobs(ini.ReadString(kSection, "JOBS", ""));
   }
   // A temporary folder that has gone is replaced, never made again.
   if (DirectoryExists(tempDir)) edTempDir = tempDir;
@@ -212,9 +224,11 @@ void TkvSettings::SaveIniFile() {
     };
     for (const auto& [key, value] : values) ini.WriteString(kSection, key, value);
     // Files of users who never set these keep the keys they always had.
+    const std::string jobs = edJobs > 0 ? std::to_string(edJobs) : std::string();
     for (const auto& [key, value] :
          {std::pair<std::string_view, const std::string&>{"UNITSCOPES", edUnitScopes},
-          {"DEFINES", edDefines}})
+          {"DEFINES", edDefines},
+          {"JOBS", jobs}})
       if (!value.empty() || ini.Read(kSection, key)) ini.WriteString(kSection, key, value);
     ini.Save(path);
     if (Shows(dsInfo)) Report("Ini File Saved to " + path, dsInfo);

@@ -93,6 +93,9 @@ class TkvSettings {
   // Keep the run's analysis folder (converted forms, decompiled units, the
   // run's log) after the run; otherwise it is removed.
   bool cbxKeepTemp = false;
+  // Threads an analysis may use; 0 for one per core. With one, every unit
+  // is read in place.
+  int32_t edJobs = 0;
 
   std::string FDateTimeStrStamp;
 

@@ -39,7 +39,8 @@ class CommandLineUi : public UiHooks {
     auto now = std::chrono::steady_clock::now();
     if (now - lastTick_ < std::chrono::milliseconds(500)) return;
     lastTick_ = now;
-    if (driver_.TimerEnabled) driver_.tmParseTimer();
+    // The window's timer is not run: the lists it builds as the analysis
+    // goes would make what is printed depend on when a tick falls.
     if (!progress_ || !display_) return;
     std::fprintf(progress_, "\r\033[K%s  line %s  units %zu  missing %zu",
                  display_->FFileInProcess.c_str(),
@@ -104,6 +105,7 @@ void ApplyOptions(const AnalyzeOptions& o, TkvSettings& s) {
   if (o.noOwnRef) s.cbxOwnRef = false;
   if (!o.temp.empty()) s.edTempDir = o.temp;
   if (o.keepTemp) s.cbxKeepTemp = true;
+  if (o.jobs > 0) s.edJobs = o.jobs;
   s.cbxAutoUpdate = false;
 }
 

@@ -45,6 +45,9 @@ struct AnalyzeOptions {
   bool keepTemp = false;
   // The definitions file; "" for kvdefs.ini beside the program.
   std::string definitionsFile;
+  // Threads the analysis may use; 0 for the configuration's (one per core
+  // unless it says otherwise).
+  int jobs = 0;
   std::vector<std::string> reports = {"summary"};
   // "text", "json" for one JSON document, or "sarif" for a SARIF log of
   // the findings.

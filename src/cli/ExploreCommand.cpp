@@ -63,6 +63,7 @@ bool ExploreSource(const std::string& name, const ExploreOptions& options, TKVDi
   // Each file stands alone, as the project of its own run.
   TkvRun run;
   run.DefinitionsFile = options.definitionsFile;
+  run.SetJobs(options.jobs);
   TkvPasFile* file = TkvPasFile::Create(run, name, display);
   file->FSearchPath = options.searchPath;
   file->FSystemSearchPath = options.systemPath;

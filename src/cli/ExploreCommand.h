@@ -25,6 +25,8 @@ struct ExploreOptions {
   std::vector<std::string> systemPath;
   std::string base;
   bool loadUses = false;
+  // Threads that may read used units ahead; 0 for one per core.
+  unsigned jobs = 0;
 };
 
 // Prints the explorer tree of each file, one row a line with four blanks per

@@ -87,6 +87,18 @@ void AddProjectFileOptions(CLI::App* cmd, korvane::AnalyzeOptions& o) {
   cmd->add_option("--define", o.defines, "Conditional defines, separated by ';'");
 }
 
+// Threads the analysis may use: 1 reads every unit on the analysis's own
+// thread.
+template <class Count>
+void AddJobsOption(CLI::App* cmd, Count& jobs, const std::string& note) {
+  cmd->add_option("-j,--jobs", jobs,
+                  "Threads to use: units are read, tokenized and their directives evaluated "
+                  "on N-1 worker threads ahead of the analysis; 1 for none (default: one per "
+                  "core)" +
+                      note)
+      ->check(CLI::Range(1, 1024));
+}
+
 void AddAnalysisOptions(CLI::App* cmd, AnalysisArgs& a, int& logLevel) {
   korvane::AnalyzeOptions& o = a.options;
   cmd->add_option("--ini", o.ini, "Configuration file (default: Korvane.ini beside the program)");
@@ -107,6 +119,7 @@ void AddAnalysisOptions(CLI::App* cmd, AnalysisArgs& a, int& logLevel) {
                 "Keep the run's analysis folder (converted forms, log) below it");
   cmd->add_option("--defs", a.defs, "Definitions file (default: kvdefs.ini beside the program)");
   cmd->add_option("--log-level", logLevel, "Log level 0-5")->check(CLI::Range(0, 5));
+  AddJobsOption(cmd, o.jobs, "");
 }
 
 // Makes the names of the analysis options absolute.
@@ -234,6 +247,8 @@ int main(int argc, char** argv) {
   explore->add_flag("--no-full-scan", exploreAnalyze.noFullScan, "(with --project)");
   explore->add_flag("--no-ref-all", exploreAnalyze.noRefAll, "(with --project)");
   explore->add_flag("--no-own-ref", exploreAnalyze.noOwnRef, "(with --project)");
+  int exploreJobs = 0;
+  AddJobsOption(explore, exploreJobs, "; with --load-uses or --project");
 
   korvane::ViewOptions viewOptions;
   AnalysisArgs viewArgs;
@@ -319,6 +334,8 @@ int main(int argc, char** argv) {
     exploreOptions.searchPath = AbsolutePaths(SplitPathList(exploreSearchPath));
     exploreOptions.systemPath = AbsolutePaths(SplitPathList(exploreSystemPath));
     exploreOptions.base = AbsolutePath(exploreBase);
+    exploreOptions.jobs = unsigned(exploreJobs);
+    exploreAnalyze.jobs = exploreJobs;
     if (!exploreDefs.empty()) exploreOptions.definitionsFile = AbsolutePath(exploreDefs);
     if (!exploreAnalyze.project.empty()) {
       exploreAnalyze.project = AbsolutePath(exploreAnalyze.project);

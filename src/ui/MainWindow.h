@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QRadioButton;
 class QSplitter;
 class QStackedWidget;
@@ -287,6 +288,8 @@ class TfrmParser : public QMainWindow {
   QCheckBox* cbxSaveSet = nullptr;
   QCheckBox* cbxAutoUpdate = nullptr;
   QCheckBox* cbxKeepTemp = nullptr;
+  // Threads of an analysis; 0 shows as one per core.
+  QSpinBox* spnJobs = nullptr;
   QLineEdit* edUnitScopes = nullptr;
   QLineEdit* edDefines = nullptr;
   QLineEdit* edConfig = nullptr;

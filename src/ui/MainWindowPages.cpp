@@ -12,11 +12,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "analysis/AnalysisDriver.h"
 #include "analysis/ProjectSettings.h"
@@ -316,6 +318,18 @@ QWidget* TfrmParser::BuildOptionsPage() {
   tempRow->addWidget(btnTempDir);
   layout->addLayout(tempRow);
   layout->addWidget(cbxKeepTemp);
+  spnJobs = Named(new QSpinBox, "spnJobs");
+  spnJobs->setRange(0, 1024);
+  spnJobs->setSpecialValueText(
+      QStringLiteral("All cores (%1)").arg(std::max(1u, std::thread::hardware_concurrency())));
+  spnJobs->setToolTip(
+      QStringLiteral("Units are read and their directives evaluated on this many threads less "
+                     "one, ahead of the analysis; 1 reads them on the analysis's own thread"));
+  auto* jobsRow = new QHBoxLayout;
+  jobsRow->addWidget(new QLabel(QStringLiteral("Analysis Threads")));
+  jobsRow->addWidget(spnJobs);
+  jobsRow->addStretch(1);
+  layout->addLayout(jobsRow);
   layout->addWidget(cbxSaveSet);
   layout->addWidget(cbxAutoUpdate);
   // On top of what a project file says.
@@ -373,6 +387,8 @@ void TfrmParser::BindControls() {
   for (const auto& [cbx, field] : checks)
     connect(cbx, &QCheckBox::toggled, this,
             [this, field = field](bool on) { (*FSettings).*field = on; });
+  connect(spnJobs, &QSpinBox::valueChanged, this,
+          [this](int jobs) { FSettings->edJobs = int32_t(jobs); });
   auto* baseGroup = new QButtonGroup(this);
   baseGroup->addButton(rbDefBase);
   baseGroup->addButton(rbUserBase);
@@ -406,6 +422,7 @@ void TfrmParser::ShowSettings() {
   cbxSaveSet->setChecked(s.cbxSaveSet);
   cbxAutoUpdate->setChecked(s.cbxAutoUpdate);
   cbxKeepTemp->setChecked(s.cbxKeepTemp);
+  spnJobs->setValue(int(s.edJobs));
   UpdateSourceControls();
   UpdateBaseControls();
   UpdatePathControls();

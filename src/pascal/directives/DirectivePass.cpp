@@ -251,7 +251,7 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
         if (IsSwitchArgument(arg)) continue;
         if (SameText(arg, "*.DFM")) {
           FFile.DFMFile = ChangeFileExt(FFile.FileName, ".DFM");
-          if (FFile.FLoadDFM) TkvUnitLoader(FFile).LoadDFMFile();
+          if (FFile.FLoadDFM) LoadFormFile();
         } else if (SameText(arg, "*.RES")) {
           FFile.RESFile = ChangeFileExt(FFile.FileName, ".RES");
         } else if (SameText(arg, "*.RC")) {
@@ -390,6 +390,17 @@ TkvPasToken* TkvDirectivePass::RemoveDirectives(TkvPasToken* token) {
     Log(token, std::string("RemoveDirectives: ") + e.what(), DISPLAY_TYPE::dsWarning);
     return nullptr;
   }
+}
+
+void TkvDirectivePass::LoadFormFile() {
+  // Form files belong to the analysis: a worker leaves a mark where the
+  // analysis loads it when it takes the file.
+  if (TkvReadAhead* ahead = FFile.ReadAhead(); ahead && ahead->onWorker) {
+    ahead->Mark(TkvReadAhead::Kind::LoadForm);
+    ahead->ownsProgress = false;
+    return;
+  }
+  TkvUnitLoader(FFile).LoadDFMFile();
 }
 
 bool TkvDirectivePass::Solve_If_Defined(std::string_view aText) {

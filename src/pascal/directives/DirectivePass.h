@@ -39,6 +39,8 @@ class TkvDirectivePass : public TkvFileStage {
   void ApplyDefinition(const std::string& command, const std::string& arg);
   bool IsDefined(std::string_view symbol) const;
   bool SolveCondition(std::string_view aText, int depth);
+  // Loads the form file {$R *.DFM} names.
+  void LoadFormFile();
   // Finds an include file the way the directive names it; "" when none.
   std::string LocateIncludeFile(const std::string& name);
   // Counts an include of `lines` lines and `bytes` bytes against what one

@@ -6,6 +6,7 @@
 #include "log/CaseText.h"
 #include "log/KvError.h"
 #include "pascal/load/FormFileLoader.h"
+#include "pascal/load/PreReader.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/FileLookup.h"
@@ -203,6 +204,18 @@ bool TkvUnitLoader::FindUnitLocation(TkvPasUses* aUses) {
   }
 }
 
+void TkvUnitLoader::ReadAhead(TkvPasUses* aUses) {
+  TkvPreReader* reader = FRun.PreReader();
+  if (!reader || IsHalted() || !aUses || aUses->IsMiss || aUses->ObjectFile ||
+      aUses->IsDecompiledDCU || aUses->Location.empty() || SameText(aUses->FName, "System"))
+    return;
+  // Units this file never loads are not read either.
+  if (!FFile.FLoadUses || ((FFile.IsSystemFile || FFile.IsLibraryFile) && !FFile.FFullScan)) return;
+  if (FRun.FirstFileWithPath(aUses->Location)) return;
+  if (std::string path = Existing(aUses->Location); !path.empty())
+    reader->Request(path, TkvLoadSettings::ForEntry(FFile, *aUses));
+}
+
 TkvPasFile* TkvUnitLoader::LoadUsesUnit(TkvPasUses* aUses) {
   if (IsHalted() || !aUses) return nullptr;
   const std::string name = aUses->FName;
@@ -233,24 +246,17 @@ TkvPasFile* TkvUnitLoader::LoadUsesUnit(TkvPasUses* aUses) {
       if (aUses->ObjectFile) return nullptr;
       if (LogPasses(DISPLAY_TYPE::dsDebug))
         Log(nullptr, "LoadUsesUnit: [" + name + "] Loading from " + path, DISPLAY_TYPE::dsDebug);
-      result = TkvPasFile::Create(FRun, path, FFile.kvDisplay);
-      result->ProcessSender = &FFile;
-      if (FFile.ProjectFile) {
-        result->ProjectBaseFolder = FFile.ProjectFile->ProjectBaseFolder;
-        result->UserBaseFolder = FFile.ProjectFile->UserBaseFolder;
+      const TkvLoadSettings settings = TkvLoadSettings::ForEntry(FFile, *aUses);
+      TkvPreReader* reader = FRun.PreReader();
+      if (std::unique_ptr<TkvPasFile> ready = reader ? reader->Take(path, settings) : nullptr) {
+        ready->ProcessSender = &FFile;
+        result = TkvPasFile::Adopt(FRun, std::move(ready));
+      } else {
+        result = TkvPasFile::Create(FRun, path, FFile.kvDisplay);
+        result->ProcessSender = &FFile;
+        settings.ApplyTo(*result);
+        result->LoadFile(path);
       }
-      PassOnSearchAndOptions(result);
-      result->FUserBaseSearchInSubDir = FFile.FUserBaseSearchInSubDir;
-      result->FOwnRef = FFile.FOwnRef;
-      if (aUses->IsDecompiledDCU) {
-        result->IsDecompiledDCU = true;
-        result->FileDCU = aUses->FileDCU;
-      }
-      result->IsMainFile = aUses->IsProjectFile;
-      result->IsBaseCodeFile = aUses->IsBase;
-      result->IsLibraryFile = aUses->IsLibrary;
-      result->IsSystemFile = aUses->IsSystem;
-      result->LoadFile(path);
       AddOnce(FFile.FUnitList, result);
       aUses->ObjectFile = result;
       result->Parse();

@@ -23,6 +23,9 @@ class TkvUnitLoader : public TkvFileStage {
   explicit TkvUnitLoader(TkvPasFile& aFile) : TkvFileStage(aFile) {}
 
   bool FindUnitLocation(TkvPasUses* aUses);
+  // Has the run's workers read the unit a located entry names, when this
+  // file would load it, so that LoadUsesUnit finds it read.
+  void ReadAhead(TkvPasUses* aUses);
   TkvPasFile* LoadUsesUnit(TkvPasUses* aUses);
   TkvPasFile* LoadSystemFile();
   // Loads the form file that DFMFile names.

@@ -1,8 +1,12 @@
 #include "pascal/run/Run.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "log/CaseText.h"
 #include "log/FilePaths.h"
 #include "log/KvError.h"
+#include "pascal/load/PreReader.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/source/PasFile.h"
 
@@ -13,6 +17,21 @@ TkvRun::TkvRun() = default;
 TkvRun::~TkvRun() {
   // Files refer to the run while they are freed.
   ClearUnitList();
+}
+
+void TkvRun::SetJobs(unsigned jobs) {
+  StopPreReading();
+  FJobs = jobs ? jobs : std::max(1u, std::thread::hardware_concurrency());
+}
+
+TkvPreReader* TkvRun::PreReader() {
+  if (FJobs <= 1) return nullptr;
+  if (!FPreReader) FPreReader = std::make_unique<TkvPreReader>(*this, FJobs - 1);
+  return FPreReader.get();
+}
+
+void TkvRun::StopPreReading() {
+  FPreReader.reset();
 }
 
 void TkvRun::CreateRunLists() {
@@ -32,6 +51,7 @@ void TkvRun::CreateRunLists() {
 
 void TkvRun::InitGlobals() {
   try {
+    StopPreReading();
     GlobalHalt = false;
     if (GlobalUndefList) GlobalUndefList->Clear();
     GlobalMissUnitList.clear();
@@ -49,6 +69,7 @@ void TkvRun::InitGlobals() {
 
 void TkvRun::ClearUnitList() {
   try {
+    StopPreReading();
     // Moved out first so a file's destructor never sees a half-emptied list.
     auto files = std::move(GlobalUnitList);
     GlobalUnitList.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@ class TkvPasFile;
 class TkvPasType;
 class TkvMissFile;
 class TkvFormFileLoader;
+class TkvPreReader;
 
 // The state one analysis run shares between all its files. The analysis
 // driver owns it and every file of the run points to it, so two runs never
@@ -27,7 +29,7 @@ class TkvRun {
   TkvRun(const TkvRun&) = delete;
   TkvRun& operator=(const TkvRun&) = delete;
 
-  bool IsHalted() const { return GlobalHalt; }
+  bool IsHalted() const { return GlobalHalt.load(std::memory_order_relaxed); }
 
   // Makes the shared lists and placeholders on the first file of a run.
   void CreateRunLists();
@@ -50,7 +52,8 @@ class TkvRun {
   TkvPasFile* GlobalProjectFile = nullptr;
   TkvPasFile* GlobalSystemFile = nullptr;
   std::string GlobalSystemFilePath;
-  bool GlobalHalt = false;
+  // Set by a stop request; worker threads read it too.
+  std::atomic<bool> GlobalHalt = false;
   // Placeholders that resolution hands out for compiler-internal names.
   TkvPasType* SystemInternalType = nullptr;
   TkvPasType* SystemWordType = nullptr;
@@ -82,7 +85,19 @@ class TkvRun {
   // True the first time a search folder that could not be read is reported.
   bool FirstProblemWithFolder(const std::string& folder);
 
+  // How many threads the run may use: with more than one, units are read,
+  // tokenized and put through their directive pass on worker threads ahead
+  // of the analysis, which stays on the calling thread. 0 means one per core.
+  void SetJobs(unsigned jobs);
+  unsigned Jobs() const { return FJobs; }
+  // The workers that read ahead, started on first use; null with one job.
+  TkvPreReader* PreReader();
+  // Stops the workers and frees what they read that was never taken.
+  void StopPreReading();
+
  private:
+  unsigned FJobs = 1;
+  std::unique_ptr<TkvPreReader> FPreReader;
   std::unique_ptr<TkvPasType> FInternalType;
   std::unique_ptr<TkvPasType> FWordType;
   std::unordered_map<std::string, TkvPasFile*> FByPath;

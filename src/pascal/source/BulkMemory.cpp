@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -93,13 +94,21 @@ BulkPool& Pool() {
   return *pool;
 }
 
+// Files are read on worker threads and freed on the analysis's thread.
+std::mutex& PoolMutex() {
+  static std::mutex* mutex = new std::mutex;
+  return *mutex;
+}
+
 }  // namespace
 
 BulkBlock AllocateBulk(size_t bytes) {
+  std::lock_guard lock(PoolMutex());
   return Pool().Allocate(bytes);
 }
 
 void ReleaseBulk(const BulkBlock& block) {
+  std::lock_guard lock(PoolMutex());
   Pool().Release(block);
 }
 

@@ -36,12 +36,14 @@ TkvFileLookup::TkvFileLookup() = default;
 TkvFileLookup::~TkvFileLookup() = default;
 
 void TkvFileLookup::Clear() {
+  std::scoped_lock lock(treesMutex_, listingsMutex_);
   listings_.clear();
   trees_.clear();
 }
 
 const TkvFileLookup::Listing& TkvFileLookup::ListFolder(const std::string& folder) {
   std::string key = IncludeTrailingDelimiter(folder);
+  std::lock_guard lock(listingsMutex_);
   auto it = listings_.find(key);
   if (it != listings_.end()) return *it->second;
   auto listing = std::make_unique<Listing>();
@@ -66,6 +68,9 @@ const TkvFileLookup::Listing& TkvFileLookup::ListFolder(const std::string& folde
 
 const TkvFileLookup::TreeIndex& TkvFileLookup::IndexTree(const std::string& folder) {
   std::string root = IncludeTrailingDelimiter(folder);
+  // Held while the tree is walked: a second thread asking for the same tree
+  // waits for it rather than walking it again.
+  std::lock_guard lock(treesMutex_);
   auto it = trees_.find(root);
   if (it != trees_.end()) return *it->second;
   auto index = std::make_unique<TreeIndex>();

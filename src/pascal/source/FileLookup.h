@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,7 +14,8 @@ namespace korvane {
 
 // Unit, include and form file names compare without regard to ASCII case,
 // while the file system does not. This finds files blind to case, reading
-// each folder's listing once per run.
+// each folder's listing once per run. Safe to use from several threads;
+// Clear only while no other thread uses it.
 class TkvFileLookup {
  public:
   TkvFileLookup();
@@ -42,6 +44,10 @@ class TkvFileLookup {
   const Listing& ListFolder(const std::string& folder);
   const TreeIndex& IndexTree(const std::string& folder);
 
+  // A listing or index, once made, never changes until Clear: references
+  // to them stay good without the lock.
+  std::mutex listingsMutex_;
+  std::mutex treesMutex_;
   std::unordered_map<std::string, std::unique_ptr<Listing>> listings_;
   std::unordered_map<std::string, std::unique_ptr<TreeIndex>> trees_;
 };

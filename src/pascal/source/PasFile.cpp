@@ -82,12 +82,12 @@ struct LoadScratch {
 };
 
 // The loader's scratch space, kept between files so that loading thousands
-// of files does not allocate it thousands of times. A load started from a
-// UI event while another one yields gets a scratch of its own.
+// of files does not allocate it thousands of times; one per thread. A load
+// started from a UI event while another one yields gets a scratch of its own.
 class ScratchLease {
  public:
   ScratchLease() {
-    static LoadScratch shared;
+    thread_local LoadScratch shared;
     if (shared.inUse) {
       own_ = std::make_unique<LoadScratch>();
       s_ = own_.get();
@@ -140,6 +140,54 @@ TkvPasFile* TkvPasFile::Create(TkvRun& run, const std::string& fname, TKVDisplay
   return run.GlobalUnitList.back().get();
 }
 
+std::unique_ptr<TkvPasFile> TkvPasFile::CreateReadAhead(TkvRun& aRun, TKVDisplay* aDisplay,
+                                                        int32_t aLogLevel) {
+  std::unique_ptr<TkvPasFile> file(new TkvPasFile(aRun, aDisplay));
+  file->FReadAhead = std::make_unique<TkvReadAhead>(aLogLevel);
+  return file;
+}
+
+TkvPasFile* TkvPasFile::Adopt(TkvRun& aRun, std::unique_ptr<TkvPasFile> aFile) {
+  aRun.CreateRunLists();
+  aFile->FReadAhead->onWorker = false;
+  aFile->ProjectFile = aRun.GlobalProjectFile;
+  aFile->FUnitOrder = int32_t(aRun.GlobalUnitList.size());
+  aRun.GlobalUnitList.push_back(std::move(aFile));
+  TkvPasFile* file = aRun.GlobalUnitList.back().get();
+  aRun.NoteFileName(file);
+  file->ReplayReadAhead();
+  if (!file->FReadAhead->loadError.empty()) {
+    std::string error = std::move(file->FReadAhead->loadError);
+    file->EndReadAhead();
+    throw KvError(error);
+  }
+  return file;
+}
+
+TkvReadAhead::Kind TkvPasFile::ReplayReadAhead() {
+  TkvReadAhead& ahead = *FReadAhead;
+  while (ahead.replayed < ahead.entries.size()) {
+    TkvReadAhead::Entry& entry = ahead.entries[ahead.replayed++];
+    if (entry.kind != TkvReadAhead::Kind::Message) return entry.kind;
+    if (kvDisplay) kvDisplay->Display(entry.text, entry.type);
+    std::string().swap(entry.text);
+  }
+  return TkvReadAhead::Kind::EndOfLoad;
+}
+
+void TkvPasFile::EndReadAhead() {
+  if (!FReadAhead) return;
+  // The display names the file in process as it would after reading it in
+  // place.
+  const bool ownsProgress = FReadAhead->ownsProgress;
+  FReadAhead.reset();
+  if (!kvDisplay) return;
+  if (ownsProgress)
+    SetLineInProcess(FLineInProcess);
+  else if (kvDisplay->FProgressOwner == this)
+    kvDisplay->FProgressOwner = nullptr;
+}
+
 TkvPasFile* TkvPasFile::CreateFromFile(TkvRun& aRun, const std::string& fname,
                                        TKVDisplay* aDisplay) {
   // Checked first, so that a failed construction leaves nothing in the run.
@@ -170,7 +218,8 @@ void TkvPasFile::Parse() {
 void TkvPasFile::SetFileName(const std::string& fname) {
   FileName = fname;
   BaseFolder = ExtractFilePath(fname);
-  FRun->NoteFileName(this);
+  // A file read ahead is noted when it joins the list.
+  if (FUnitOrder >= 0) FRun->NoteFileName(this);
 }
 
 TkvPasLine* TkvPasFile::NewLine() {
@@ -390,7 +439,24 @@ void TkvPasFile::Clear() {
 }
 
 bool TkvPasFile::LogPasses(DISPLAY_TYPE msgType) const {
-  return kvDisplay && kvDisplay->Passes(msgType);
+  if (!kvDisplay) return false;
+  return FReadAhead && FReadAhead->onWorker ? FReadAhead->Passes(msgType)
+                                            : kvDisplay->Passes(msgType);
+}
+
+void TkvPasFile::Emit(std::string text, DISPLAY_TYPE msgType) {
+  if (FReadAhead && FReadAhead->onWorker)
+    FReadAhead->entries.push_back({TkvReadAhead::Kind::Message, msgType, std::move(text)});
+  else
+    kvDisplay->Display(text, msgType);
+}
+
+void TkvPasFile::NoteLineOnWorker(TkvPasLine* line) {
+  if (line == FPublishedLine && FReadAhead->ownsProgress) return;
+  ProcessLine = line->LineNum;
+  FLineInProcess = line->LineNum;
+  FPublishedLine = line;
+  FReadAhead->ownsProgress = true;
 }
 
 void TkvPasFile::Log(TkvPasToken* token, std::string_view msgText, DISPLAY_TYPE msgType) {
@@ -399,15 +465,17 @@ void TkvPasFile::Log(TkvPasToken* token, std::string_view msgText, DISPLAY_TYPE 
     if (token) {
       if (!token->Line) return;
       TkvPasLine* line = token->Line;
-      // Steps within the line already published only give the UI its turn.
-      if (line != FPublishedLine || kvDisplay->FProgressOwner != this) {
+      if (FReadAhead && FReadAhead->onWorker) {
+        NoteLineOnWorker(line);
+      } else if (line != FPublishedLine || kvDisplay->FProgressOwner != this) {
+        // Steps within the line already published only give the UI its turn.
         ProcessLine = line->LineNum;
         SetLineInProcess(line->LineNum);
         FPublishedLine = line;
       } else {
         YieldToUi();
       }
-      if (msgText.empty() || !kvDisplay->Passes(msgType)) return;
+      if (msgText.empty() || !LogPasses(msgType)) return;
       std::string text(msgText);
       text += " [" + std::string(token->Text()) + "] [Line " + std::to_string(line->LineNum) +
               "] [Token " + std::to_string(token->Index()) + "] [";
@@ -416,18 +484,18 @@ void TkvPasFile::Log(TkvPasToken* token, std::string_view msgText, DISPLAY_TYPE 
       else
         text += token->Text();
       text += "] [File=" + (line->FFile ? line->FFile->FileName : std::string()) + "]";
-      kvDisplay->Display(text, msgType);
+      Emit(std::move(text), msgType);
       return;
     }
-    if (!msgText.empty() && kvDisplay->Passes(msgType))
-      kvDisplay->Display(std::string(msgText), msgType);
+    if (!msgText.empty() && LogPasses(msgType)) Emit(std::string(msgText), msgType);
   } catch (const std::exception& e) {
-    kvDisplay->Display(std::string("Log Error: ") + e.what(), DISPLAY_TYPE::dsWarning);
+    Emit(std::string("Log Error: ") + e.what(), DISPLAY_TYPE::dsWarning);
   }
 }
 
 void TkvPasFile::SetLineInProcess(int32_t value) {
   FLineInProcess = value;
+  if (FReadAhead && FReadAhead->onWorker) return;
   if (kvDisplay) {
     kvDisplay->FUnitOrder = FUnitOrder;
     kvDisplay->FLineCount = int32_t(Lines.size());
@@ -445,6 +513,10 @@ void TkvPasFile::SetLineInProcess(int32_t value) {
 void TkvPasFile::ReportLoadProgress(const std::string& aFileName, int32_t aLineCount,
                                     int32_t aLine) {
   FLineInProcess = aLine;
+  if (FReadAhead && FReadAhead->onWorker) {
+    FReadAhead->ownsProgress = false;
+    return;
+  }
   if (kvDisplay) {
     kvDisplay->FLineCount = aLineCount;
     if (kvDisplay->FFileInProcess != aFileName) kvDisplay->FFileInProcess = aFileName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "pascal/source/LineOrigins.h"
 #include "pascal/source/PasLine.h"
 #include "pascal/source/PasToken.h"
+#include "pascal/source/ReadAhead.h"
 #include "pascal/source/TokenStore.h"
 
 namespace korvane {
@@ -53,6 +55,18 @@ class TkvPasFile : public TkvBaseFile {
   // Makes a file named `fname` from the lines of `sl` and parses it.
   static TkvPasFile* CreateFromStringList(TkvRun& aRun, const std::string& fname,
                                           const std::vector<std::string>* sl, TKVDisplay* aDisplay);
+  // Makes a file outside the run's unit list, to be read ahead on a worker
+  // thread: it holds its messages back and publishes no progress until
+  // Adopt puts it in the list. The run is only read through it: the halt
+  // flag, the definitions file and the folder listings.
+  // `aLogLevel` is the display's level, read by the caller on the
+  // analysis's thread.
+  static std::unique_ptr<TkvPasFile> CreateReadAhead(TkvRun& aRun, TKVDisplay* aDisplay,
+                                                     int32_t aLogLevel);
+  // Puts a file read ahead at the end of the run's unit list, where Create
+  // would have made it, and writes what it logged while it was loaded.
+  // Throws what LoadFile threw on the worker.
+  static TkvPasFile* Adopt(TkvRun& aRun, std::unique_ptr<TkvPasFile> aFile);
   ~TkvPasFile() override;
   TkvPasFile(const TkvPasFile&) = delete;
   TkvPasFile& operator=(const TkvPasFile&) = delete;
@@ -85,8 +99,16 @@ class TkvPasFile : public TkvBaseFile {
   }
   // Bytes of the include files spliced into this file.
   int64_t IncludedBytes() const { return FIncluded.bytes; }
-  // Asked at every step of every walk, so it is a plain read.
-  bool IsHalted() const { return *FHalted; }
+  // Asked at every step of every walk, so it is a relaxed read.
+  bool IsHalted() const { return FHalted->load(std::memory_order_relaxed); }
+  // What a worker did to this file ahead of the analysis; null for a file
+  // read in place, and once the analysis has taken all of it.
+  TkvReadAhead* ReadAhead() const { return FReadAhead.get(); }
+  // Writes the messages held back up to the next point where the analysis
+  // steps in, and returns that point's kind (EndOfLoad when all are out).
+  TkvReadAhead::Kind ReplayReadAhead();
+  // Forgets the read-ahead state once the analysis has taken all of it.
+  void EndReadAhead();
 
   // Navigation.
   TkvPasToken* NextToken(TkvPasToken* aTokenStart, int32_t aTokenType, bool aIgnoreSpace,
@@ -207,8 +229,14 @@ class TkvPasFile : public TkvBaseFile {
   static constexpr int32_t kStepsPerNote = 32;
   int32_t FStepsToNote = 1;
 
+  // Writes a finished message to the display, or holds it back on a worker.
+  void Emit(std::string text, DISPLAY_TYPE msgType);
+  // Progress of a file on a worker: only its own fields.
+  void NoteLineOnWorker(TkvPasLine* line);
+
   TkvRun* FRun;
-  const bool* FHalted;
+  const std::atomic<bool>* FHalted;
+  std::unique_ptr<TkvReadAhead> FReadAhead;
   // What the directive pass has spliced into this file so far, in all.
   struct IncludedTotals {
     int32_t files = 0;

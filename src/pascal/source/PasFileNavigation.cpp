@@ -21,6 +21,10 @@ void TkvPasFile::NoteStep(TkvPasToken* aToken) {
   if (--FStepsToNote > 0) return;
   FStepsToNote = kStepsPerNote;
   if (!kvDisplay) return;
+  if (FReadAhead && FReadAhead->onWorker) {
+    if (aToken && aToken->Line) NoteLineOnWorker(aToken->Line);
+    return;
+  }
   if (aToken && aToken->Line == FPublishedLine && kvDisplay->FProgressOwner == this) {
     YieldToUi();
     return;

@@ -10,9 +10,9 @@ namespace korvane {
 
 namespace {
 
-// Scratch space reused for every line; everything runs on one thread.
+// Scratch space reused for every line, one per thread.
 std::vector<RawToken>& ScratchTokens() {
-  static std::vector<RawToken> scratch;
+  thread_local std::vector<RawToken> scratch;
   return scratch;
 }
 

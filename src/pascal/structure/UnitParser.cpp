@@ -18,15 +18,34 @@ bool IsSignificant(const TkvPasToken* t) {
 
 }  // namespace
 
+void TkvUnitParser::ReadDirectives() {
+  if (LogPasses(DISPLAY_TYPE::dsDebug))
+    Log(nullptr, "Parse " + FFile.FileName, DISPLAY_TYPE::dsDebug);
+  TkvDirectivePass directives(FFile);
+  directives.ParseDirectives(FFile.FirstToken);
+  directives.RemoveDirectives(FFile.FirstToken);
+}
+
+void TkvUnitParser::TakeDirectivesReadAhead() {
+  TkvReadAhead& ahead = *FFile.ReadAhead();
+  for (TkvReadAhead::Kind kind; (kind = FFile.ReplayReadAhead()) != TkvReadAhead::Kind::EndOfLoad;)
+    if (kind == TkvReadAhead::Kind::LoadForm) TkvUnitLoader(FFile).LoadDFMFile();
+  const std::string error = std::move(ahead.parseError);
+  FFile.EndReadAhead();
+  if (!error.empty()) throw KvError(error);
+}
+
 void TkvUnitParser::Parse() {
   if (IsHalted()) return;
   TkvPasToken* token = FFile.FirstToken;
   try {
-    if (LogPasses(DISPLAY_TYPE::dsDebug))
-      Log(nullptr, "Parse " + FFile.FileName, DISPLAY_TYPE::dsDebug);
-    TkvDirectivePass directives(FFile);
-    directives.ParseDirectives(FFile.FirstToken);
-    directives.RemoveDirectives(FFile.FirstToken);
+    if (TkvReadAhead* ahead = FFile.ReadAhead(); ahead && ahead->directivesRead) {
+      token = ahead->parseStart;
+      TakeDirectivesReadAhead();
+    } else {
+      FFile.EndReadAhead();
+      ReadDirectives();
+    }
     if (!FFile.FirstToken || !NextToken(FFile.FirstToken, 0, true, 1)) {
       Log(nullptr, "Unknown Text File", DISPLAY_TYPE::dsWarning);
       return;

@@ -17,6 +17,9 @@ class TkvUnitParser : public TkvFileStage {
   explicit TkvUnitParser(TkvPasFile& aFile) : TkvFileStage(aFile) {}
 
   void Parse();
+  // What Parse does first, which needs nothing outside the file: the
+  // directive pass. A worker thread may do it ahead of the analysis.
+  void ReadDirectives();
   TkvPasToken* Parse_Unit(TkvPasToken* token);
   TkvPasToken* Parse_Program(TkvPasToken* token);
   TkvPasToken* Parse_Library(TkvPasToken* token);
@@ -43,6 +46,11 @@ class TkvUnitParser : public TkvFileStage {
   // Walks from the header's `;` owning every token to the unit token, to
   // the final "end."; returns that end (or the last token walked).
   TkvPasToken* OwnUnitBody(TkvPasToken* headerEnd);
+  // Writes what a worker logged in the directive pass of this file, loading
+  // the form file where the pass named it; throws what the pass threw.
+  void TakeDirectivesReadAhead();
+  // Finds the file of a uses entry and has it read ahead.
+  void LocateAndReadAhead(TkvPasUses* entry);
   // Makes this file the project of the run.
   void BecomeProject();
   void LoadUsedUnits(bool onlyWhenLoadUses);

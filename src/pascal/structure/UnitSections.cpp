@@ -138,6 +138,12 @@ void TkvUnitParser::ParseImplementation() {
   }
 }
 
+void TkvUnitParser::LocateAndReadAhead(TkvPasUses* entry) {
+  TkvUnitLoader loader(FFile);
+  loader.FindUnitLocation(entry);
+  loader.ReadAhead(entry);
+}
+
 TkvPasToken* TkvUnitParser::ParseUses(TkvPasToken* token, TkvPasToken* aEndToken,
                                       TkvPasUsesList* aUsesList) {
   TkvPasToken* current = token;
@@ -177,12 +183,12 @@ TkvPasToken* TkvUnitParser::ParseUses(TkvPasToken* token, TkvPasToken* aEndToken
           stop = path;
           for (char c : path->Text())
             if (c != '\'') entry->Location += c;
-          if (FFile.FLoadUses) TkvUnitLoader(FFile).FindUnitLocation(entry);
+          if (FFile.FLoadUses) LocateAndReadAhead(entry);
         }
         TkvPasToken* reached = OwnToken_UntilToken(name, token, stop, true);
         if (reached) stop = reached;
       } else if (FFile.FLoadUses) {
-        TkvUnitLoader(FFile).FindUnitLocation(entry);
+        LocateAndReadAhead(entry);
       }
     }
     TkvPasToken* semicolon = OwnToken(stop, token, tt::Semicolon, true);

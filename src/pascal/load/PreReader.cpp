@@ -1,0 +1,198 @@
+#include "pascal/load/PreReader.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "log/CaseText.h"
+#include "log/KvDisplay.h"
+#include "log/UiHooks.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
+#include "pascal/structure/UnitParser.h"
+
+namespace korvane {
+
+TkvLoadSettings TkvLoadSettings::ForEntry(const TkvPasFile& parent, const TkvPasUses& entry) {
+  TkvLoadSettings s;
+  s.display = parent.kvDisplay;
+  if (parent.ProjectFile) {
+    s.projectBaseFolder = parent.ProjectFile->ProjectBaseFolder;
+    s.userBaseFolder = parent.ProjectFile->UserBaseFolder;
+  }
+  s.fullScan = parent.FFullScan;
+  s.linkRef = parent.FLinkRef;
+  s.refAll = parent.FRefAll;
+  s.loadUses = parent.FLoadUses;
+  s.loadDFM = parent.FLoadDFM;
+  s.loadInclude = parent.FLoadInclude;
+  s.tempDir = parent.FTempDir;
+  s.searchInSubDir = parent.FSearchInSubDir;
+  s.systemSearchInSubDir = parent.FSystemSearchInSubDir;
+  s.searchPath = parent.FSearchPath;
+  s.systemSearchPath = parent.FSystemSearchPath;
+  s.build = parent.FBuild;
+  s.userBaseSearchInSubDir = parent.FUserBaseSearchInSubDir;
+  s.ownRef = parent.FOwnRef;
+  if (entry.IsDecompiledDCU) {
+    s.isDecompiledDCU = true;
+    s.fileDCU = entry.FileDCU;
+  }
+  s.isMainFile = entry.IsProjectFile;
+  s.isBaseCodeFile = entry.IsBase;
+  s.isLibraryFile = entry.IsLibrary;
+  s.isSystemFile = entry.IsSystem;
+  return s;
+}
+
+void TkvLoadSettings::ApplyTo(TkvPasFile& file) const {
+  file.ProjectBaseFolder = projectBaseFolder;
+  file.UserBaseFolder = userBaseFolder;
+  file.FFullScan = fullScan;
+  file.FLinkRef = linkRef;
+  file.FRefAll = refAll;
+  file.FLoadUses = loadUses;
+  file.FLoadDFM = loadDFM;
+  file.FLoadInclude = loadInclude;
+  file.FTempDir = tempDir;
+  file.FSearchInSubDir = searchInSubDir;
+  file.FSystemSearchInSubDir = systemSearchInSubDir;
+  file.FSearchPath = searchPath;
+  file.FSystemSearchPath = systemSearchPath;
+  file.FBuild = build;
+  file.FUserBaseSearchInSubDir = userBaseSearchInSubDir;
+  file.FOwnRef = ownRef;
+  if (isDecompiledDCU) {
+    file.IsDecompiledDCU = true;
+    file.FileDCU = fileDCU;
+  }
+  file.IsMainFile = isMainFile;
+  file.IsBaseCodeFile = isBaseCodeFile;
+  file.IsLibraryFile = isLibraryFile;
+  file.IsSystemFile = isSystemFile;
+}
+
+TkvPreReader::TkvPreReader(TkvRun& aRun, unsigned aWorkers) : FRun(aRun) {
+  FWorkers.reserve(aWorkers);
+  try {
+    for (unsigned i = 0; i < aWorkers; ++i) FWorkers.emplace_back([this] { Work(); });
+  } catch (...) {
+    // Fewer workers than asked for still read ahead; none reads in place.
+  }
+}
+
+TkvPreReader::~TkvPreReader() {
+  {
+    std::lock_guard lock(FMutex);
+    FStopping = true;
+  }
+  FQueued.notify_all();
+  for (std::thread& worker : FWorkers) worker.join();
+}
+
+void TkvPreReader::Request(const std::string& path, const TkvLoadSettings& settings) {
+  if (FWorkers.empty()) return;
+  {
+    std::lock_guard lock(FMutex);
+    auto [it, added] = FJobs.try_emplace(FoldCase(path));
+    if (!added) return;
+    it->second = std::make_unique<Job>();
+    it->second->path = path;
+    it->second->settings = settings;
+    it->second->logLevel = settings.display ? settings.display->DebugMode() : 0;
+    FQueue.push_back(it->second.get());
+  }
+  FQueued.notify_one();
+}
+
+std::unique_ptr<TkvPasFile> TkvPreReader::Take(const std::string& path,
+                                               const TkvLoadSettings& settings) {
+  const std::string key = FoldCase(path);
+  std::unique_lock lock(FMutex);
+  while (true) {
+    auto it = FJobs.find(key);
+    if (it == FJobs.end()) return nullptr;
+    Job& job = *it->second;
+    if (job.state == State::Queued) {
+      // Reading it here costs no more than waiting for a worker to start.
+      FQueue.erase(std::find(FQueue.begin(), FQueue.end(), &job));
+      FJobs.erase(it);
+      return nullptr;
+    }
+    if (job.state == State::Done) {
+      std::unique_ptr<TkvPasFile> file;
+      if (job.path == path && job.settings == settings) file = std::move(job.file);
+      std::unique_ptr<Job> finished = std::move(it->second);
+      FJobs.erase(it);
+      lock.unlock();
+      // A file read with other settings is freed outside the lock.
+      finished.reset();
+      return file;
+    }
+    // A worker is on it. The window is served meanwhile, so that a stop
+    // request is seen; what it does may change the jobs, so look again.
+    if (FFinished.wait_for(lock, std::chrono::milliseconds(10)) == std::cv_status::timeout) {
+      lock.unlock();
+      YieldToUiNow();
+      lock.lock();
+    }
+  }
+}
+
+void TkvPreReader::WaitUntilIdle() {
+  std::unique_lock lock(FMutex);
+  FFinished.wait(lock, [&] { return FWorkers.empty() || (FQueue.empty() && FRunning == 0); });
+}
+
+void TkvPreReader::Work() {
+  std::unique_lock lock(FMutex);
+  while (true) {
+    FQueued.wait(lock, [&] { return FStopping || !FQueue.empty(); });
+    if (FStopping) return;
+    // The newest first: the analysis takes the oldest, in the order a uses
+    // clause lists them, and reads those itself when no worker has begun
+    // them, so the two meet in the middle instead of queueing for the same
+    // file.
+    Job& job = *FQueue.back();
+    FQueue.pop_back();
+    job.state = State::Running;
+    ++FRunning;
+    lock.unlock();
+    Read(job);
+    lock.lock();
+    job.state = State::Done;
+    --FRunning;
+    FFinished.notify_all();
+  }
+}
+
+void TkvPreReader::Read(Job& job) {
+  if (FRun.IsHalted()) return;
+  try {
+    std::unique_ptr<TkvPasFile> file =
+        TkvPasFile::CreateReadAhead(FRun, job.settings.display, job.logLevel);
+    job.settings.ApplyTo(*file);
+    TkvReadAhead& ahead = *file->ReadAhead();
+    try {
+      file->LoadFile(job.path);
+    } catch (const std::exception& e) {
+      ahead.loadError = e.what();
+    }
+    ahead.Mark(TkvReadAhead::Kind::EndOfLoad);
+    if (ahead.loadError.empty() && !file->IsHalted()) {
+      ahead.parseStart = file->FirstToken;
+      try {
+        TkvUnitParser(*file).ReadDirectives();
+      } catch (const std::exception& e) {
+        ahead.parseError = e.what();
+      }
+      ahead.directivesRead = true;
+    }
+    job.file = std::move(file);
+  } catch (const std::exception&) {
+    // Out of memory on a worker: the analysis reads the file in place.
+    job.file.reset();
+  }
+}
+
+}  // namespace korvane

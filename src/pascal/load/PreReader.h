@@ -1,0 +1,105 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "pascal/source/BuildOptions.h"
+
+namespace korvane {
+
+class TKVDisplay;
+class TkvPasFile;
+class TkvPasUses;
+class TkvRun;
+
+// Everything a unit file is given before it is loaded: the options its
+// loader passes on and what the uses entry says of it. A file read ahead
+// with the same settings is the file the loader would have read.
+struct TkvLoadSettings {
+  // The settings of the unit `entry` names, loaded by `parent`.
+  static TkvLoadSettings ForEntry(const TkvPasFile& parent, const TkvPasUses& entry);
+  // Gives `file` every setting.
+  void ApplyTo(TkvPasFile& file) const;
+  bool operator==(const TkvLoadSettings&) const = default;
+
+  TKVDisplay* display = nullptr;
+  std::string projectBaseFolder;
+  std::string userBaseFolder;
+  bool fullScan = false;
+  bool linkRef = false;
+  bool refAll = false;
+  bool loadUses = false;
+  bool loadDFM = false;
+  bool loadInclude = false;
+  std::string tempDir;
+  bool searchInSubDir = true;
+  bool systemSearchInSubDir = true;
+  std::vector<std::string> searchPath;
+  std::vector<std::string> systemSearchPath;
+  std::shared_ptr<const TkvBuildOptions> build;
+  bool userBaseSearchInSubDir = true;
+  bool ownRef = false;
+  bool isDecompiledDCU = false;
+  std::string fileDCU;
+  bool isMainFile = false;
+  bool isBaseCodeFile = false;
+  bool isLibraryFile = false;
+  bool isSystemFile = false;
+};
+
+// Worker threads that load unit files, tokenize them and put them through
+// their directive pass ahead of the analysis, which asks for them by path as
+// it loads its units, one at a time and in its own order. The run owns the
+// pool; destroying it stops and joins the workers.
+class TkvPreReader {
+ public:
+  TkvPreReader(TkvRun& aRun, unsigned aWorkers);
+  ~TkvPreReader();
+  TkvPreReader(const TkvPreReader&) = delete;
+  TkvPreReader& operator=(const TkvPreReader&) = delete;
+
+  // Queues `path` (an existing file) to be read with `settings`, unless it
+  // is queued already.
+  void Request(const std::string& path, const TkvLoadSettings& settings);
+  // The file read ahead for `path`, when it was read with exactly
+  // `settings`; waits for a worker that is reading it. Null when the caller
+  // is to read it in place: never asked for, not started yet, read with
+  // other settings, or stopped by a halt.
+  std::unique_ptr<TkvPasFile> Take(const std::string& path, const TkvLoadSettings& settings);
+  // Waits until the workers have read every file queued so far.
+  void WaitUntilIdle();
+
+ private:
+  enum class State { Queued, Running, Done };
+  struct Job {
+    std::string path;
+    TkvLoadSettings settings;
+    int32_t logLevel = 0;
+    State state = State::Queued;
+    std::unique_ptr<TkvPasFile> file;
+  };
+  void Work();
+  // What a worker does to one file: what Parse would do first.
+  void Read(Job& job);
+
+  TkvRun& FRun;
+  std::mutex FMutex;
+  // Workers wait for a job or for the stop; the analysis for a job's end.
+  std::condition_variable FQueued;
+  std::condition_variable FFinished;
+  std::deque<Job*> FQueue;
+  // By the path folded to one case.
+  std::unordered_map<std::string, std::unique_ptr<Job>> FJobs;
+  size_t FRunning = 0;
+  bool FStopping = false;
+  std::vector<std::thread> FWorkers;
+};
+
+}  // namespace korvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "log/DisplayType.h"
+
+namespace korvane {
+
+class TkvPasToken;
+
+// What a file read ahead on a worker thread holds back until the analysis
+// takes it: the messages it would have logged, in order, with the points
+// where the analysis must step in (the form file is loaded there, the load
+// ends there), and the errors that ended a step. The messages are written
+// when the analysis takes the file, so the log reads as if the file had been
+// read in place.
+struct TkvReadAhead {
+  enum class Kind : uint8_t { Message, LoadForm, EndOfLoad };
+  struct Entry {
+    Kind kind;
+    DISPLAY_TYPE type;
+    std::string text;
+  };
+
+  explicit TkvReadAhead(int32_t aLevel) : level(aLevel) {}
+  bool Passes(DISPLAY_TYPE aType) const { return level >= static_cast<int32_t>(aType); }
+  // A point where the analysis steps in.
+  void Mark(Kind aKind) { entries.push_back({aKind, DISPLAY_TYPE::dsNone, {}}); }
+
+  // The log level when the read was asked for: the display's level is the
+  // analysis's to read.
+  int32_t level;
+  // True while a worker owns the file: messages are held back, progress is
+  // not published.
+  bool onWorker = true;
+  std::vector<Entry> entries;
+  // How many entries the analysis has been given.
+  size_t replayed = 0;
+  // What loading the file threw, and what its directive pass threw.
+  std::string loadError;
+  std::string parseError;
+  bool directivesRead = false;
+  // The first token of the file before the directive pass, where parsing
+  // starts.
+  TkvPasToken* parseStart = nullptr;
+  // Whether the display would name this file as the one in process: kept
+  // on the worker as the display would have it, so that the file's line in
+  // process follows the same steps.
+  bool ownsProgress = false;
+};
+
+}  // namespace korvane

@@ -1,0 +1,72 @@
+#include "pascal/load/PreReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "pascal/model/PasObjects.h"
+#include "pascal/run/Run.h"
+#include "pascal/source/PasFile.h"
+
+namespace korvane {
+namespace {
+
+class PreReaderTest : public test::CoreTest {
+ protected:
+  // What a program in the temp folder gives the units it loads.
+  TkvLoadSettings SettingsOf(const TkvPasFile& parent) {
+    TkvPasUses entry(nullptr, nullptr);
+    entry.IsLibrary = true;
+    return TkvLoadSettings::ForEntry(parent, entry);
+  }
+};
+
+TEST_F(PreReaderTest, AFileReadAheadIsHandedOverOnlyWithTheSettingsItWasReadWith) {
+  TkvPasFile* program = ParseProject("P.dpr", "program P;\nbegin\nend.\n");
+  const std::string unit =
+      dir().Write("lib/A.pas",
+                  "unit A;\n{$DEFINE X}\ninterface\n{$IFDEF X}const C = 1;{$ENDIF}\n"
+                  "implementation\nend.\n");
+  const TkvLoadSettings settings = SettingsOf(*program);
+  TkvLoadSettings other = settings;
+  other.loadInclude = !other.loadInclude;
+  struct Case {
+    const char* name;
+    const TkvLoadSettings& asked;
+    bool handedOver;
+  };
+  for (const Case& c :
+       {Case{"same settings", settings, true}, Case{"other settings", other, false}}) {
+    TkvPreReader reader(run(), 1);
+    reader.Request(unit, settings);
+    reader.WaitUntilIdle();
+    std::unique_ptr<TkvPasFile> file = reader.Take(unit, c.asked);
+    ASSERT_EQ(file != nullptr, c.handedOver) << c.name;
+    if (!file) continue;
+    // Loaded and through its directive pass, holding back what it logged.
+    ASSERT_NE(file->ReadAhead(), nullptr);
+    EXPECT_TRUE(file->ReadAhead()->directivesRead);
+    EXPECT_FALSE(file->ReadAhead()->entries.empty());
+    EXPECT_EQ(file->FileName, unit);
+    EXPECT_TRUE(file->IsLibraryFile);
+    // Taken once only.
+    EXPECT_EQ(reader.Take(unit, settings), nullptr);
+  }
+  // Never asked for: read in place.
+  TkvPreReader reader(run(), 1);
+  EXPECT_EQ(reader.Take(unit, settings), nullptr);
+}
+
+TEST_F(PreReaderTest, AHaltedRunReadsNothingAheadAndStopsItsWorkers) {
+  TkvPasFile* program = ParseProject("P.dpr", "program P;\nbegin\nend.\n");
+  const std::string unit = dir().Write("lib/A.pas", "unit A;\ninterface\nimplementation\nend.\n");
+  run().GlobalHalt = true;
+  TkvPreReader reader(run(), 2);
+  reader.Request(unit, SettingsOf(*program));
+  // Whether a worker began it or not, nothing read is handed over.
+  EXPECT_EQ(reader.Take(unit, SettingsOf(*program)), nullptr);
+}
+
+}  // namespace
+}  // namespace korvane
