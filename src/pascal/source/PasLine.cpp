@@ -125,10 +125,10 @@ void TkvPasLine::Clear() {
   }
 }
 
-std::unordered_map<const TkvPasToken*, TkvPasToken*>& TkvPasLine::EndTokens() {
-  if (FFile) return FFile->Store().endTokens;
+TkvTokenAside& TkvPasLine::Aside() {
+  if (FFile) return FFile->Store().aside;
   if (!FOwn) FOwn = std::make_unique<TkvOwnLineStorage>();
-  return FOwn->endTokens;
+  return FOwn->aside;
 }
 
 void TkvPasLine::ReplaceTokenText(TkvPasToken* token, std::string_view text) {
