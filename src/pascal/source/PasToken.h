@@ -29,6 +29,8 @@ class TkvBulkPointer {
   TkvBulkPointer(const TkvBulkPointer&) = default;
   TkvBulkPointer& operator=(const TkvBulkPointer&) = default;
   TkvBulkPointer& operator=(T* aTarget) {
+    // Objects in arrays of bulk memory then sit on 16-byte steps.
+    static_assert(sizeof(T) % 16 == 0);
     FRef = Encode(aTarget);
     return *this;
   }
