@@ -87,20 +87,26 @@ class TkvPasLine {
   int32_t LineNum = -1;
   // Index of the line's first token in its file.
   int32_t FFirstIndex = 0;
+  // Null for a free-standing line.
   TkvPasFile* FFile = nullptr;
-  TkvPasLine* NextLine = nullptr;
-  TkvPasLine* PrevLine = nullptr;
+  TkvBulkPointer<TkvPasLine> NextLine;
+  TkvBulkPointer<TkvPasLine> PrevLine;
 
  private:
   // Stores `text` where this line keeps its texts.
   const char* StoreText(std::string_view text);
+  // What a free-standing line owns, kept in a table aside: files hold
+  // millions of lines, and only a few lines stand free.
+  TkvOwnLineStorage& Own();
 
   TkvPasToken* FTokens = nullptr;
   const char* FText = "";
   uint32_t FTokenCount = 0;
   uint32_t FTextLength = 0;
-  std::unique_ptr<TkvOwnLineStorage> FOwn;  // free-standing lines only
 };
+
+// Files hold millions of lines.
+static_assert(sizeof(TkvPasLine) == 48);
 
 }  // namespace korvane
 
