@@ -19,8 +19,9 @@ class TkvPasFile;
 struct RawToken;
 
 // What the tokens of a file (or of a free-standing line) hold beside them:
-// the end tokens of parents and the objects tokens stand for. Filled while
-// the file is parsed, by one thread at a time.
+// the end tokens of parents and the objects tokens stand for. Filled by the
+// directive pass and the parsers of that one file, so by one thread at a
+// time; not locked.
 struct TkvTokenAside {
   absl::flat_hash_map<const TkvPasToken*, TkvPasToken*> endTokens;
   absl::flat_hash_map<const TkvPasToken*, TkvPasBaseObject*> objects;
