@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev libxkbcommon-dev libcli11-dev libgtest-dev googletest
   nlohmann-json3-dev libmimalloc-dev pkg-config libgraphviz-dev
-  libpugixml-dev)
+  libpugixml-dev libabsl-dev)
 
 missing=()
 for p in "${packages[@]}"; do

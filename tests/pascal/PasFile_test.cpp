@@ -413,6 +413,53 @@ TEST_F(PasFileTest, KeywordTestsAnswerAsTheTextDoes) {
   EXPECT_FALSE(FindToken(f, "Begin.")->Is_End_Unit());
 }
 
+// A token's line, owner and object are kept outside the token for tokens of
+// files, of free-standing lines and of no line alike.
+TEST_F(PasFileTest, TokensKeepTheirLineOwnerAndObjectWhereverTheyLive) {
+  TkvPasFile* f = FromList({"a b", "c"});
+  TkvPasLine freeLine;
+  int32_t state = 0;
+  freeLine.ParseLine("x y", state);
+  TkvPasToken loose("z", tt::Ident);
+  TkvPasBaseObject first, second;
+  struct Case {
+    const char* where;
+    TkvPasToken* token;
+    TkvPasToken* other;
+    const TkvPasLine* line;
+  };
+  const Case cases[] = {
+      {"file", FindToken(f, "a"), FindToken(f, "c"), f->Lines[0]},
+      {"free-standing line", freeLine.FirstTokenOfLine(), freeLine.LastTokenOfLine(), &freeLine},
+      {"no line", &loose, FindToken(f, "b"), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    EXPECT_EQ(c.token->Line, c.line);
+    EXPECT_EQ(c.token->FObject, nullptr);
+    c.token->FObject = &first;
+    c.other->FObject = &second;
+    EXPECT_EQ(c.token->Object(), &first);
+    c.token->FObject = c.other->FObject;
+    EXPECT_EQ(c.token->Object(), &second);
+    EXPECT_EQ(c.other->Object(), &second);
+    c.token->FObject = nullptr;
+    c.other->FObject = nullptr;
+    EXPECT_EQ(c.token->FObject, nullptr);
+    EXPECT_EQ(c.other->FObject, nullptr);
+
+    c.token->SetOwner(c.other);
+    c.other->SetOwner(c.token);
+    EXPECT_EQ(c.token->Owner(), c.other);
+    EXPECT_EQ(c.other->Owner(), c.token);
+    c.token->SetOwner(nullptr);
+    EXPECT_EQ(c.token->Owner(), nullptr);
+  }
+  EXPECT_EQ(f->Lines[0]->NextLine, f->Lines[1]);
+  EXPECT_EQ(f->Lines[1]->PrevLine, f->Lines[0]);
+  EXPECT_EQ(f->Lines[1]->NextLine, nullptr);
+}
+
 TEST_F(PasFileTest, FreeStandingLinesStepWithinTheLine) {
   TkvPasLine line;
   int32_t state = 0;

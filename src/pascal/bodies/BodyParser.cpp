@@ -795,7 +795,7 @@ void TkvBodyParser::ReadMember(TkvBodyState& s) {
   TkvPasToken* parent = s.ParentToken;
   if (!parent) return;
   TkvPasBaseObject* parentObject =
-      parent->TType == tt::OpenBraket ? ExpressionObject(parent->EndToken()) : parent->FObject;
+      parent->TType == tt::OpenBraket ? ExpressionObject(parent->EndToken()) : parent->Object();
   if (!parentObject) {
     Trace("Object Parent unknown");
     return;

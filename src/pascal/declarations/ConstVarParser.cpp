@@ -79,7 +79,7 @@ TkvPasToken* TkvConstVarParser::ParseConstIdent(TkvPasToken* token, TSegmentType
   TkvPasToken* current = token;
   try {
     MakeHead(token);
-    auto* constant = dynamic_cast<TkvPasConst*>(token->FObject);
+    auto* constant = dynamic_cast<TkvPasConst*>(token->Object());
     if (!constant) Fail("Syntax Error!");
     TkvPasToken* sign = NextSig(token);
     if (sign && sign->TType == tt::Equal) {
@@ -273,7 +273,7 @@ TkvPasToken* TkvConstVarParser::ParseResourceStringIdent(TkvPasToken* token) {
     if (!end || end->Index() <= sign->Index()) Fail("Syntax Error!");
     current = end;
     token->SetEndToken(end);
-    if (auto* resource = dynamic_cast<TkvPasResource*>(token->FObject))
+    if (auto* resource = dynamic_cast<TkvPasResource*>(token->Object()))
       resource->FValue = GetText(NextSig(sign), end, false);
     return end;
   } catch (const std::exception& e) {

@@ -37,7 +37,7 @@ TkvPasToken* TkvDeclarationParser::DeclarationEnd(TkvPasToken* t) {
 }
 
 TkvPasType* TkvDeclarationParser::DeclaredType(TkvPasToken* tOwner, const char* aMessage) {
-  auto* type = tOwner ? dynamic_cast<TkvPasType*>(tOwner->FObject) : nullptr;
+  auto* type = tOwner ? dynamic_cast<TkvPasType*>(tOwner->Object()) : nullptr;
   if (!type) Fail(aMessage);
   return type;
 }

@@ -136,7 +136,7 @@ TkvPasToken* TkvRoutineHeadingParser::OwnToken_ProcDeclare(TkvPasToken* tProcNam
                                                            TSegmentType aSegmentType) {
   TkvPasToken* current = tProcName;
   try {
-    auto* routine = tProcName ? dynamic_cast<TkvPasBaseCode*>(tProcName->FObject) : nullptr;
+    auto* routine = tProcName ? dynamic_cast<TkvPasBaseCode*>(tProcName->Object()) : nullptr;
     if (!routine) Fail("Invalid Token!");
     if (IsClassMethod(tProcName)) routine->FClass = true;
     TkvPasToken* dot = NextSig(tProcName);

@@ -86,14 +86,14 @@ TkvPasList<T, Owning>::~TkvPasList() = default;
 
 template <class T, bool Owning>
 T* TkvPasList<T, Owning>::Add(Slot aItem) {
-  FList.push_back(std::move(aItem));
-  return Raw(FList.back());
+  if (!FBody) FBody = std::make_unique<TkvListBody>();
+  FBody->items.push_back(std::move(aItem));
+  return Raw(FBody->items.back());
 }
 
 template <class T, bool Owning>
 void TkvPasList<T, Owning>::Clear() {
-  FIndex.reset();
-  FList.clear();
+  FBody.reset();
 }
 
 template <class T, bool Owning>
@@ -104,17 +104,17 @@ T* TkvPasList<T, Owning>::ItemByName(std::string_view aName) const {
 template <class T, bool Owning>
 size_t TkvPasList<T, Owning>::ItemsByName(std::string_view aName, T** aOut, size_t aMax) const {
   size_t count = 0;
-  if (FList.size() >= kIndexFrom) {
-    SyncIndex();
-    for (uint32_t pos = FIndex->First(aName); pos != TkvNameIndex::kNone && count < aMax;
-         pos = FIndex->Next(pos)) {
-      T* item = Raw(FList[pos]);
+  if (Count() >= kIndexFrom) {
+    const TkvNameIndex& index = SyncIndex();
+    for (uint32_t pos = index.First(aName); pos != TkvNameIndex::kNone && count < aMax;
+         pos = index.Next(pos)) {
+      T* item = Raw(FBody->items[pos]);
       // An item renamed since it was indexed is not this name any more.
       if (SameText(KeyOfItem(item), aName)) aOut[count++] = item;
     }
     return count;
   }
-  for (const Slot& slot : FList)
+  for (const Slot& slot : List())
     if (count < aMax && SameText(KeyOfItem(Raw(slot)), aName)) aOut[count++] = Raw(slot);
   return count;
 }
@@ -124,7 +124,7 @@ void TkvPasList<T, Owning>::Rename(T* aItem, std::string aName) {
   aItem->FName = std::move(aName);
   // Renames are rare (generic types take their full name); the index is
   // built again on the next search.
-  FIndex.reset();
+  if (FBody) FBody->index.reset();
 }
 
 template <class T, bool Owning>
@@ -135,14 +135,14 @@ std::string_view TkvPasList<T, Owning>::KeyOfItem(const T* aItem) const {
 
 template <class T, bool Owning>
 T* TkvPasList<T, Owning>::Find(std::string_view aKey, StopAt aStop) const {
-  if (FList.size() < kIndexFrom) return FindLinear(aKey, aStop);
-  SyncIndex();
+  if (Count() < kIndexFrom) return FindLinear(aKey, aStop);
+  const TkvNameIndex& index = SyncIndex();
   T* candidate = nullptr;
-  for (uint32_t pos = FIndex->First(aKey); pos != TkvNameIndex::kNone; pos = FIndex->Next(pos)) {
-    T* item = Raw(FList[pos]);
+  for (uint32_t pos = index.First(aKey); pos != TkvNameIndex::kNone; pos = index.Next(pos)) {
+    T* item = Raw(FBody->items[pos]);
     if (!SameText(KeyOfItem(item), aKey)) {
       // Renamed since it was indexed: answer exactly now, re-index next time.
-      FIndex.reset();
+      FBody->index.reset();
       return FindLinear(aKey, aStop);
     }
     candidate = item;
@@ -154,7 +154,7 @@ T* TkvPasList<T, Owning>::Find(std::string_view aKey, StopAt aStop) const {
 template <class T, bool Owning>
 T* TkvPasList<T, Owning>::FindLinear(std::string_view aKey, StopAt aStop) const {
   T* candidate = nullptr;
-  for (const Slot& slot : FList) {
+  for (const Slot& slot : List()) {
     T* item = Raw(slot);
     if (!SameText(KeyOfItem(item), aKey)) continue;
     candidate = item;
@@ -164,9 +164,12 @@ T* TkvPasList<T, Owning>::FindLinear(std::string_view aKey, StopAt aStop) const 
 }
 
 template <class T, bool Owning>
-void TkvPasList<T, Owning>::SyncIndex() const {
-  if (!FIndex) FIndex = std::make_unique<TkvNameIndex>();
-  for (size_t i = FIndex->Size(); i < FList.size(); ++i) FIndex->Append(KeyOfItem(Raw(FList[i])));
+const TkvNameIndex& TkvPasList<T, Owning>::SyncIndex() const {
+  std::unique_ptr<TkvNameIndex>& index = FBody->index;
+  if (!index) index = std::make_unique<TkvNameIndex>();
+  for (size_t i = index->Size(); i < FBody->items.size(); ++i)
+    index->Append(KeyOfItem(Raw(FBody->items[i])));
+  return *index;
 }
 
 template class TkvPasList<TkvPasBaseObject>;

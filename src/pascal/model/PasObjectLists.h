@@ -86,11 +86,11 @@ class TkvPasList {
   TkvPasList(const TkvPasList&) = delete;
   TkvPasList& operator=(const TkvPasList&) = delete;
 
-  const std::vector<Slot>& List() const { return FList; }
-  size_t Count() const { return FList.size(); }
-  T* operator[](size_t aIndex) const { return Raw(FList[aIndex]); }
-  auto begin() const { return FList.begin(); }
-  auto end() const { return FList.end(); }
+  const std::vector<Slot>& List() const { return FBody ? FBody->items : EmptyItems(); }
+  size_t Count() const { return FBody ? FBody->items.size() : 0; }
+  T* operator[](size_t aIndex) const { return Raw(FBody->items[aIndex]); }
+  auto begin() const { return List().begin(); }
+  auto end() const { return List().end(); }
 
   // Appends `aItem` and returns it.
   T* Add(Slot aItem);
@@ -126,12 +126,23 @@ class TkvPasList {
   }
   std::string_view KeyOfItem(const T* aItem) const;
   T* FindLinear(std::string_view aKey, StopAt aStop) const;
-  // Brings the index up to the list's current length.
-  void SyncIndex() const;
+  // Brings the index up to the list's current length; the list has items.
+  const TkvNameIndex& SyncIndex() const;
 
-  std::vector<Slot> FList;
+  static const std::vector<Slot>& EmptyItems() {
+    static const std::vector<Slot> empty;
+    return empty;
+  }
+
+  // The items and their name index, made with the first item: most lists
+  // of a declaration stay empty, and a file holds millions of them.
+  struct TkvListBody {
+    std::vector<Slot> items;
+    std::unique_ptr<TkvNameIndex> index;
+  };
+
   KeyOf FKeyOf;
-  mutable std::unique_ptr<TkvNameIndex> FIndex;
+  std::unique_ptr<TkvListBody> FBody;
 };
 
 // Owning: the process-wide list of undefined-identifier records.

@@ -173,10 +173,8 @@ class TkvPasBaseObject {
   std::string_view FObjectType;
   TkvPasFile* FFile = nullptr;
   TkvPasBaseObject* FParent = nullptr;
-  TScopeType FScope = TScopeType::scUnknown;
   // Declared type text, or the kind text a parser stores.
   std::string FType;
-  TAccessType AccessType = TAccessType::atPublic;
   // The token that declares the object.
   TkvPasToken* token = nullptr;
   // The class, record, interface, enumeration or type behind the declaration.
@@ -185,6 +183,10 @@ class TkvPasBaseObject {
   TkvPasBaseObject* SourceObject = nullptr;
   // The objects that refer to this declaration, in linking order.
   std::vector<TkvPasBaseObject*> RefList;
+  // The one-byte fields sit together (and with FKind) so that they share
+  // one word: bodies hold millions of objects.
+  TScopeType FScope = TScopeType::scUnknown;
+  TAccessType AccessType = TAccessType::atPublic;
   // Set once the declaration is in its file's RefList, so that the list
   // takes each declaration once without being searched.
   bool FInFileRefList = false;

@@ -436,7 +436,7 @@ TkvPasBaseObject* TkvResolver::ResolveWithToken(TkvPasToken* aToken, TkvPasBaseC
   try {
     TkvPasBaseObject* referrer = NewReferrer(aToken, aMethodObj);
     for (auto with = aWithList.rbegin(); with != aWithList.rend(); ++with) {
-      TkvPasBaseObject* withObject = with->ObjectToken ? with->ObjectToken->FObject : nullptr;
+      TkvPasBaseObject* withObject = with->ObjectToken ? with->ObjectToken->Object() : nullptr;
       TkvPasBaseObject* source = withObject ? withObject->SourceObject : nullptr;
       if (!source) {
         source = FindCodeSource(with->Expression, aMethodObj);
@@ -1055,7 +1055,7 @@ void TkvResolver::LinkValueName(TkvPasToken* aName, TkvPasToken* aPrevious,
     return;
   }
   TkvPasToken* before = PrevToken(aPrevious, 0, true, 1);
-  TkvPasBaseObject* parent = before ? before->FObject : nullptr;
+  TkvPasBaseObject* parent = before ? before->Object() : nullptr;
   TkvPasBaseObject* member = parent ? FindInContainer(aName->Text(), StructureOf(parent)) : nullptr;
   TkvPasBaseObject* referrer = NewReferrer(aName, aRoutine);
   if (member)

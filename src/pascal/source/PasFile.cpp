@@ -428,7 +428,7 @@ void TkvPasFile::Clear() {
     FLineArena.Release();
     FStore.tokens.Release();
     FStore.text.Release();
-    FStore.endTokens.clear();
+    FStore.aside = TkvTokenAside();
     DataList.clear();
     FTokenCounter = 0;
     FileName.clear();

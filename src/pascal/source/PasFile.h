@@ -245,7 +245,7 @@ class TkvPasFile : public TkvBaseFile {
     bool limitReached = false;
   } FIncluded;
   TkvLineStore FStore;
-  ChunkedArena<TkvPasLine, 32> FLineArena;
+  ChunkedArena<TkvPasLine, 32, true> FLineArena;
   TkvLineOrigins FLineOrigins;
   int32_t FUnitOrder = -1;
   // The line whose number Log published last.

@@ -1,6 +1,8 @@
 #include "pascal/source/PasLine.h"
 
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "log/KvError.h"
 #include "pascal/lex/Tokenizer.h"
@@ -23,15 +25,40 @@ void InitToken(TkvPasToken* tok, TkvPasLine* line, const RawToken& raw) {
   tok->FKeyword = TkvKeyword(raw.keyword);
 }
 
+// What free-standing lines own, by line. Lines may be made on several
+// threads, so the table is locked; each entry is used only by its line.
+struct OwnStorageTable {
+  std::mutex lock;
+  std::unordered_map<const TkvPasLine*, std::unique_ptr<TkvOwnLineStorage>> byLine;
+};
+
+OwnStorageTable& OwnStorage() {
+  static OwnStorageTable* table = new OwnStorageTable;
+  return *table;
+}
+
 }  // namespace
 
-TkvPasLine::~TkvPasLine() = default;
+TkvPasLine::~TkvPasLine() {
+  if (FFile) return;
+  OwnStorageTable& table = OwnStorage();
+  std::lock_guard<std::mutex> hold(table.lock);
+  table.byLine.erase(this);
+}
+
+TkvOwnLineStorage& TkvPasLine::Own() {
+  OwnStorageTable& table = OwnStorage();
+  std::lock_guard<std::mutex> hold(table.lock);
+  std::unique_ptr<TkvOwnLineStorage>& own = table.byLine[this];
+  if (!own) own = std::make_unique<TkvOwnLineStorage>();
+  return *own;
+}
 
 const char* TkvPasLine::StoreText(std::string_view text) {
   if (FFile) return FFile->Store().text.Store(text);
-  if (!FOwn) FOwn = std::make_unique<TkvOwnLineStorage>();
-  FOwn->text.assign(text);
-  return FOwn->text.data();
+  TkvOwnLineStorage& own = Own();
+  own.text.assign(text);
+  return own.text.data();
 }
 
 int32_t TkvPasLine::GetTokenType(std::string_view s) {
@@ -87,8 +114,9 @@ void TkvPasLine::ParseLine(std::string_view sText, int32_t& parseState) {
         InitToken(new (where) TkvPasToken(), this, raw[i++]);
       });
     } else {
-      FOwn->tokens = std::make_unique<TkvPasToken[]>(raw.size());
-      FTokens = FOwn->tokens.get();
+      TkvOwnLineStorage& own = Own();
+      own.tokens = std::make_unique<TkvPasToken[]>(raw.size());
+      FTokens = own.tokens.get();
       for (size_t i = 0; i < raw.size(); ++i) InitToken(FTokens + i, this, raw[i]);
     }
     FTokenCount = uint32_t(raw.size());
@@ -119,16 +147,15 @@ void TkvPasLine::Clear() {
     for (TkvPasToken& t : *this) t.Clear();
     FTokens = nullptr;
     FTokenCount = 0;
-    if (FOwn) FOwn->tokens.reset();
+    if (!FFile) Own().tokens.reset();
   } catch (const std::exception& e) {
     throw KvError(std::string("TkvPasLine.Clear: ") + e.what());
   }
 }
 
-std::unordered_map<const TkvPasToken*, TkvPasToken*>& TkvPasLine::EndTokens() {
-  if (FFile) return FFile->Store().endTokens;
-  if (!FOwn) FOwn = std::make_unique<TkvOwnLineStorage>();
-  return FOwn->endTokens;
+TkvTokenAside& TkvPasLine::Aside() {
+  if (FFile) return FFile->Store().aside;
+  return Own().aside;
 }
 
 void TkvPasLine::ReplaceTokenText(TkvPasToken* token, std::string_view text) {

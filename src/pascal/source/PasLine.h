@@ -4,9 +4,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "absl/container/flat_hash_map.h"
 
 #include "pascal/source/PasToken.h"
 #include "pascal/source/TokenStore.h"
@@ -17,18 +18,27 @@ class TkvPasFile;
 
 struct RawToken;
 
+// What the tokens of a file (or of a free-standing line) hold beside them:
+// the end tokens of parents and the objects tokens stand for. Filled by the
+// directive pass and the parsers of that one file, so by one thread at a
+// time; not locked.
+struct TkvTokenAside {
+  absl::flat_hash_map<const TkvPasToken*, TkvPasToken*> endTokens;
+  absl::flat_hash_map<const TkvPasToken*, TkvPasBaseObject*> objects;
+};
+
 // Where the lines of a file keep their tokens and texts.
 struct TkvLineStore {
-  ChunkedArena<TkvPasToken, 256> tokens;
+  ChunkedArena<TkvPasToken, 256, true> tokens;
   TextArena text;
-  std::unordered_map<const TkvPasToken*, TkvPasToken*> endTokens;
+  TkvTokenAside aside;
 };
 
 // What a free-standing line (one outside any file) owns itself.
 struct TkvOwnLineStorage {
   std::string text;
   std::unique_ptr<TkvPasToken[]> tokens;
-  std::unordered_map<const TkvPasToken*, TkvPasToken*> endTokens;
+  TkvTokenAside aside;
 };
 
 // One source line: its text as read (control characters in their "{#%d}"
@@ -72,26 +82,32 @@ class TkvPasLine {
 
   // Rewrites the line's text with one token's text replaced.
   void ReplaceTokenText(TkvPasToken* token, std::string_view text);
-  // Where the end tokens of this line's parent tokens are kept.
-  std::unordered_map<const TkvPasToken*, TkvPasToken*>& EndTokens();
+  // Where the end tokens and objects of this line's tokens are kept.
+  TkvTokenAside& Aside();
 
   int32_t LineNum = -1;
   // Index of the line's first token in its file.
   int32_t FFirstIndex = 0;
+  // Null for a free-standing line.
   TkvPasFile* FFile = nullptr;
-  TkvPasLine* NextLine = nullptr;
-  TkvPasLine* PrevLine = nullptr;
+  TkvBulkPointer<TkvPasLine> NextLine;
+  TkvBulkPointer<TkvPasLine> PrevLine;
 
  private:
   // Stores `text` where this line keeps its texts.
   const char* StoreText(std::string_view text);
+  // What a free-standing line owns, kept in a table aside: files hold
+  // millions of lines, and only a few lines stand free.
+  TkvOwnLineStorage& Own();
 
   TkvPasToken* FTokens = nullptr;
   const char* FText = "";
   uint32_t FTokenCount = 0;
   uint32_t FTextLength = 0;
-  std::unique_ptr<TkvOwnLineStorage> FOwn;  // free-standing lines only
 };
+
+// Files hold millions of lines.
+static_assert(sizeof(TkvPasLine) == 48);
 
 }  // namespace korvane
 

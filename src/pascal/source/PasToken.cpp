@@ -16,17 +16,35 @@ std::unordered_map<const TkvPasToken*, std::string>& OwnTexts() {
   return texts;
 }
 
-// End tokens of parent tokens that belong to no line.
-std::unordered_map<const TkvPasToken*, TkvPasToken*>& LooseEndTokens() {
-  static std::unordered_map<const TkvPasToken*, TkvPasToken*> ends;
-  return ends;
+// What tokens that belong to no line hold aside; they are made by hand.
+TkvTokenAside& LooseAside() {
+  static TkvTokenAside aside;
+  return aside;
 }
 
-std::unordered_map<const TkvPasToken*, TkvPasToken*>& EndTokensOf(const TkvPasToken* token) {
-  return token->Line ? token->Line->EndTokens() : LooseEndTokens();
+TkvTokenAside& AsideOf(const TkvPasToken* token) {
+  TkvPasLine* line = token->Line;
+  return line ? line->Aside() : LooseAside();
 }
 
 }  // namespace
+
+TkvPasBaseObject* TkvTokenObject::Find() const {
+  const auto& objects = AsideOf(Token()).objects;
+  auto it = objects.find(Token());
+  return it == objects.end() ? nullptr : it->second;
+}
+
+TkvTokenObject& TkvTokenObject::operator=(TkvPasBaseObject* aObject) {
+  if (!aObject && !FHas) return *this;
+  auto& objects = AsideOf(Token()).objects;
+  if (aObject)
+    objects[Token()] = aObject;
+  else
+    objects.erase(Token());
+  FHas = aObject != nullptr;
+  return *this;
+}
 
 std::string_view OwnTokenText(const TkvPasToken* token) {
   auto it = OwnTexts().find(token);
@@ -40,8 +58,12 @@ TkvPasToken::TkvPasToken(std::string_view aText, int32_t aType) : TkvPasToken() 
 
 TkvPasToken::~TkvPasToken() {
   if (FOwnText) OwnTexts().erase(this);
-  // A line's end tokens go with its file's store; only loose ones need care.
-  if (FEndAside && !Line) LooseEndTokens().erase(this);
+  // What a line's tokens hold aside goes with its store; only loose ones
+  // need care.
+  if (!Line) {
+    if (FEndAside) LooseAside().endTokens.erase(this);
+    FObject = nullptr;
+  }
 }
 
 void TkvPasToken::Clear() {
@@ -57,18 +79,18 @@ void TkvPasToken::Clear() {
 }
 
 TkvPasToken* TkvPasToken::AsideEndToken() const {
-  auto& ends = EndTokensOf(this);
+  auto& ends = AsideOf(this).endTokens;
   auto it = ends.find(this);
   return it == ends.end() ? nullptr : it->second;
 }
 
 void TkvPasToken::SetEndToken(TkvPasToken* aEnd) {
   if (!aEnd) {
-    if (FEndAside) EndTokensOf(this).erase(this);
+    if (FEndAside) AsideOf(this).endTokens.erase(this);
     FEndAside = false;
     return;
   }
-  EndTokensOf(this)[this] = aEnd;
+  AsideOf(this).endTokens[this] = aEnd;
   FEndAside = true;
 }
 

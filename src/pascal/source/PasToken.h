@@ -1,16 +1,75 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "pascal/lex/Keywords.h"
 #include "pascal/lex/TokenTypes.h"
+#include "pascal/source/BulkMemory.h"
 
 namespace korvane {
 
 class TkvPasLine;
+class TkvPasToken;
 class TkvPasBaseObject;
+
+// A reference held in 32 bits to a line or token, which live in bulk memory
+// (BulkRef). One made elsewhere (a free-standing line, a token made by
+// hand) is named by its place in a table of such addresses instead, marked
+// by the top bit; they are rare.
+template <class T>
+class TkvBulkPointer {
+ public:
+  TkvBulkPointer() = default;
+  // So that `aToken ? aToken->Line : nullptr` reads as it would with a pointer.
+  TkvBulkPointer(std::nullptr_t) {}
+  TkvBulkPointer(const TkvBulkPointer&) = default;
+  TkvBulkPointer& operator=(const TkvBulkPointer&) = default;
+  TkvBulkPointer& operator=(T* aTarget) {
+    // Objects in arrays of bulk memory then sit on 16-byte steps.
+    static_assert(sizeof(T) % 16 == 0);
+    FRef = Encode(aTarget);
+    return *this;
+  }
+  operator T*() const {
+    if (FRef == 0) return nullptr;
+    return static_cast<T*>(FRef & kLoose ? LooseAddress(FRef & ~kLoose) : BulkAt(FRef));
+  }
+  T* operator->() const { return *this; }
+
+ private:
+  static constexpr uint32_t kLoose = uint32_t(1) << 31;
+  static uint32_t Encode(const void* aTarget) {
+    if (!aTarget) return 0;
+    const uint32_t ref = BulkRef(aTarget);
+    return ref ? ref : kLoose | LooseSlot(aTarget);
+  }
+  uint32_t FRef = 0;
+};
+
+// The object a token stands for. Less than one token in ten has one, so it
+// is kept in a table beside the tokens (TkvTokenAside) and the token holds
+// only whether it has one.
+class TkvTokenObject {
+ public:
+  TkvTokenObject() = default;
+  TkvTokenObject(const TkvTokenObject&) = delete;
+  TkvTokenObject& operator=(const TkvTokenObject& aOther) {
+    return *this = static_cast<TkvPasBaseObject*>(aOther);
+  }
+  TkvTokenObject& operator=(TkvPasBaseObject* aObject);
+  operator TkvPasBaseObject*() const { return FHas ? Find() : nullptr; }
+  TkvPasBaseObject* operator->() const { return *this; }
+
+ private:
+  TkvPasBaseObject* Find() const;
+  // The token this is a member of.
+  const TkvPasToken* Token() const;
+  bool FHas = false;
+};
 
 // Reserved words that have their own test, Is_<name>, with their keyword id;
 // they match only as reserved words (type 2).
@@ -55,7 +114,8 @@ class TkvPasBaseObject;
 // clang-format on
 
 // One token of a source line. Its text is a slice of the line's text and
-// its index follows from its place in the line, so a token is 32 bytes and
+// its index follows from its place in the line; its line and owner are
+// named in 32 bits and its object is held aside, so a token is 16 bytes and
 // costs no allocation of its own; tokens of a line sit in one array, which
 // gives O(1) steps to the neighbours.
 class TkvPasToken {
@@ -83,6 +143,7 @@ class TkvPasToken {
   void SetEndToken(TkvPasToken* aEnd);
 
   TkvPasToken* Owner() const { return FOwner; }
+  TkvPasBaseObject* Object() const { return FObject; }
   void SetOwner(TkvPasToken* aOwner);
 
   // Position within the line's token array.
@@ -139,9 +200,8 @@ class TkvPasToken {
   bool IsProcedureDirective() const;
   bool IsTypeInterfaceSegment() const;
 
-  TkvPasLine* Line = nullptr;
-  TkvPasToken* FOwner = nullptr;
-  TkvPasBaseObject* FObject = nullptr;
+  TkvBulkPointer<TkvPasLine> Line;
+  TkvBulkPointer<TkvPasToken> FOwner;
   // Start of the text in the line's text; it runs to the next token's start.
   uint32_t FTextOffset = 0;
   int8_t TType = tt::Start;
@@ -154,13 +214,21 @@ class TkvPasToken {
   bool FOwnText : 1;
   // The end token is held aside; only parents have one, so it is not a field.
   bool FEndAside : 1;
+  TkvTokenObject FObject;
 
  private:
   TkvPasToken* AsideEndToken() const;
 };
 
 // Files hold millions of tokens.
-static_assert(sizeof(TkvPasToken) == 32);
+static_assert(sizeof(TkvPasToken) == 16);
+// TkvTokenObject finds its token by its own offset in it.
+static_assert(std::is_standard_layout_v<TkvPasToken>);
+
+inline const TkvPasToken* TkvTokenObject::Token() const {
+  return reinterpret_cast<const TkvPasToken*>(reinterpret_cast<const char*>(this) -
+                                              offsetof(TkvPasToken, FObject));
+}
 
 }  // namespace korvane
 

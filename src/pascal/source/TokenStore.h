@@ -13,8 +13,9 @@ namespace korvane {
 // Storage in chunks for objects that are made by the million and live as
 // long as their owner (tokens, lines). A run of objects taken at once is
 // contiguous, so a line's tokens form one array; a loader that knows its
-// count up front gets a chunk of exactly that size.
-template <typename T, size_t ChunkSize>
+// count up front gets a chunk of exactly that size. `Addressable` objects
+// can be named in 32 bits (BulkRef).
+template <typename T, size_t ChunkSize, bool Addressable = false>
 class ChunkedArena {
  public:
   ChunkedArena() = default;
@@ -54,7 +55,7 @@ class ChunkedArena {
     size_t used;
   };
   static Chunk NewChunk(size_t capacity) {
-    BulkBlock b = AllocateBulk(capacity * sizeof(T));
+    BulkBlock b = AllocateBulk(capacity * sizeof(T), Addressable);
     return Chunk{b, static_cast<T*>(b.data), capacity, 0};
   }
   std::vector<Chunk> chunks_;
