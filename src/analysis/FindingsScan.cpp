@@ -199,24 +199,6 @@ bool IsUnevaluatedCondition(std::string_view aDirective) {
   return false;
 }
 
-// The code objects hung on tokens, and the declarations they name, were
-// made long before the scan and lie apart from the tokens: asking for them
-// some lines ahead of it hides most of the wait for memory.
-constexpr size_t kObjectsAhead = 8;
-constexpr size_t kDeclarationsAhead = 4;
-void PrefetchObjects(const TkvPasLine& aLine) {
-  for (const TkvPasToken& t : aLine)
-    if (t.FObject) __builtin_prefetch(&t.FObject->SourceObject);
-}
-void PrefetchDeclarations(const TkvPasLine& aLine) {
-  for (const TkvPasToken& t : aLine)
-    if (t.FObject)
-      if (const TkvPasBaseObject* declaration = t.FObject->SourceObject) {
-        __builtin_prefetch(&declaration->FFile);
-        __builtin_prefetch(&declaration->RefList);
-      }
-}
-
 bool HasStatementBetween(const TkvPasFile& aFile, const TkvPasToken* aFrom,
                          const TkvPasToken* aEnd) {
   bool inside = false;
@@ -668,11 +650,7 @@ void TkvInsightFacts::TkvState::ScanTokens(const TkvPasFile& aFile) {
       if (inImplementation && e.Interface) e.Seen->ImplementationDecls.push_back(aDecl);
     }
   };
-  const std::vector<TkvPasLine*>& lines = aFile.Lines;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const TkvPasLine* line = lines[i];
-    if (i + kObjectsAhead < lines.size()) PrefetchObjects(*lines[i + kObjectsAhead]);
-    if (i + kDeclarationsAhead < lines.size()) PrefetchDeclarations(*lines[i + kDeclarationsAhead]);
+  for (const TkvPasLine* line : aFile.Lines) {
     for (const TkvPasToken& t : *line) {
       if (&t == implToken) inImplementation = true;
       const int32_t type = t.TType;
