@@ -778,7 +778,6 @@ const TkvNameIds& TkvInsightFacts::TkvState::NamesOf(const TkvPasFile& aFile) co
 
 TkvInsightFacts::TkvInsightFacts(const TkvRun& aRun) : FState(std::make_unique<TkvState>(aRun)) {
   TkvState& s = *FState;
-  s.Referenced.reserve(1 << 20);
   s.GroupIndex.reserve(1 << 16);
   // The scan first: the walk asks which routines hold assembler code.
   for (const auto& file : aRun.GlobalUnitList) {
