@@ -318,6 +318,9 @@ std::vector<TkvPasLine*> TkvPasFile::MakeLines(const std::vector<std::string_vie
   });
   size_t ti = 0;
   TkvPasToken* tokens = FStore.tokens.Allocate(raw.size(), [&](TkvPasToken* where) {
+    // A large file's tokens land on fresh pages, which take the kernel a
+    // while to clear: the window keeps its turns meanwhile.
+    if (ti % 4096 == 0) YieldUnlessReadAhead();
     TkvPasToken* tok = new (where) TkvPasToken();
     tok->FTextOffset = raw[ti].offset;
     tok->TType = raw[ti].type;
@@ -333,6 +336,7 @@ std::vector<TkvPasLine*> TkvPasFile::MakeLines(const std::vector<std::string_vie
                        firstIndex + int32_t(first));
     for (TkvPasToken& t : *line) t.Line = line;
     lines[i] = line;
+    if (i % 1024 == 0) YieldUnlessReadAhead();
   }
   return lines;
 }
@@ -508,6 +512,10 @@ void TkvPasFile::SetLineInProcess(int32_t value) {
     kvDisplay->FLineInProcess = value;
   }
   YieldToUi();
+}
+
+void TkvPasFile::YieldUnlessReadAhead() {
+  if (!FReadAhead || !FReadAhead->onWorker) YieldToUi();
 }
 
 void TkvPasFile::ReportLoadProgress(const std::string& aFileName, int32_t aLineCount,
