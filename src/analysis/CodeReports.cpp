@@ -9,6 +9,7 @@
 #include "analysis/FileReportsViews.h"
 #include "analysis/ReportRows.h"
 #include "analysis/SummaryTree.h"
+#include "log/CaseText.h"
 #include "log/KvDisplay.h"
 #include "log/SharedRoutines.h"
 #include "log/UiHooks.h"
@@ -51,19 +52,6 @@ enum TObjTree : size_t { kTypes, kVars, kConsts, kMembers, kMethods, kUnits, kOt
 const char* const kHeadings[kTreeCount] = {"Types",         "Variables", "Consts",
                                            "Class Members", "Methods",   "Class Properties",
                                            "Pascal Objects"};
-
-struct TkvCaseBlindHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view aKey) const {
-    size_t h = 14695981039346656037ull;
-    for (char c : aKey) h = (h ^ static_cast<unsigned char>(Upper(c))) * 1099511628211ull;
-    return h;
-  }
-};
-struct TkvCaseBlindEqual {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return CompareText(a, b) == 0; }
-};
 
 TObjTree TreeOfClass(std::string_view aClassName) {
   static const std::unordered_map<std::string, TObjTree, TkvCaseBlindHash, TkvCaseBlindEqual>

@@ -13,16 +13,8 @@ namespace korvane {
 
 namespace {
 
-// Names compared blind to ASCII case, held as views into the run's files
-// and declarations, which outlive the findings' walk.
-struct TkvCaseBlindHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view aText) const { return CaseBlindHash(aText); }
-};
-struct TkvCaseBlindEqual {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
-};
+// Names held as views into the run's files and declarations, which outlive
+// the findings' walk.
 using TkvNameSet = std::unordered_set<std::string_view, TkvCaseBlindHash, TkvCaseBlindEqual>;
 // Numbered names: millions of doubted names reduce to a few thousand, each
 // hashed once when met and compared as a number after.
@@ -545,28 +537,25 @@ void TkvInsightFacts::TkvState::WalkStructure(const TkvPasFile& aFile, const Tkv
       WalkType(aFile, t.get());
     }
   };
+  // Classes and records hold the same lists, but for destructors and
+  // operators, which only bind.
+  auto walk = [&](const auto& aType, const auto& aBoundOnly) {
+    members(aType.Members, "Private field");
+    members(aType.VarList, "Private class variable");
+    members(aType.ConstList, "Private constant");
+    members(aType.Properties, "Private property");
+    methods(aType.Functions);
+    methods(aType.Procedures);
+    bindOnly(aType.ConstructorList);
+    bindOnly(aBoundOnly);
+    nested(aType.TypeList);
+  };
   if (aStructure->Kind() == TkvObjectKind::Class) {
-    const auto* cls = static_cast<const TkvPasClass*>(aStructure);
-    members(cls->Members, "Private field");
-    members(cls->VarList, "Private class variable");
-    members(cls->ConstList, "Private constant");
-    members(cls->Properties, "Private property");
-    methods(cls->Functions);
-    methods(cls->Procedures);
-    bindOnly(cls->ConstructorList);
-    bindOnly(cls->DestructorList);
-    nested(cls->TypeList);
+    const auto& cls = static_cast<const TkvPasClass&>(*aStructure);
+    walk(cls, cls.DestructorList);
   } else {
-    const auto* rec = static_cast<const TkvPasRecord*>(aStructure);
-    members(rec->Members, "Private field");
-    members(rec->VarList, "Private class variable");
-    members(rec->ConstList, "Private constant");
-    members(rec->Properties, "Private property");
-    methods(rec->Functions);
-    methods(rec->Procedures);
-    bindOnly(rec->ConstructorList);
-    bindOnly(rec->Operators);
-    nested(rec->TypeList);
+    const auto& rec = static_cast<const TkvPasRecord&>(*aStructure);
+    walk(rec, rec.Operators);
   }
 }
 

@@ -21,6 +21,17 @@ bool SameText(std::string_view a, std::string_view b);
 // eight bytes at a step, for tables that hash names by the million.
 size_t CaseBlindHash(std::string_view s);
 
+// Hash and equality for tables keyed by names blind to case; both take
+// views, so a look-up builds no string.
+struct TkvCaseBlindHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view aText) const { return CaseBlindHash(aText); }
+};
+struct TkvCaseBlindEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
+};
+
 // Lower-cased ASCII text, for keys that compare blind to case.
 std::string FoldCase(std::string_view s);
 std::string UpperCase(std::string_view s);

@@ -50,14 +50,6 @@ std::string_view UnitFileBaseName(std::string_view aName) {
 
 // --- TkvNameIndex ---
 
-size_t TkvNameIndex::TkvCaseBlindHash::operator()(std::string_view aKey) const {
-  return CaseBlindHash(aKey);
-}
-
-bool TkvNameIndex::TkvCaseBlindEqual::operator()(std::string_view a, std::string_view b) const {
-  return SameText(a, b);
-}
-
 void TkvNameIndex::Append(std::string_view aKey) {
   const auto position = static_cast<uint32_t>(FNext.size());
   FNext.push_back(kNone);

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "log/CaseText.h"
+
 namespace korvane {
 
 class TkvPasBaseObject;
@@ -53,15 +55,6 @@ class TkvNameIndex {
     uint32_t First;
     uint32_t Last;
   };
-  struct TkvCaseBlindHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view aKey) const;
-  };
-  struct TkvCaseBlindEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-
   std::unordered_map<std::string, TkvChain, TkvCaseBlindHash, TkvCaseBlindEqual> FChains;
   std::vector<uint32_t> FNext;
 };
