@@ -100,6 +100,7 @@ void TkvAnalysisDriver::AnalyzeProject() {
     FStarted = true;
     FRun->FormLoader = &DFMUnitList;
     FRun->SetJobs(unsigned(std::max(0, FSettings.edJobs)));
+    FRun->FileWatcher = InsightReports ? InsightReports->Watch(*FRun) : nullptr;
     Changed();
 
     if (FSettings.rbSingleProj) FSettings.lbxPrj = {FSettings.edProjFile};
@@ -148,6 +149,7 @@ void TkvAnalysisDriver::AnalyzeProject() {
       FReports.BuildUnitTreeList(file);
     }
     if (InsightReports && !FRun->IsHalted()) LoadOwnUses();
+    FRun->FileWatcher = nullptr;
     // Units read ahead that the analysis never asked for are freed now.
     FRun->StopPreReading();
     FInProcess = false;
@@ -170,6 +172,7 @@ void TkvAnalysisDriver::AnalyzeProject() {
         FDisplay->Display("AnalyzeProject: Code Analysis Completed", DISPLAY_TYPE::dsInfo);
     }
   } catch (const std::exception& e) {
+    FRun->FileWatcher = nullptr;
     FRun->StopPreReading();
     TimerEnabled = false;
     FailureMessage = std::string("AnalyzeProject: ") + e.what();

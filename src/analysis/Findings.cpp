@@ -235,9 +235,9 @@ bool FindingKindByName(std::string_view aName, TkvFindingKind& aKind) {
   return false;
 }
 
-std::vector<TkvFinding> FindInsights(const TkvRun& aRun) {
+std::vector<TkvFinding> FindInsights(const TkvRun& aRun, TkvTokenScan* aScan) {
   std::vector<TkvFinding> out;
-  TkvInsightFacts facts(aRun);
+  TkvInsightFacts facts(aRun, aScan);
   for (const auto& file : aRun.GlobalUnitList) {
     if (aRun.IsHalted()) return out;
     // A program, library or package lists units to make them part of the

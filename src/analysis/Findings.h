@@ -11,6 +11,7 @@ namespace korvane {
 class TkvPasBaseObject;
 class TkvPasFile;
 class TkvRun;
+class TkvTokenScan;
 
 // What a clean-up of the project's own code can act on. Each kind is told
 // apart in every output by its name.
@@ -64,8 +65,9 @@ struct TkvFinding {
 // local files) from what resolution recorded. Whatever the recorded facts
 // cannot settle (names left unresolved, code compiled out, names a form
 // file gives, ancestors not found) leaves a candidate unreported. In kind
-// order, then by file, line and column.
-std::vector<TkvFinding> FindInsights(const TkvRun& aRun);
+// order, then by file, line and column. The files `aScan` read as they
+// were analysed are not read again.
+std::vector<TkvFinding> FindInsights(const TkvRun& aRun, TkvTokenScan* aScan = nullptr);
 
 // How many findings of each kind, by AllFindingKinds order.
 std::array<size_t, 5> CountByKind(const std::vector<TkvFinding>& aFindings);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 
+#include "absl/container/flat_hash_map.h"
+#include "absl/container/flat_hash_set.h"
 #include "forms/DFMFile.h"
 #include "log/CaseText.h"
 #include "pascal/model/PasObjects.h"
@@ -15,33 +18,43 @@ namespace {
 
 // Names held as views into the run's files and declarations, which outlive
 // the findings' walk.
-using TkvNameSet = std::unordered_set<std::string_view, TkvCaseBlindHash, TkvCaseBlindEqual>;
+using TkvNameSet = absl::flat_hash_set<std::string_view, TkvCaseBlindHash, TkvCaseBlindEqual>;
 // Numbered names: millions of doubted names reduce to a few thousand, each
 // hashed once when met and compared as a number after.
 using TkvNameIds = std::vector<uint32_t>;
 
+// The finalizer of MurmurHash3: every input bit reaches every output bit.
+uint64_t Mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 33);
+}
+
 // What makes declarations stand for the same thing: a routine's heading and
 // body, overloads, forward declarations, a method in its type and its body,
-// a parameter of any of them; an enumeration type and its values.
+// a parameter of any of them; an enumeration type and its values. Groups
+// are told apart by a 64-bit digest of their key, so the table of hundreds
+// of thousands of them holds no texts and compares none. Two keys digest
+// alike once in billions of runs, and then only two groups merge.
 struct TkvGroupKey {
-  const void* Scope;       // the file, or the routine that nests
-  char Kind;               // 'T' type, 'R' routine, 'M' method, 'N' nested routine
-  std::string_view Owner;  // a method's type
-  std::string_view Name;
-  std::string_view Param;
-  bool operator==(const TkvGroupKey& o) const {
-    return Scope == o.Scope && Kind == o.Kind && SameText(Owner, o.Owner) &&
-           SameText(Name, o.Name) && SameText(Param, o.Param);
-  }
+  uint64_t Digest;
 };
-struct TkvGroupKeyHash {
-  size_t operator()(const TkvGroupKey& k) const {
-    const TkvCaseBlindHash text;
-    size_t h = std::hash<const void*>()(k.Scope) ^ (size_t(uint8_t(k.Kind)) << 1);
-    for (std::string_view part : {k.Owner, k.Name, k.Param}) h = h * 31 + text(part);
-    return h;
-  }
-};
+
+// `aScope` is the file, or the routine that nests; `aKind` 'T' type, 'R'
+// routine, 'M' method, 'N' nested routine; `aOwner` a method's type.
+TkvGroupKey MakeKey(const void* aScope, char aKind, std::string_view aOwner,
+                    std::string_view aName) {
+  uint64_t h = Mix(reinterpret_cast<uintptr_t>(aScope) ^ (uint64_t(uint8_t(aKind)) << 56));
+  h = Mix(h ^ CaseBlindHash(aOwner));
+  return {Mix(h ^ CaseBlindHash(aName))};
+}
+
+// A parameter of the routines of `aRoutine`.
+TkvGroupKey ParamKey(TkvGroupKey aRoutine, std::string_view aParam) {
+  return {Mix(aRoutine.Digest ^ CaseBlindHash(aParam))};
+}
 
 bool IsUndefinedRecord(const TkvPasBaseObject* o) {
   return !o->FFile && !o->FParent && o->FType == "Undefined";
@@ -146,6 +159,21 @@ const TkvPasToken* NextSignificant(const TkvPasFile& aFile, const TkvPasToken* t
   }
 }
 
+// The significant token before `t`, read as NextSignificant reads.
+const TkvPasToken* PreviousSignificant(const TkvPasFile& aFile, const TkvPasToken* t) {
+  const TkvPasLine* line = t->Line;
+  const TkvPasToken* p = t;
+  for (;;) {
+    while (p != line->begin())
+      if (IsSignificant(*--p)) return p;
+    if (line->LineNum <= 0 || size_t(line->LineNum) >= aFile.Lines.size() ||
+        aFile.Lines[size_t(line->LineNum)] != line)
+      return nullptr;
+    line = aFile.Lines[size_t(line->LineNum) - 1];
+    p = line->end();
+  }
+}
+
 // The heading that `aName` starts carries only directives that keep a
 // routine private to its callers: no `external`, `export`, `forward`, no
 // bracketed or unknown directives (Free Pascal's `[public, alias: ...]`,
@@ -236,17 +264,62 @@ bool HasStartUpCode(const TkvPasFile& aFile) {
 
 // ---------------------------------------------------------------------------
 
-struct TkvInsightFacts::TkvState {
-  explicit TkvState(const TkvRun& aRun) : Run(aRun) {}
-
-  static constexpr uint32_t kNoGroup = UINT32_MAX;
-
+// What the tokens of the run's own files tell: which declarations they
+// name and how, which uses entries they use from which section, and the
+// names resolution could not settle.
+struct TkvTokenFacts {
   struct TkvUsesSeen {
     bool FromInterface = false;
     bool FromImplementation = false;
     // Sorted once the scan is done.
     std::vector<const TkvPasBaseObject*> ImplementationDecls;
   };
+
+  const TkvRun* Run = nullptr;
+  absl::flat_hash_set<const TkvPasFile*> Scanned;
+  absl::flat_hash_set<const TkvPasBaseObject*> Referenced;
+  absl::flat_hash_set<const TkvPasBaseObject*> NotCalled;
+  // Names of type parts met in the scan that have no declaration behind
+  // them, unless they turn out to be declared types' own names.
+  std::vector<std::pair<const TkvPasFile*, const TkvPasToken*>> TypePartTokens;
+  // The lines that hold an `asm` block, and their files.
+  absl::flat_hash_set<const TkvPasLine*> AsmLines;
+  absl::flat_hash_set<const TkvPasFile*> AsmFiles;
+  absl::flat_hash_set<const TkvPasFile*> UncertainFiles;
+  // The names resolution could not settle, numbered, and the numbers of
+  // those each file names (sorted once the walks are done).
+  // Keyed by the names' case-blind hashes: two names that hash alike are
+  // both doubted, which only ever makes fewer findings.
+  absl::flat_hash_map<uint64_t, uint32_t> DoubtIds;
+  std::unordered_map<const TkvPasFile*, TkvNameIds> FileDoubt;
+  struct TkvRecentDoubt {
+    uint64_t Hash = 0;
+    const TkvNameIds* List = nullptr;
+  };
+  TkvRecentDoubt RecentDoubts[4096];
+  std::unordered_map<const TkvPasUses*, TkvUsesSeen> Uses;
+
+  void Doubt(TkvNameIds& aFileDoubt, std::string_view aName) {
+    // A file names the same few names over and over: the last name met in
+    // each slot is known to be on this file's list already. What repeats
+    // past that goes when the lists are sorted.
+    const uint64_t hash = CaseBlindHash(aName);
+    TkvRecentDoubt& recent = RecentDoubts[hash % std::size(RecentDoubts)];
+    if (recent.List == &aFileDoubt && recent.Hash == hash) return;
+    recent = {hash, &aFileDoubt};
+    aFileDoubt.push_back(DoubtIds.try_emplace(hash, uint32_t(DoubtIds.size())).first->second);
+  }
+  void Scan(const TkvPasFile& aFile) {
+    if (Scanned.insert(&aFile).second) ScanTokens(aFile);
+  }
+  void ScanTokens(const TkvPasFile& aFile);
+};
+
+struct TkvInsightFacts::TkvState : TkvTokenFacts {
+  explicit TkvState(const TkvRun& aRun) { Run = &aRun; }
+
+  static constexpr uint32_t kNoGroup = UINT32_MAX;
+
   enum class TkvPlace : uint8_t { Interface, Implementation, Other };
   struct TkvCandidate {
     const TkvPasBaseObject* Decl;
@@ -269,50 +342,15 @@ struct TkvInsightFacts::TkvState {
     bool ParamsKnown = false;
   };
 
-  const TkvRun& Run;
-  std::unordered_set<const TkvPasBaseObject*> Referenced;
-  std::unordered_set<const TkvPasBaseObject*> NotCalled;
-  std::unordered_set<const TkvPasToken*> TypeDeclTokens;
-  // Names of type parts met in the scan that have no declaration behind
-  // them, unless they turn out to be declared types' own names.
-  std::vector<std::pair<const TkvPasFile*, const TkvPasToken*>> TypePartTokens;
-  // The lines that hold an `asm` block, and their files.
-  std::unordered_set<const TkvPasLine*> AsmLines;
-  std::unordered_set<const TkvPasFile*> AsmFiles;
-  std::unordered_set<const TkvPasFile*> UncertainFiles;
-  // The names resolution could not settle, numbered, and the numbers of
-  // those each file names (sorted once the walks are done).
-  std::unordered_map<std::string_view, uint32_t, TkvCaseBlindHash, TkvCaseBlindEqual> DoubtIds;
-  std::unordered_map<const TkvPasFile*, TkvNameIds> FileDoubt;
-  // By name number: the file list it was last added to.
-  std::vector<const TkvNameIds*> DoubtLastList;
-  struct TkvRecentDoubt {
-    std::string_view Name;
-    const TkvNameIds* List = nullptr;
-  };
-  TkvRecentDoubt RecentDoubts[512];
-  std::unordered_map<const TkvPasUses*, TkvUsesSeen> Uses;
+  absl::flat_hash_set<const TkvPasToken*> TypeDeclTokens;
   // The doubted names each used unit's interface declares, sorted.
   mutable std::unordered_map<const TkvPasFile*, TkvNameIds> InterfaceNames;
-  std::vector<TkvCandidate> Candidates;
-  std::unordered_map<TkvGroupKey, uint32_t, TkvGroupKeyHash> GroupIndex;
+  // Hundreds of thousands: a deque grows without copying what it holds.
+  std::deque<TkvCandidate> Candidates;
+  // The groups of the file being walked.
+  absl::flat_hash_map<uint64_t, uint32_t> GroupIndex;
   std::vector<TkvGroup> Groups;
-  std::vector<std::pair<uint32_t, const TkvPasBaseObject*>> Members;
 
-  void Doubt(TkvNameIds& aFileDoubt, std::string_view aName) {
-    // A file names the same few names over and over: the last name met in
-    // each slot is known to be on this file's list already.
-    TkvRecentDoubt& recent = RecentDoubts[CaseBlindHash(aName) % std::size(RecentDoubts)];
-    if (recent.List == &aFileDoubt && SameText(recent.Name, aName)) return;
-    recent = {aName, &aFileDoubt};
-    const auto [it, added] = DoubtIds.try_emplace(aName, uint32_t(DoubtIds.size()));
-    if (added) DoubtLastList.push_back(nullptr);
-    // A file names the same few names over and over: keep each once.
-    const TkvNameIds*& last = DoubtLastList[it->second];
-    if (last == &aFileDoubt) return;
-    last = &aFileDoubt;
-    aFileDoubt.push_back(it->second);
-  }
   template <class T>
   static void SortUnique(std::vector<T>& aList) {
     std::sort(aList.begin(), aList.end());
@@ -330,16 +368,15 @@ struct TkvInsightFacts::TkvState {
     return false;
   }
   uint32_t Group(const TkvGroupKey& aKey) {
-    auto [it, added] = GroupIndex.try_emplace(aKey, uint32_t(Groups.size()));
+    auto [it, added] = GroupIndex.try_emplace(aKey.Digest, uint32_t(Groups.size()));
     if (added) Groups.emplace_back();
     return it->second;
   }
+  // The scan is done: a member the code refers to marks its group at once.
   void InGroup(uint32_t aGroup, const TkvPasBaseObject* aDecl) {
-    Members.emplace_back(aGroup, aDecl);
-  }
-  static TkvGroupKey ParamKey(TkvGroupKey aRoutine, std::string_view aParam) {
-    aRoutine.Param = aParam;
-    return aRoutine;
+    TkvGroup& g = Groups[aGroup];
+    if (!g.Used && (!aDecl->RefList.empty() || Referenced.contains(aDecl))) g.Used = true;
+    if (!g.NotCalled && NotCalled.contains(aDecl)) g.NotCalled = true;
   }
   // A heading's parameters stand for the same as its body's.
   void GroupParams(const TkvGroupKey& aRoutine, const TkvPasBaseCode* aCode) {
@@ -356,14 +393,14 @@ struct TkvInsightFacts::TkvState {
   }
 
   static TkvGroupKey TypeKey(const TkvPasFile& aFile, std::string_view aName) {
-    return {&aFile, 'T', {}, Bare(aName), {}};
+    return MakeKey(&aFile, 'T', {}, Bare(aName));
   }
   static TkvGroupKey RoutineKey(const TkvPasFile& aFile, std::string_view aName) {
-    return {&aFile, 'R', {}, Bare(aName), {}};
+    return MakeKey(&aFile, 'R', {}, Bare(aName));
   }
   static TkvGroupKey MethodKey(const TkvPasFile& aFile, std::string_view aType,
                                std::string_view aMethod) {
-    return {&aFile, 'M', LastDotted(aType), Bare(aMethod), {}};
+    return MakeKey(&aFile, 'M', LastDotted(aType), Bare(aMethod));
   }
 
   void WalkFile(const TkvPasFile& aFile);
@@ -375,18 +412,18 @@ struct TkvInsightFacts::TkvState {
   // `aGroup` is the routine's own group key; none for a statement part.
   void WalkRoutine(const TkvPasFile& aFile, const TkvPasBaseCode* aRoutine,
                    const TkvGroupKey* aGroup, bool aIsMethod);
-  void ScanTokens(const TkvPasFile& aFile);
   void NoteForms(const TkvPasFile& aFile);
   void NoteUndefined();
 
-  // Marks the groups whose members the code refers to.
-  void SettleGroups();
   bool Used(uint32_t aGroup, const TkvPasBaseObject* aDecl) const;
   bool Unused(const TkvCandidate& c) const;
   const TkvNameIds& NamesOf(const TkvPasFile& aFile) const;
 };
 
 void TkvInsightFacts::TkvState::WalkFile(const TkvPasFile& aFile) {
+  // Every group key is scoped by the file or by a routine of it, so no
+  // group spans two files: a table per file stays small and in the cache.
+  GroupIndex.clear();
   const bool unit = aFile.FUnit && aFile.FUnit->UnitType == TUnitType::utPasUnit;
   if (aFile.FInterface) WalkSection(aFile, *aFile.FInterface, true, unit);
   if (aFile.FImplementation) {
@@ -565,7 +602,7 @@ void TkvInsightFacts::TkvState::WalkRoutine(const TkvPasFile& aFile, const TkvPa
   if (aIsMethod) InGroup(group, aRoutine);
   const bool judged = !aRoutine->FHeaderOnly && !aRoutine->FAnonymous && !HasAsm(aRoutine);
   for (const auto& t : aRoutine->TypeList) {
-    const uint32_t typeGroup = Group({aRoutine, 'T', {}, Bare(t->Name()), {}});
+    const uint32_t typeGroup = Group(MakeKey(aRoutine, 'T', {}, Bare(t->Name())));
     InGroup(typeGroup, t.get());
     if (judged) Candidate(t.get(), "Local type", typeGroup);
     WalkType(aFile, t.get());
@@ -576,7 +613,7 @@ void TkvInsightFacts::TkvState::WalkRoutine(const TkvPasFile& aFile, const TkvPa
   }
   auto nested = [&](const auto& aList) {
     for (const auto& r : aList) {
-      const TkvGroupKey key{aRoutine, 'N', {}, Bare(r->Name()), {}};
+      const TkvGroupKey key = MakeKey(aRoutine, 'N', {}, Bare(r->Name()));
       const uint32_t nestedGroup = Group(key);
       InGroup(nestedGroup, r.get());
       const bool plain = r->token && HeadingIsPlain(aFile, r->token);
@@ -599,7 +636,7 @@ void TkvInsightFacts::TkvState::WalkRoutine(const TkvPasFile& aFile, const TkvPa
   }
 }
 
-void TkvInsightFacts::TkvState::ScanTokens(const TkvPasFile& aFile) {
+void TkvTokenFacts::ScanTokens(const TkvPasFile& aFile) {
   const TkvPasToken* implToken = aFile.FImplementation ? aFile.FImplementation->token : nullptr;
   // What this file's code makes of each used unit, through each of its
   // entries (a unit may be named twice).
@@ -620,83 +657,92 @@ void TkvInsightFacts::TkvState::ScanTokens(const TkvPasFile& aFile) {
       if (e->ObjectFile) entries[e->ObjectFile].push_back({&Uses[e.get()], interfaceUses});
   }
   TkvNameIds& doubt = FileDoubt[&aFile];
-  bool inImplementation = false;
-  const TkvPasBaseObject* pending = nullptr;
-  int32_t previousType = tt::Start;
-  // Names of one unit come in runs: the last look-up answers most of them.
-  const TkvPasFile* lastUsed = nullptr;
-  const std::vector<TkvEntrySeen>* lastEntries = nullptr;
-  auto noteUse = [&](const TkvPasFile* aUsed, const TkvPasBaseObject* aDecl) {
-    if (aUsed != lastUsed) {
-      auto found = entries.find(aUsed);
-      lastUsed = aUsed;
-      lastEntries = found == entries.end() ? nullptr : &found->second;
-    }
-    if (!lastEntries) return;
-    for (const TkvEntrySeen& e : *lastEntries) {
-      (inImplementation ? e.Seen->FromImplementation : e.Seen->FromInterface) = true;
-      // Only an interface entry is asked what its recorded uses came from.
-      if (inImplementation && e.Interface) e.Seen->ImplementationDecls.push_back(aDecl);
-    }
-  };
+  // Names without an object: compiled out, or not resolved.
   for (const TkvPasLine* line : aFile.Lines) {
     for (const TkvPasToken& t : *line) {
-      if (&t == implToken) inImplementation = true;
       const int32_t type = t.TType;
-      const bool name = type == tt::Ident || type == tt::Word;
-      if (!name) {
-        // Directives are marked ignored once read.
-        if (t.IsCompilerDirective()) {
-          if (IsUnevaluatedCondition(t.FullText())) UncertainFiles.insert(&aFile);
-          continue;
-        }
-        if (t.IsWhiteSpace() || t.IsComment()) continue;
-      } else if (!t.Valid()) {
-        if (type == tt::Ident) Doubt(doubt, t.FullText());
-        continue;
-      }
-      if (pending) {
-        if (type != tt::OpenBraket) NotCalled.insert(pending);
-        pending = nullptr;
-      }
-      if (name) {
-        const TkvPasBaseObject* object = t.FObject;
-        if (!object) {
-          if (type == tt::Ident) Doubt(doubt, t.Text());
-          if (type == tt::Word && t.Is_Asm()) {
-            AsmLines.insert(line);
-            AsmFiles.insert(&aFile);
-          }
-        } else if (const TkvPasBaseObject* source = object->SourceObject) {
-          if (IsUndefinedRecord(source)) {
-            Doubt(doubt, t.Text());
-          } else if (source != Run.SystemInternalType && source != Run.SystemWordType) {
-            // What resolution recorded on the declaration already counts.
-            if (source->RefList.empty()) Referenced.insert(source);
-            if (source->FFile == &aFile) {
-              if (source->Kind() == TkvObjectKind::Uses)
-                noteUse(static_cast<const TkvPasUses*>(source)->ObjectFile, source);
-            } else if (source->FFile) {
-              noteUse(source->FFile, source);
-            }
-            if (IsRoutineObject(source)) {
-              if (previousType == tt::Addr)
-                NotCalled.insert(source);
-              else
-                pending = source;
-            }
-          }
-        } else if (object->Kind() == TkvObjectKind::BaseObject) {
-          // A name resolution met but could not settle.
+      if (type == tt::Ident) {
+        if (!t.Valid())
+          Doubt(doubt, t.FullText());
+        else if (!t.FObject.Has())
           Doubt(doubt, t.Text());
-        } else if (object->Kind() == TkvObjectKind::Type) {
-          TypePartTokens.emplace_back(&aFile, &t);
+      } else if (type == tt::Word) {
+        if (t.Valid() && !t.FObject.Has() && t.Is_Asm()) {
+          AsmLines.insert(line);
+          AsmFiles.insert(&aFile);
         }
+      } else if (t.IsCompilerDirective() && IsUnevaluatedCondition(t.FullText())) {
+        // Directives are marked ignored once read.
+        UncertainFiles.insert(&aFile);
       }
-      previousType = type;
     }
   }
-  if (pending) NotCalled.insert(pending);
+  // Names with an object, straight from the file's table of them, in no
+  // order: what needs a token's place reads it. A token of a line no longer
+  // in the file counts as a use from the interface, which makes no finding.
+  const TkvPasLine* implLine = nullptr;
+  if (implToken) implLine = implToken->Line;
+  const uint32_t implPos = implLine ? implToken->PosInLine() : 0;
+  auto inFile = [&aFile](const TkvPasLine* aLine) {
+    return aLine && aLine->LineNum >= 0 && size_t(aLine->LineNum) < aFile.Lines.size() &&
+           aFile.Lines[size_t(aLine->LineNum)] == aLine;
+  };
+  const bool implInFile = inFile(implLine);
+  // The same few units answer most names: the last look-up is kept.
+  const TkvPasFile* lastUsed = nullptr;
+  const std::vector<TkvEntrySeen>* lastEntries = nullptr;
+  for (const auto& [token, object] : aFile.Store().aside.objects) {
+    const TkvPasToken& t = *token;
+    if ((t.TType != tt::Ident && t.TType != tt::Word) || !t.Valid() || !object) continue;
+    const TkvPasBaseObject* source = object->SourceObject;
+    if (!source) {
+      if (object->Kind() == TkvObjectKind::BaseObject)
+        // A name resolution met but could not settle.
+        Doubt(doubt, t.Text());
+      else if (object->Kind() == TkvObjectKind::Type)
+        TypePartTokens.emplace_back(&aFile, &t);
+      continue;
+    }
+    if (IsUndefinedRecord(source)) {
+      Doubt(doubt, t.Text());
+      continue;
+    }
+    if (source == Run->SystemInternalType || source == Run->SystemWordType) continue;
+    // What resolution recorded on the declaration already counts.
+    if (source->RefList.empty()) Referenced.insert(source);
+    const TkvPasFile* used = nullptr;
+    if (source->FFile == &aFile) {
+      if (source->Kind() == TkvObjectKind::Uses)
+        used = static_cast<const TkvPasUses*>(source)->ObjectFile;
+    } else {
+      used = source->FFile;
+    }
+    if (used) {
+      if (used != lastUsed) {
+        auto found = entries.find(used);
+        lastUsed = used;
+        lastEntries = found == entries.end() ? nullptr : &found->second;
+      }
+      if (lastEntries) {
+        const TkvPasLine* line = t.Line;
+        const bool inImplementation =
+            implInFile && inFile(line) &&
+            (line->LineNum > implLine->LineNum || (line == implLine && t.PosInLine() >= implPos));
+        for (const TkvEntrySeen& e : *lastEntries) {
+          (inImplementation ? e.Seen->FromImplementation : e.Seen->FromInterface) = true;
+          // Only an interface entry is asked what its recorded uses came from.
+          if (inImplementation && e.Interface) e.Seen->ImplementationDecls.push_back(source);
+        }
+      }
+    }
+    // A routine named but not called: its address taken, or handed on.
+    if (IsRoutineObject(source)) {
+      const TkvPasToken* before = PreviousSignificant(aFile, &t);
+      const TkvPasToken* after = NextSignificant(aFile, &t);
+      if ((before && before->TType == tt::Addr) || !after || after->TType != tt::OpenBraket)
+        NotCalled.insert(source);
+    }
+  }
 }
 
 void TkvInsightFacts::TkvState::NoteForms(const TkvPasFile& aFile) {
@@ -714,19 +760,11 @@ void TkvInsightFacts::TkvState::NoteForms(const TkvPasFile& aFile) {
 }
 
 void TkvInsightFacts::TkvState::NoteUndefined() {
-  if (!Run.GlobalUndefList) return;
-  for (const auto& record : *Run.GlobalUndefList)
+  if (!Run->GlobalUndefList) return;
+  for (const auto& record : *Run->GlobalUndefList)
     for (const TkvPasBaseObject* referrer : record->RefList)
       if (referrer->FFile && IsOwnFile(*referrer->FFile))
         Doubt(FileDoubt[referrer->FFile], record->Name());
-}
-
-void TkvInsightFacts::TkvState::SettleGroups() {
-  for (const auto& [group, decl] : Members) {
-    TkvGroup& g = Groups[group];
-    if (Referenced.count(decl) || !decl->RefList.empty()) g.Used = true;
-    if (NotCalled.count(decl)) g.NotCalled = true;
-  }
 }
 
 bool TkvInsightFacts::TkvState::Used(uint32_t aGroup, const TkvPasBaseObject* aDecl) const {
@@ -746,7 +784,7 @@ bool TkvInsightFacts::TkvState::Unused(const TkvCandidate& c) const {
     return false;
   }
   // The name look-up last: most candidates are used.
-  return !Used(c.Group, c.Decl) && !DoubtIds.count(c.Decl->Name());
+  return !Used(c.Group, c.Decl) && !DoubtIds.count(CaseBlindHash(c.Decl->Name()));
 }
 
 const TkvNameIds& TkvInsightFacts::TkvState::NamesOf(const TkvPasFile& aFile) const {
@@ -756,7 +794,7 @@ const TkvNameIds& TkvInsightFacts::TkvState::NamesOf(const TkvPasFile& aFile) co
   if (aFile.FInterface)
     ForEachDescendant(*const_cast<TkvPasInterface*>(aFile.FInterface.get()),
                       [this, &names](TkvPasBaseObject& o) {
-                        auto id = DoubtIds.find(o.Name());
+                        auto id = DoubtIds.find(CaseBlindHash(o.Name()));
                         if (id != DoubtIds.end()) names.push_back(id->second);
                       });
   std::sort(names.begin(), names.end());
@@ -765,14 +803,40 @@ const TkvNameIds& TkvInsightFacts::TkvState::NamesOf(const TkvPasFile& aFile) co
 
 // ---------------------------------------------------------------------------
 
-TkvInsightFacts::TkvInsightFacts(const TkvRun& aRun) : FState(std::make_unique<TkvState>(aRun)) {
+TkvTokenScan::TkvTokenScan(const TkvRun& aRun) : FFacts(std::make_unique<TkvTokenFacts>()) {
+  FFacts->Run = &aRun;
+}
+
+TkvTokenScan::~TkvTokenScan() = default;
+
+void TkvTokenScan::FileAnalysed(const TkvPasFile& aFile) {
+  if (!FFacts || !IsOwnFile(aFile)) return;
+  // A uses entry not looked up yet may still load a unit before the
+  // findings are made: such a file is read then.
+  for (const TkvPasUsesList* list :
+       {aFile.FInterface ? &aFile.FInterface->UsesList : nullptr,
+        aFile.FImplementation ? &aFile.FImplementation->UsesList : nullptr})
+    if (list)
+      for (const auto& entry : *list)
+        if (!entry->ObjectFile && !entry->IsMiss) return;
+  FFacts->Scan(aFile);
+}
+
+// ---------------------------------------------------------------------------
+
+TkvInsightFacts::TkvInsightFacts(const TkvRun& aRun, TkvTokenScan* aScan)
+    : FState(std::make_unique<TkvState>(aRun)) {
   TkvState& s = *FState;
-  s.GroupIndex.reserve(1 << 16);
-  // The scan first: the walk asks which routines hold assembler code.
+  if (aScan && aScan->FFacts && aScan->FFacts->Run == &aRun) {
+    static_cast<TkvTokenFacts&>(s) = std::move(*aScan->FFacts);
+    aScan->FFacts.reset();
+  }
+  // The scan first: the walk asks which routines hold assembler code and
+  // which declarations the code names.
   for (const auto& file : aRun.GlobalUnitList) {
     if (aRun.IsHalted()) return;
     if (!IsOwnFile(*file)) continue;
-    s.ScanTokens(*file);
+    s.Scan(*file);
     s.NoteForms(*file);
   }
   s.NoteUndefined();
@@ -781,7 +845,6 @@ TkvInsightFacts::TkvInsightFacts(const TkvRun& aRun) : FState(std::make_unique<T
   for (const auto& [file, token] : s.TypePartTokens)
     if (!s.TypeDeclTokens.count(token)) s.Doubt(s.FileDoubt[file], token->Text());
   s.SortScanned();
-  s.SettleGroups();
 }
 
 TkvInsightFacts::~TkvInsightFacts() = default;

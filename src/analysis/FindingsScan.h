@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "pascal/run/Run.h"
+
 namespace korvane {
 
 class TkvPasBaseCode;
@@ -16,7 +18,7 @@ class TkvPasFile;
 class TkvPasToken;
 class TkvPasType;
 class TkvPasUses;
-class TkvRun;
+struct TkvTokenFacts;
 
 // The project's own code: the project file, main files and local files.
 bool IsOwnFile(const TkvPasFile& aFile);
@@ -47,12 +49,29 @@ struct TkvUnusedDeclaration {
   const char* What = "";
 };
 
+// Reads the tokens of the run's own files as each file's analysis ends,
+// while they are still in the cache; the findings take what it gathered.
+class TkvTokenScan : public TkvFileWatcher {
+ public:
+  explicit TkvTokenScan(const TkvRun& aRun);
+  ~TkvTokenScan() override;
+  TkvTokenScan(const TkvTokenScan&) = delete;
+  TkvTokenScan& operator=(const TkvTokenScan&) = delete;
+
+  void FileAnalysed(const TkvPasFile& aFile) override;
+
+ private:
+  friend class TkvInsightFacts;
+  std::unique_ptr<TkvTokenFacts> FFacts;
+};
+
 // What one walk over the run's own files learns: which declarations are
 // referred to (and whether only by calls), which uses entries are used from
 // which section, and the names the recorded facts cannot settle.
 class TkvInsightFacts {
  public:
-  explicit TkvInsightFacts(const TkvRun& aRun);
+  // Files `aScan` read as they were analysed are not read again.
+  explicit TkvInsightFacts(const TkvRun& aRun, TkvTokenScan* aScan = nullptr);
   ~TkvInsightFacts();
   TkvInsightFacts(const TkvInsightFacts&) = delete;
   TkvInsightFacts& operator=(const TkvInsightFacts&) = delete;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <map>
 
+#include "analysis/FindingsScan.h"
 #include "analysis/SummaryTree.h"
 #include "log/KvDisplay.h"
 #include "log/SharedRoutines.h"
@@ -72,10 +73,17 @@ void TkvInsightReports::Log(const std::string& aText, DISPLAY_TYPE level) const 
   if (FDisplay && FDisplay->Passes(level)) FDisplay->Display(aText, level);
 }
 
+TkvInsightReports::~TkvInsightReports() = default;
+
+TkvFileWatcher* TkvInsightReports::Watch(const TkvRun& aRun) {
+  FScan = std::make_unique<TkvTokenScan>(aRun);
+  return FScan.get();
+}
+
 void TkvInsightReports::Build(const TkvRun& aRun) {
   try {
     const auto start = std::chrono::steady_clock::now();
-    FFindings = FindInsights(aRun);
+    FFindings = FindInsights(aRun, FScan.get());
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start)
                         .count();
@@ -145,6 +153,7 @@ void TkvInsightReports::DblClick(const TkvReportTree& vst) {
 
 void TkvInsightReports::Clear() {
   FFindings.clear();
+  FScan.reset();
   for (TkvReportTree* vst : Trees()) vst->Clear();
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ class TKVDisplay;
 class TkvPasFile;
 class TkvRun;
 class TkvSummaryTree;
+class TkvTokenScan;
+class TkvFileWatcher;
 
 // The record of an insight row: a unit heading, or one finding below it.
 struct TInsightNodeRec {
@@ -38,6 +41,7 @@ inline const TInsightNodeRec& InsightRec(const TkvReportRow& aRow) {
 class TkvInsightReports {
  public:
   TkvInsightReports(TkvSummaryTree* aSummary, TKVDisplay* aDisplay);
+  ~TkvInsightReports();
   TkvInsightReports(const TkvInsightReports&) = delete;
   TkvInsightReports& operator=(const TkvInsightReports&) = delete;
 
@@ -60,6 +64,9 @@ class TkvInsightReports {
   // window the request is logged.
   std::function<void(TkvPasFile* aFile, int32_t aLineNum)> OpenFileViewer;
 
+  // What the run about to start should tell of each file it has analysed,
+  // so that Build need not read the files again.
+  TkvFileWatcher* Watch(const TkvRun& aRun);
   // Works the findings out from the run and fills the trees and the
   // summary counts. Failures are logged as "BuildInsights: ".
   void Build(const TkvRun& aRun);
@@ -75,6 +82,8 @@ class TkvInsightReports {
   TkvSummaryTree* FSummary;
   TKVDisplay* FDisplay;
   std::vector<TkvFinding> FFindings;
+  // What the run told of its files so far.
+  std::unique_ptr<TkvTokenScan> FScan;
 };
 
 }  // namespace korvane

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
+#include "analysis/AnalysisDriver.h"
 #include "analysis/Findings.h"
 #include "analysis/InsightReports.h"
 #include "cli/AnalyzeCommand.h"
@@ -187,6 +188,28 @@ TEST_F(InsightsTest, UnitCyclesAreTheirShortestRings) {
   // Placed at the first unit's entry of the next one.
   EXPECT_EQ(std::filesystem::path(cycles[0]->File).filename(), "CycA.pas");
   EXPECT_EQ(cycles[0]->Line, 6);
+}
+
+// The driver reads each file's tokens as its analysis ends; what the
+// findings make of that must be what they make of the finished run.
+TEST_F(InsightsTest, FindingsReadAsFilesEndMatchThoseReadAfterTheRun) {
+  auto key = [](const TkvFinding& f) {
+    return std::to_string(int(f.Kind)) + "|" + f.File + "|" + std::to_string(f.Line) + "|" +
+           std::to_string(f.Col) + "|" + f.Message;
+  };
+  for (const char* project : {"uses/UsesApp.dpr", "decls/DeclApp.dpr", "cycles/CycleApp.dpr"}) {
+    std::vector<std::string> asAnalysed, afterwards;
+    const int status = RunAnalysis(FixtureOptions(project, dir().path()), display(), stderr,
+                                   [&](const AnalysisResult& r) {
+                                     for (const TkvFinding& f : r.insights.Findings())
+                                       asAnalysed.push_back(key(f));
+                                     for (const TkvFinding& f : FindInsights(r.driver.Run()))
+                                       afterwards.push_back(key(f));
+                                   });
+    ASSERT_EQ(status, 0) << project;
+    EXPECT_FALSE(asAnalysed.empty()) << project;
+    EXPECT_EQ(asAnalysed, afterwards) << project;
+  }
 }
 
 // ---- the command line ----------------------------------------------------

@@ -19,6 +19,14 @@ class TkvMissFile;
 class TkvFormFileLoader;
 class TkvPreReader;
 
+// Told of each file whose analysis (reading, parsing, resolution) has just
+// ended, while what it made is still warm in the cache.
+class TkvFileWatcher {
+ public:
+  virtual ~TkvFileWatcher() = default;
+  virtual void FileAnalysed(const TkvPasFile& aFile) = 0;
+};
+
 // The state one analysis run shares between all its files. The analysis
 // driver owns it and every file of the run points to it, so two runs never
 // see each other's files, records or folder listings.
@@ -65,6 +73,8 @@ class TkvRun {
   TkvFileLookup Lookup;
   // Reads the form files of units; none are read without it.
   TkvFormFileLoader* FormLoader = nullptr;
+  // Told of each file as its analysis ends; none when null.
+  TkvFileWatcher* FileWatcher = nullptr;
 
   // Fast answers to the look-ups the loader makes for every uses entry;
   // each gives the same file as a walk of GlobalUnitList would.

@@ -138,6 +138,7 @@ class TkvPasFile : public TkvBaseFile {
   TKVDisplay* Display() const { return kvDisplay; }
   // Where the lines keep their tokens and texts.
   TkvLineStore& Store() { return FStore; }
+  const TkvLineStore& Store() const { return FStore; }
   // Position in the run's unit list.
   int32_t UnitOrder() const { return FUnitOrder; }
   // A new empty line owned by this file; the caller places it in Lines.

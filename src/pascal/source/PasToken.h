@@ -63,6 +63,8 @@ class TkvTokenObject {
   TkvTokenObject& operator=(TkvPasBaseObject* aObject);
   operator TkvPasBaseObject*() const { return FHas ? Find() : nullptr; }
   TkvPasBaseObject* operator->() const { return *this; }
+  // Whether there is an object, without looking it up.
+  bool Has() const { return FHas; }
 
  private:
   TkvPasBaseObject* Find() const;

@@ -76,6 +76,7 @@ void TkvUnitParser::Parse() {
   } catch (const std::exception& e) {
     Log(token, std::string("Parse: ") + e.what(), DISPLAY_TYPE::dsWarning);
   }
+  if (FRun.FileWatcher && !IsHalted()) FRun.FileWatcher->FileAnalysed(FFile);
 }
 
 void TkvUnitParser::BecomeProject() {
