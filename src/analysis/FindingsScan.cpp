@@ -372,10 +372,14 @@ struct TkvInsightFacts::TkvState : TkvTokenFacts {
     if (added) Groups.emplace_back();
     return it->second;
   }
+  // The code names the declaration: resolution recorded it, or the scan met it.
+  bool Referred(const TkvPasBaseObject* aDecl) const {
+    return !aDecl->RefList.empty() || Referenced.contains(aDecl);
+  }
   // The scan is done: a member the code refers to marks its group at once.
   void InGroup(uint32_t aGroup, const TkvPasBaseObject* aDecl) {
     TkvGroup& g = Groups[aGroup];
-    if (!g.Used && (!aDecl->RefList.empty() || Referenced.contains(aDecl))) g.Used = true;
+    if (!g.Used && Referred(aDecl)) g.Used = true;
     if (!g.NotCalled && NotCalled.contains(aDecl)) g.NotCalled = true;
   }
   // A heading's parameters stand for the same as its body's.
@@ -388,7 +392,8 @@ struct TkvInsightFacts::TkvState : TkvTokenFacts {
   }
   void Candidate(const TkvPasBaseObject* aDecl, const char* aWhat, uint32_t aGroup = kNoGroup,
                  TkvPlace aPlace = TkvPlace::Other) {
-    if (!aDecl->token || aDecl->Name().empty()) return;
+    // Most declarations are used: those the code names are no candidates.
+    if (!aDecl->token || aDecl->Name().empty() || Referred(aDecl)) return;
     Candidates.push_back({aDecl, aWhat, aGroup, aPlace, kNoGroup});
   }
 
@@ -631,7 +636,7 @@ void TkvInsightFacts::TkvState::WalkRoutine(const TkvPasFile& aFile, const TkvPa
   for (const auto& p : aRoutine->ParamList) {
     const uint32_t paramGroup = Group(ParamKey(*aGroup, p->Name()));
     InGroup(paramGroup, p.get());
-    if (paramsJudged && p->token && !p->Name().empty())
+    if (paramsJudged && p->token && !p->Name().empty() && !Referred(p.get()))
       Candidates.push_back({p.get(), "Parameter", paramGroup, TkvPlace::Other, group});
   }
 }
@@ -768,8 +773,7 @@ void TkvInsightFacts::TkvState::NoteUndefined() {
 }
 
 bool TkvInsightFacts::TkvState::Used(uint32_t aGroup, const TkvPasBaseObject* aDecl) const {
-  if (Referenced.count(aDecl) || !aDecl->RefList.empty()) return true;
-  return aGroup != kNoGroup && Groups[aGroup].Used;
+  return Referred(aDecl) || (aGroup != kNoGroup && Groups[aGroup].Used);
 }
 
 bool TkvInsightFacts::TkvState::Unused(const TkvCandidate& c) const {
