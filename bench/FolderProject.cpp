@@ -39,18 +39,21 @@ std::vector<std::string> UnitNames(const fs::path& aRoot) {
   return names;
 }
 
+std::string WriteProgramUsing(const fs::path& aHome, const std::string& aName,
+                              const std::vector<std::string>& aUnits) {
+  fs::create_directories(aHome);
+  const std::string program = (aHome / (aName + ".dpr")).string();
+  std::ofstream out(program);
+  out << "program " << aName << ";\nuses\n";
+  for (size_t i = 0; i < aUnits.size(); ++i)
+    out << "  " << aUnits[i] << (i + 1 < aUnits.size() ? ",\n" : ";\n");
+  out << "begin\nend.\n";
+  return program;
+}
+
 void AnalyseFolder(TkvRun& aRun, TKVDisplay& aDisplay, const fs::path& aRoot) {
-  const std::vector<std::string> names = UnitNames(aRoot);
-  const fs::path home = fs::temp_directory_path() / "korvane-bench";
-  fs::create_directories(home);
-  const std::string program = (home / "CodeBenchProject.dpr").string();
-  {
-    std::ofstream out(program);
-    out << "program CodeBenchProject;\nuses\n";
-    for (size_t i = 0; i < names.size(); ++i)
-      out << "  " << names[i] << (i + 1 < names.size() ? ",\n" : ";\n");
-    out << "begin\nend.\n";
-  }
+  const std::string program = WriteProgramUsing(fs::temp_directory_path() / "korvane-bench",
+                                                "CodeBenchProject", UnitNames(aRoot));
   const auto start = std::chrono::steady_clock::now();
   TkvPasFile* project = TkvPasFile::Create(aRun, program, &aDisplay);
   project->IsProjectFile = project->IsMainFile = true;

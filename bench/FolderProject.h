@@ -17,6 +17,10 @@ std::filesystem::path PrepareBenchHome(TKVDisplay& aDisplay);
 // ignored), leaving out names that are no identifiers or reserved words.
 std::vector<std::string> UnitNames(const std::filesystem::path& aRoot);
 
+// Writes `aHome`/`aName`.dpr, a program that uses `aUnits`; returns its path.
+std::string WriteProgramUsing(const std::filesystem::path& aHome, const std::string& aName,
+                              const std::vector<std::string>& aUnits);
+
 // Analyses a program that uses every unit below `aRoot`, as the window
 // analyses by default (whole units, references recorded, the folder and its
 // sub-folders as search path), and prints the units loaded and the seconds.

@@ -11,19 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "FolderProject.h"
 #include "analysis/Findings.h"
 #include "analysis/FindingsScan.h"
-#include "log/CaseText.h"
 #include "log/FilePaths.h"
 #include "log/HeapPages.h"
 #include "log/KvDisplay.h"
-#include "log/ProgramInfo.h"
-#include "pascal/lex/Keywords.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/PasFile.h"
 
@@ -36,22 +32,6 @@ double ThreadCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Unit names of the .pas files below `root`, each once.
-std::vector<std::string> UnitNames(const fs::path& root) {
-  std::set<std::string> seen;
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(root, ec), end; it != end; it.increment(ec)) {
-    if (ec) break;
-    if (FoldCase(it->path().extension().string()) != ".pas") continue;
-    std::string name = it->path().stem().string();
-    if (!IsIdentifier(name) || IsReservedWord(name) || !seen.insert(FoldCase(name)).second)
-      continue;
-    names.push_back(name);
-  }
-  return names;
 }
 
 // Times what the scan does as each file's analysis ends.
@@ -85,31 +65,17 @@ int main(int argc, char** argv) {
   }
   const fs::path root = fs::absolute(argv[1]);
   const std::vector<std::string> names = UnitNames(root);
-  const fs::path home = fs::temp_directory_path() / "korvane-bench-insights";
-  fs::create_directories(home);
-  const std::string program = (home / "InsightsProject.dpr").string();
-  {
-    std::ofstream out(program);
-    out << "program InsightsProject;\nuses\n";
-    for (size_t i = 0; i < names.size(); ++i)
-      out << "  " << names[i] << (i + 1 < names.size() ? ",\n" : ";\n");
-    out << "begin\nend.\n";
-  }
-  SetProgramFolder(home.string());
   TKVDisplay display;
-  display.ShowErrors = false;
-  display.SetDebugMode(1);
+  const std::string program =
+      WriteProgramUsing(PrepareBenchHome(display), "InsightsProject", names);
 
   TkvRun run;
   TkvTokenScan scan(run);
   TkvTimedWatcher watcher(scan);
   run.FileWatcher = &watcher;
   TkvPasFile* project = TkvPasFile::Create(run, program, &display);
-  project->IsProjectFile = true;
-  project->IsMainFile = true;
-  project->FLoadUses = true;
-  project->FLoadInclude = true;
-  project->FLinkRef = true;
+  project->IsProjectFile = project->IsMainFile = true;
+  project->FLoadUses = project->FLoadInclude = project->FLinkRef = true;
   // References recorded as the window and the command line record them.
   project->FFullScan = project->FRefAll = project->FOwnRef = true;
   project->FSearchPath = {root.string()};
