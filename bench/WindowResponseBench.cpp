@@ -1,7 +1,9 @@
 // Analyses a project in the window (offscreen) and measures how long the
 // event loop waits between turns while the analysis runs, how long STOP
-// takes to end it, and how much the live log memo costs.
-// Usage: korvane-bench-window PROJECT LIBRARY_FOLDER [STOP_AFTER_MS]
+// takes to end it, and how much the live log memo costs. With --own the
+// library folder is the base folder too: its units are the project's own,
+// so the findings are made at the end of the run.
+// Usage: korvane-bench-window [--own] PROJECT LIBRARY_FOLDER [STOP_AFTER_MS]
 #include <QApplication>
 #include <QTimer>
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "analysis/AnalysisDriver.h"
 #include "analysis/Settings.h"
@@ -47,7 +50,8 @@ class Answers : public UiHooks {
   }
 };
 
-RunFigures Run(const std::string& project, const std::string& library, int stopAfterMs, bool memo) {
+RunFigures Run(const std::string& project, const std::string& library, int stopAfterMs, bool memo,
+               bool own) {
   TfrmParser window;
   Answers answers;
   SetUiHooks(&answers);
@@ -55,6 +59,8 @@ RunFigures Run(const std::string& project, const std::string& library, int stopA
   window.Settings().rbSingleProj = true;
   window.Settings().lbxSearchPath = {library};
   window.Settings().cbxSearchPathEnabled = true;
+  window.Settings().rbUserBase = own;
+  window.Settings().edBasePath = own ? library : std::string();
   window.Settings().cbxSaveSet = false;
   window.Settings().edTempDir = (fs::temp_directory_path() / "korvane-bench").string();
   // The live log at the default level, or no live log at all.
@@ -91,8 +97,15 @@ RunFigures Run(const std::string& project, const std::string& library, int stopA
 
 int main(int argc, char** argv) {
   korvane::UseLargeHeapPages();
+  const bool own = argc > 1 && std::string(argv[1]) == "--own";
+  if (own) {
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: korvane-bench-window PROJECT LIBRARY_FOLDER [STOP_AFTER_MS]\n");
+    std::fprintf(stderr,
+                 "usage: korvane-bench-window [--own] PROJECT LIBRARY_FOLDER [STOP_AFTER_MS]\n");
     return 2;
   }
   fs::path home = fs::temp_directory_path() / "korvane-bench";
@@ -103,13 +116,13 @@ int main(int argc, char** argv) {
   std::string library = fs::absolute(argv[2]).string();
   int stopAfter = argc > 3 ? std::atoi(argv[3]) : 0;
   // Once first, so that both measured runs start from the same warm caches.
-  Run(project, library, 0, false);
-  RunFigures quiet = Run(project, library, 0, false);
-  RunFigures full = Run(project, library, 0, true);
+  Run(project, library, 0, false, own);
+  RunFigures quiet = Run(project, library, 0, false, own);
+  RunFigures full = Run(project, library, 0, true, own);
   std::printf("run: units=%zu seconds=%.2f (without live log %.2f) longest_event_gap_ms=%.1f\n",
               full.units, full.seconds, quiet.seconds, full.longestGapMs);
   if (stopAfter > 0) {
-    RunFigures stopped = Run(project, library, stopAfter, true);
+    RunFigures stopped = Run(project, library, stopAfter, true, own);
     std::printf("stop: after_ms=%d units=%zu stop_to_end_ms=%.1f\n", stopAfter, stopped.units,
                 stopped.stopLatencyMs);
   }

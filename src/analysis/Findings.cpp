@@ -10,6 +10,7 @@
 #include "analysis/UnitGraph.h"
 #include "analysis/Xref.h"
 #include "log/CaseText.h"
+#include "log/UiHooks.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/PasFile.h"
@@ -202,6 +203,7 @@ void FindDeclarationFindings(const TkvInsightFacts& aFacts, std::vector<TkvFindi
   const std::vector<TkvUnusedDeclaration> unused = aFacts.UnusedDeclarations();
   aOut.reserve(aOut.size() + unused.size());
   for (const TkvUnusedDeclaration& d : unused) {
+    YieldToUi();
     if (aFacts.Uncertain(*d.Decl->FFile)) continue;
     TkvFinding f = FindingAt(TkvFindingKind::UnusedDeclarations, d.Decl->token, *d.Decl->FFile);
     f.Name = QualifiedName(d.Decl);
@@ -246,6 +248,7 @@ std::vector<TkvFinding> FindInsights(const TkvRun& aRun, TkvTokenScan* aScan) {
         !file->FInterface || facts.Uncertain(*file) || IsUmbrellaUnit(*file))
       continue;
     FindUsesFindings(*file, facts, out);
+    YieldToUi();
   }
   FindDeclarationFindings(facts, out);
   FindCycleFindings(aRun, facts, out);

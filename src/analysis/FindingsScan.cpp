@@ -8,6 +8,7 @@
 #include "absl/container/flat_hash_set.h"
 #include "forms/DFMFile.h"
 #include "log/CaseText.h"
+#include "log/UiHooks.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
 #include "pascal/source/PasFile.h"
@@ -837,15 +838,20 @@ TkvInsightFacts::TkvInsightFacts(const TkvRun& aRun, TkvTokenScan* aScan)
   }
   // The scan first: the walk asks which routines hold assembler code and
   // which declarations the code names.
+  // The window keeps its turns: a large project's findings take a while.
   for (const auto& file : aRun.GlobalUnitList) {
     if (aRun.IsHalted()) return;
     if (!IsOwnFile(*file)) continue;
     s.Scan(*file);
     s.NoteForms(*file);
+    YieldToUi();
   }
   s.NoteUndefined();
-  for (const auto& file : aRun.GlobalUnitList)
-    if (IsOwnFile(*file)) s.WalkFile(*file);
+  for (const auto& file : aRun.GlobalUnitList) {
+    if (!IsOwnFile(*file)) continue;
+    s.WalkFile(*file);
+    YieldToUi();
+  }
   for (const auto& [file, token] : s.TypePartTokens)
     if (!s.TypeDeclTokens.count(token)) s.Doubt(s.FileDoubt[file], token->Text());
   s.SortScanned();
@@ -895,8 +901,10 @@ bool TkvInsightFacts::Uncertain(const TkvPasFile& aFile) const {
 
 std::vector<TkvUnusedDeclaration> TkvInsightFacts::UnusedDeclarations() const {
   std::vector<TkvUnusedDeclaration> out;
-  for (const TkvState::TkvCandidate& c : FState->Candidates)
+  for (const TkvState::TkvCandidate& c : FState->Candidates) {
     if (FState->Unused(c)) out.push_back({c.Decl, c.What});
+    YieldToUi();
+  }
   return out;
 }
 
