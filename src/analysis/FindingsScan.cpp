@@ -421,7 +421,6 @@ struct TkvInsightFacts::TkvState : TkvTokenFacts {
   void NoteForms(const TkvPasFile& aFile);
   void NoteUndefined();
 
-  bool Used(uint32_t aGroup, const TkvPasBaseObject* aDecl) const;
   bool Unused(const TkvCandidate& c) const;
   const TkvNameIds& NamesOf(const TkvPasFile& aFile) const;
 };
@@ -773,10 +772,6 @@ void TkvInsightFacts::TkvState::NoteUndefined() {
         Doubt(FileDoubt[referrer->FFile], record->Name());
 }
 
-bool TkvInsightFacts::TkvState::Used(uint32_t aGroup, const TkvPasBaseObject* aDecl) const {
-  return Referred(aDecl) || (aGroup != kNoGroup && Groups[aGroup].Used);
-}
-
 bool TkvInsightFacts::TkvState::Unused(const TkvCandidate& c) const {
   if (c.RoutineGroup != kNoGroup) {
     // A parameter: its routine is called, only called, and free to change.
@@ -788,8 +783,10 @@ bool TkvInsightFacts::TkvState::Unused(const TkvCandidate& c) const {
     // A body whose heading the interface declares is judged there.
     return false;
   }
-  // The name look-up last: most candidates are used.
-  return !Used(c.Group, c.Decl) && !DoubtIds.count(CaseBlindHash(c.Decl->Name()));
+  // A candidate is no declaration the code names (that was settled when it
+  // was taken); another of its group may be. The name look-up last.
+  if (c.Group != kNoGroup && Groups[c.Group].Used) return false;
+  return !DoubtIds.count(CaseBlindHash(c.Decl->Name()));
 }
 
 const TkvNameIds& TkvInsightFacts::TkvState::NamesOf(const TkvPasFile& aFile) const {
@@ -837,8 +834,8 @@ TkvInsightFacts::TkvInsightFacts(const TkvRun& aRun, TkvTokenScan* aScan)
     aScan->FFacts.reset();
   }
   // The scan first: the walk asks which routines hold assembler code and
-  // which declarations the code names.
-  // The window keeps its turns: a large project's findings take a while.
+  // which declarations the code names. Both give the window its turns: a
+  // large project's findings take a while.
   for (const auto& file : aRun.GlobalUnitList) {
     if (aRun.IsHalted()) return;
     if (!IsOwnFile(*file)) continue;
