@@ -662,8 +662,16 @@ void TkvTokenFacts::ScanTokens(const TkvPasFile& aFile) {
       if (e->ObjectFile) entries[e->ObjectFile].push_back({&Uses[e.get()], interfaceUses});
   }
   TkvNameIds& doubt = FileDoubt[&aFile];
+  // A file read in one piece (no include file, no line replaced) has its
+  // tokens in one run, in file order: a token's place is its address.
+  uintptr_t runEnd = 0;
+  bool oneRun = true;
   // Names without an object: compiled out, or not resolved.
   for (const TkvPasLine* line : aFile.Lines) {
+    if (line->TokenCount()) {
+      if (runEnd && reinterpret_cast<uintptr_t>(line->begin()) != runEnd) oneRun = false;
+      runEnd = reinterpret_cast<uintptr_t>(line->end());
+    }
     for (const TkvPasToken& t : *line) {
       const int32_t type = t.TType;
       if (type == tt::Ident) {
@@ -693,6 +701,17 @@ void TkvTokenFacts::ScanTokens(const TkvPasFile& aFile) {
            aFile.Lines[size_t(aLine->LineNum)] == aLine;
   };
   const bool implInFile = inFile(implLine);
+  const uintptr_t implAddress = reinterpret_cast<uintptr_t>(implToken);
+  auto isInImplementation = [&](const TkvPasToken& t) {
+    if (!implInFile) return false;
+    if (oneRun) {
+      const uintptr_t at = reinterpret_cast<uintptr_t>(&t);
+      return at >= implAddress && at < runEnd;
+    }
+    const TkvPasLine* line = t.Line;
+    return inFile(line) &&
+           (line->LineNum > implLine->LineNum || (line == implLine && t.PosInLine() >= implPos));
+  };
   // The same few units answer most names: the last look-up is kept.
   const TkvPasFile* lastUsed = nullptr;
   const std::vector<TkvEntrySeen>* lastEntries = nullptr;
@@ -729,10 +748,7 @@ void TkvTokenFacts::ScanTokens(const TkvPasFile& aFile) {
         lastEntries = found == entries.end() ? nullptr : &found->second;
       }
       if (lastEntries) {
-        const TkvPasLine* line = t.Line;
-        const bool inImplementation =
-            implInFile && inFile(line) &&
-            (line->LineNum > implLine->LineNum || (line == implLine && t.PosInLine() >= implPos));
+        const bool inImplementation = isInImplementation(t);
         for (const TkvEntrySeen& e : *lastEntries) {
           (inImplementation ? e.Seen->FromImplementation : e.Seen->FromInterface) = true;
           // Only an interface entry is asked what its recorded uses came from.

@@ -109,6 +109,11 @@ TEST_F(InsightsTest, UsesEntriesAreJudgedByWhatTheUnitUsesThroughThem) {
             {"unused-uses", "PartUnit", false, "an include file of it could not be read"},
             {"unused-uses", "MacUnit", false, "its {$IFC} conditions are not evaluated"},
             {"unused-uses", "UmbrellaUnit", true, "nothing of it is used"},
+            {"uses-to-implementation", "IncludeBodyUnit", true,
+             "used by a body an include file in the implementation holds"},
+            {"uses-to-implementation", "IncludeTypeUnit", false,
+             "used by a heading an include file in the interface holds"},
+            {"unused-uses", "IncludeTypeUnit", false, "its type is used"},
         });
   for (const TkvFinding& f : findings)
     if (f.Kind == TkvFindingKind::UnusedUses && f.Name == "UnusedUnit") {

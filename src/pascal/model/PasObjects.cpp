@@ -75,8 +75,8 @@ TkvPasBaseObject::TkvPasBaseObject(TkvPasBaseObject* aParent, TkvPasFile* aFile,
                                    TkvObjectKind aKind)
     : FClassName(aClassName),
       FObjectType(aObjectType),
-      FFile(aFile),
       FParent(aParent),
+      FFile(aFile),
       FKind(aKind) {}
 
 TkvPasBaseObject::~TkvPasBaseObject() = default;

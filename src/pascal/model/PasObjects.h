@@ -171,7 +171,6 @@ class TkvPasBaseObject {
   std::string_view FClassName;
   // Display text for the kind of object.
   std::string_view FObjectType;
-  TkvPasFile* FFile = nullptr;
   TkvPasBaseObject* FParent = nullptr;
   // Declared type text, or the kind text a parser stores.
   std::string FType;
@@ -179,10 +178,13 @@ class TkvPasBaseObject {
   TkvPasToken* token = nullptr;
   // The class, record, interface, enumeration or type behind the declaration.
   std::shared_ptr<TkvPasBaseObject> FObject;
+  // What is read of each reference and of the declaration behind it sits
+  // together, up to FKind: a cache line rather than two per reference.
   // For an object that stands for a reference: the declaration it resolved to.
   TkvPasBaseObject* SourceObject = nullptr;
   // The objects that refer to this declaration, in linking order.
   std::vector<TkvPasBaseObject*> RefList;
+  TkvPasFile* FFile = nullptr;
   // The one-byte fields sit together (and with FKind) so that they share
   // one word: bodies hold millions of objects.
   TScopeType FScope = TScopeType::scUnknown;

@@ -6,6 +6,7 @@ program UsesApp;
 uses
   UsesMain in 'UsesMain.pas',
   UsesForm in 'UsesForm.pas',
+  IncludeMain in 'IncludeMain.pas',
   LonelyUnit in 'LonelyUnit.pas';
 
 begin

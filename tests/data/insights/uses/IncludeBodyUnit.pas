@@ -1,0 +1,10 @@
+unit IncludeBodyUnit;
+
+interface
+
+const
+  BodyFactor = 2;
+
+implementation
+
+end.

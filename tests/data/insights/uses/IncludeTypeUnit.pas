@@ -1,0 +1,12 @@
+unit IncludeTypeUnit;
+
+interface
+
+type
+  TBox = record
+    Width: Integer;
+  end;
+
+implementation
+
+end.
