@@ -23,8 +23,19 @@ struct RawToken;
 // directive pass and the parsers of that one file, so by one thread at a
 // time; not locked.
 struct TkvTokenAside {
+  // Tokens are looked up near the last one looked up (parsers walk a file in
+  // order), and a file's tokens lie in order in memory: a hash that keeps
+  // neighbouring tokens in neighbouring slots keeps those look-ups, and a
+  // walk over the table, in the cache. The 7 bits the table matches on
+  // first are mixed.
+  struct TkvTokenAddressHash {
+    size_t operator()(const TkvPasToken* aToken) const {
+      const uint64_t at = reinterpret_cast<uintptr_t>(aToken) / sizeof(TkvPasToken);
+      return size_t((at << 7) | ((at * 0x9E3779B97F4A7C15ull) >> 57));
+    }
+  };
   absl::flat_hash_map<const TkvPasToken*, TkvPasToken*> endTokens;
-  absl::flat_hash_map<const TkvPasToken*, TkvPasBaseObject*> objects;
+  absl::flat_hash_map<const TkvPasToken*, TkvPasBaseObject*, TkvTokenAddressHash> objects;
 };
 
 // Where the lines of a file keep their tokens and texts.
