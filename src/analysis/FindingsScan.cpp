@@ -715,7 +715,18 @@ void TkvTokenFacts::ScanTokens(const TkvPasFile& aFile) {
   // The same few units answer most names: the last look-up is kept.
   const TkvPasFile* lastUsed = nullptr;
   const std::vector<TkvEntrySeen>* lastEntries = nullptr;
-  for (const auto& [token, object] : aFile.Store().aside.objects) {
+  const auto& objects = aFile.Store().aside.objects;
+  // The table keeps tokens in order, and their objects mostly are too, but
+  // not so close that the processor reads ahead by itself: what the entry
+  // a few places on points to is asked for early.
+  auto ahead = objects.begin();
+  for (int i = 0; i < 8 && ahead != objects.end(); ++i) ++ahead;
+  for (const auto& [token, object] : objects) {
+    if (ahead != objects.end()) {
+      if (const TkvPasBaseObject* next = ahead->second) __builtin_prefetch(&next->SourceObject);
+      __builtin_prefetch(ahead->first);
+      ++ahead;
+    }
     const TkvPasToken& t = *token;
     if ((t.TType != tt::Ident && t.TType != tt::Word) || !t.Valid() || !object) continue;
     const TkvPasBaseObject* source = object->SourceObject;
