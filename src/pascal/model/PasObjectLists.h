@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
+
+#include "absl/container/flat_hash_map.h"
 
 #include "log/CaseText.h"
 
@@ -55,7 +56,8 @@ class TkvNameIndex {
     uint32_t First;
     uint32_t Last;
   };
-  std::unordered_map<std::string, TkvChain, TkvCaseBlindHash, TkvCaseBlindEqual> FChains;
+  // Flat: a look-up costs one probe of the table, not a walk to a node.
+  absl::flat_hash_map<std::string, TkvChain, TkvCaseBlindHash, TkvCaseBlindEqual> FChains;
   std::vector<uint32_t> FNext;
 };
 
