@@ -44,7 +44,7 @@ std::string_view AccessName(TAccessType aAccess) {
 }
 
 std::string_view TypeText(const TkvPasBaseObject& o) {
-  return o.FType.empty() ? o.FObjectType : std::string_view(o.FType);
+  return o.FType.empty() ? o.FObjectType.View() : std::string_view(o.FType);
 }
 
 // A type definition without trailing semicolons.

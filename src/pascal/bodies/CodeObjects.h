@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -10,9 +11,11 @@
 
 namespace korvane {
 
-// Objects of one class made in place in blocks that double in size, so a
-// file with a few objects costs little and one with millions costs a
-// block per few thousand. Objects live until the pool is freed.
+// Objects of one class made in place in blocks that double in size up to
+// 256 objects, so a file with a few objects costs little and one with
+// millions costs a block per 256. Larger blocks would leave more unused at
+// the end of each file's pool, and on a heap of large pages that unused tail
+// is resident all the same. Objects live until the pool is freed.
 template <class T>
 class TkvObjectPool {
  public:
@@ -42,10 +45,8 @@ class TkvObjectPool {
 
  private:
   static constexpr size_t kFirstBlock = 16;
-  static constexpr size_t kLargestBlock = 4096;
-  static size_t BlockSize(size_t aBlock) {
-    return aBlock >= 8 ? kLargestBlock : kFirstBlock << aBlock;
-  }
+  static constexpr size_t kDoublings = 4;
+  static size_t BlockSize(size_t aBlock) { return kFirstBlock << std::min(aBlock, kDoublings); }
   struct TkvAlignedDelete {
     void operator()(std::byte* p) const { ::operator delete[](p, std::align_val_t(alignof(T))); }
   };

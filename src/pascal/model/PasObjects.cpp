@@ -73,10 +73,10 @@ TkvPasBaseObject::TkvPasBaseObject(TkvPasBaseObject* aParent, TkvPasFile* aFile)
 TkvPasBaseObject::TkvPasBaseObject(TkvPasBaseObject* aParent, TkvPasFile* aFile,
                                    std::string_view aClassName, std::string_view aObjectType,
                                    TkvObjectKind aKind)
-    : FClassName(aClassName),
-      FObjectType(aObjectType),
-      FParent(aParent),
+    : FParent(aParent),
       FFile(aFile),
+      FClassName(aClassName),
+      FObjectType(aObjectType),
       FKind(aKind) {}
 
 TkvPasBaseObject::~TkvPasBaseObject() = default;

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "pascal/model/ConstText.h"
 #include "pascal/model/PasObjectLists.h"
 
 namespace korvane {
@@ -165,12 +166,6 @@ class TkvPasBaseObject {
   }
 
   std::string FName;
-  // The object's own class name, by which reports classify it. Both texts
-  // are constants: a body holds millions of objects, and a string each for
-  // these would cost more than the rest of the object.
-  std::string_view FClassName;
-  // Display text for the kind of object.
-  std::string_view FObjectType;
   TkvPasBaseObject* FParent = nullptr;
   // Declared type text, or the kind text a parser stores.
   std::string FType;
@@ -185,6 +180,12 @@ class TkvPasBaseObject {
   // The objects that refer to this declaration, in linking order.
   std::vector<TkvPasBaseObject*> RefList;
   TkvPasFile* FFile = nullptr;
+  // The object's own class name, by which reports classify it. Both texts
+  // come from a small fixed set, so each takes two bytes of the word the
+  // one-byte fields below share.
+  TkvConstText FClassName;
+  // Display text for the kind of object.
+  TkvConstText FObjectType;
   // The one-byte fields sit together (and with FKind) so that they share
   // one word: bodies hold millions of objects.
   TScopeType FScope = TScopeType::scUnknown;
@@ -200,6 +201,9 @@ class TkvPasBaseObject {
  private:
   TkvObjectKind FKind;
 };
+
+// Bodies hold millions of objects.
+static_assert(sizeof(TkvPasBaseObject) == 152);
 
 // Calls `aVisit` for every object below `aRoot` (not `aRoot` itself), each
 // before the objects it owns, in ForEachChild order. Deep trees are walked

@@ -100,8 +100,9 @@ class ScratchLease {
   }
   ~ScratchLease() {
     s_->inUse = false;
-    // A huge file should not pin its scratch space for the rest of the run.
-    if (s_->raw.capacity() > (size_t(1) << 22)) {
+    // A large file should not pin its scratch space for the rest of the run:
+    // every thread that loads files keeps one.
+    if (s_->raw.capacity() > (size_t(1) << 18)) {
       std::vector<RawToken>().swap(s_->raw);
       std::vector<ScannedLine>().swap(s_->scanned);
     }
