@@ -481,7 +481,7 @@ bool TkvFileView::pmPasPopup() {
       mnuGotoDecl->setVisible(false);
     }
     const TkvPasBaseObject* typed = o->SourceObject ? o->SourceObject : o;
-    if (typed->FType != typed->FObjectType) MToken_Type = typed->FType;
+    if (typed->FType.str() != typed->FObjectType.View()) MToken_Type = typed->FType;
     MToken_ObjectType = typed->FObjectType;
     mnuObjectType->setText(QString::fromStdString("Type: " + MToken_Type));
     mnuSourceObject->setText(QString::fromStdString("Object Type:" + MToken_ObjectType));

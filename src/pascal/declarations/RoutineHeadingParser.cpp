@@ -452,14 +452,16 @@ TkvPasToken* TkvRoutineHeadingParser::Parse_Method_Directive(TkvPasToken* StartT
           oMethod->DirectiveList.Add(std::make_unique<TkvPasDirective>(oMethod, &FFile));
       directive->FName = std::string(next->Text());
       directive->token = next;
+      std::string valueText;
       for (TkvPasToken* value = NextAnyToken(current);
            value && value->TType != tt::Semicolon && !value->IsProcedureDirective() &&
            current->Index() < end->Index();
            value = NextAnyToken(current)) {
-        directive->FValue += value->Text();
+        valueText += value->Text();
         current = value;
         Trace("Method Directive Value");
       }
+      directive->FValue = valueText;
     }
     return current;
   } catch (const std::exception& e) {

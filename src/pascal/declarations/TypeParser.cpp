@@ -407,8 +407,7 @@ TkvPasToken* TkvTypeParser::ParseType_Pointer(TkvPasToken* token, TkvPasToken* t
     if (!semicolon) Fail(message);
     current = semicolon;
     tOwner->SetEndToken(semicolon);
-    type->FullTypeDef.assign(1, '^');
-    type->FullTypeDef += target->Text();
+    type->FullTypeDef = "^" + std::string(target->Text());
     NameTypeToken(sub, target);
     return semicolon;
   } catch (const std::exception& e) {
@@ -441,13 +440,15 @@ TkvPasToken* TkvTypeParser::ParseType_ENum(TkvPasToken* token, TkvPasToken* tOwn
       if (!sign || sign->TType != tt::Equal) continue;
       // The value runs to the next `,` or `)` outside its own brackets.
       int depth = 0;
+      std::string value;
       TkvPasToken* v = NextAnyToken(sign);
       for (; v; v = NextAnyToken(v)) {
         if (depth == 0 && (v->TType == tt::Comma || v->TType == tt::CloseBraket)) break;
         if (v->TType == tt::OpenBraket) ++depth;
         if (v->TType == tt::CloseBraket) --depth;
-        item->FValue += v->Text();
+        value += v->Text();
       }
+      item->FValue = value;
       if (!v) break;
       t = v;
       if (v->TType == tt::CloseBraket) break;

@@ -22,6 +22,7 @@
 
 #include "pascal/model/ConstText.h"
 #include "pascal/model/PasObjectLists.h"
+#include "pascal/model/SharedText.h"
 
 namespace korvane {
 
@@ -168,7 +169,7 @@ class TkvPasBaseObject {
   std::string FName;
   TkvPasBaseObject* FParent = nullptr;
   // Declared type text, or the kind text a parser stores.
-  std::string FType;
+  TkvSharedText FType;
   // The token that declares the object.
   TkvPasToken* token = nullptr;
   // The class, record, interface, enumeration or type behind the declaration.
@@ -203,7 +204,7 @@ class TkvPasBaseObject {
 };
 
 // Bodies hold millions of objects.
-static_assert(sizeof(TkvPasBaseObject) == 152);
+static_assert(sizeof(TkvPasBaseObject) == 128);
 
 // Calls `aVisit` for every object below `aRoot` (not `aRoot` itself), each
 // before the objects it owns, in ForEachChild order. Deep trees are walked
@@ -253,7 +254,7 @@ class TkvPasEnumType : public TkvPasBaseObject {
  public:
   TkvPasEnumType(TkvPasBaseObject* aParent, TkvPasFile* aFile);
 
-  std::string FValue;
+  TkvSharedText FValue;
 };
 
 // An enumeration; its items' list has the enumeration's parent as parent.
@@ -278,14 +279,14 @@ class TkvPasData : public TkvPasBaseObject {
  public:
   TkvPasData(TkvPasBaseObject* aParent, TkvPasFile* aFile);
 
-  std::string FDataType;
+  TkvSharedText FDataType;
 };
 
 class TkvPasDirective : public TkvPasBaseObject {
  public:
   TkvPasDirective(TkvPasBaseObject* aParent, TkvPasFile* aFile);
 
-  std::string FValue;
+  TkvSharedText FValue;
 };
 
 class TkvPasParam : public TkvPasBaseObject {
@@ -296,8 +297,8 @@ class TkvPasParam : public TkvPasBaseObject {
   bool ConstAttr = false;
   bool OutAttr = false;
   bool RefAttr = false;
-  std::string ParamType;
-  std::string DefaultValue;
+  TkvSharedText ParamType;
+  TkvSharedText DefaultValue;
 };
 
 class TkvPasGeneric : public TkvPasBaseObject {
@@ -309,14 +310,14 @@ class TkvPasConst : public TkvPasBaseObject {
  public:
   TkvPasConst(TkvPasBaseObject* aParent, TkvPasFile* aFile);
 
-  std::string FValue;
+  TkvSharedText FValue;
 };
 
 class TkvPasResource : public TkvPasBaseObject {
  public:
   TkvPasResource(TkvPasBaseObject* aParent, TkvPasFile* aFile);
 
-  std::string FValue;
+  TkvSharedText FValue;
 };
 
 class TkvPasVar : public TkvPasBaseObject {
@@ -337,7 +338,7 @@ class TkvPasType : public TkvPasBaseObject {
   void Clear() override;
 
   // Text of the type definition.
-  std::string FullTypeDef;
+  TkvSharedText FullTypeDef;
   bool IsGeneric = false;
   TkvPasGenericList GenericList{this};
 };
