@@ -10,7 +10,7 @@ namespace {
 TEST(SharedTextTest, EqualTextsShareOneCopyThatOutlivesTheSource) {
   std::string source = "array of TVarRecordWithALongName";
   TkvSharedText first(source);
-  TkvSharedText second(std::string_view(source));
+  TkvSharedText second{std::string_view(source)};
   source.assign(source.size(), 'x');
   EXPECT_EQ(first, "array of TVarRecordWithALongName");
   EXPECT_EQ(&first.str(), &second.str());
