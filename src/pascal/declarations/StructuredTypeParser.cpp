@@ -206,16 +206,18 @@ TkvPasToken* TkvStructuredTypeParser::ParseClass_Ancestor(TkvPasToken* token, Tk
       if (t->TType == tt::CloseBraket) return NextAnyToken(t);
       if (!IsName(t)) continue;
       auto* ancestor = aClass->Ancestors.Add(std::make_unique<TkvPasBaseObject>(aClass, &FFile));
-      ancestor->FName = std::string(t->Text());
+      ancestor->FName = t->Text();
       ancestor->token = t;
       t->FObject = ancestor;
+      std::string name(t->Text());
       for (TkvPasToken* n = NextSig(current);
            n && n->TType != tt::Comma && n->TType != tt::CloseBraket && !endsList(n);
            n = NextSig(current)) {
-        ancestor->FName += n->Text();
+        name += n->Text();
         OwnToken_UntilToken(NextAnyToken(current), tOwner, n, true);
         current = n;
       }
+      ancestor->FName = name;
     }
     return nullptr;
   } catch (const std::exception& e) {

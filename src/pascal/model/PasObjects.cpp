@@ -18,7 +18,7 @@ std::string_view NameAt(const std::array<std::string_view, N>& aNames, uint8_t a
 }
 
 const std::string& UnitNameOf(const TkvPasFile* aFile) {
-  return aFile && aFile->FUnit ? aFile->FUnit->FName : kEmptyText;
+  return aFile && aFile->FUnit ? aFile->FUnit->FName.str() : kEmptyText;
 }
 
 // The name a section shows: its file's unit name when it has a file.

@@ -166,7 +166,7 @@ class TkvPasBaseObject {
     return raw;
   }
 
-  std::string FName;
+  TkvSharedText FName;
   TkvPasBaseObject* FParent = nullptr;
   // Declared type text, or the kind text a parser stores.
   TkvSharedText FType;
@@ -204,7 +204,7 @@ class TkvPasBaseObject {
 };
 
 // Bodies hold millions of objects.
-static_assert(sizeof(TkvPasBaseObject) == 128);
+static_assert(sizeof(TkvPasBaseObject) == 104);
 
 // Calls `aVisit` for every object below `aRoot` (not `aRoot` itself), each
 // before the objects it owns, in ForEachChild order. Deep trees are walked

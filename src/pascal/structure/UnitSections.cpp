@@ -163,18 +163,20 @@ TkvPasToken* TkvUnitParser::ParseUses(TkvPasToken* token, TkvPasToken* aEndToken
 
       TkvPasToken* name = stop;
       auto* entry = aUsesList->Add(std::make_unique<TkvPasUses>(aUsesList->FParent, &FFile));
-      entry->FName = std::string(name->Text());
+      entry->FName = name->Text();
       entry->token = name;
       name->FObject = entry;
+      std::string unitName(name->Text());
       TkvPasToken* afterName = NextToken(name, 0, true, 1);
       for (TkvPasToken* part = afterName;
            part && (part->TType == tt::Dot || part->TType == tt::Ident);
            part = NextToken(part, 0, true, 1)) {
         stop = part;
-        entry->FName += part->Text();
+        unitName += part->Text();
         part->FObject = entry;
         part->SetOwner(token);
       }
+      entry->FName = unitName;
       if (afterName && afterName->Is_in()) {
         if (FFile.IsMainFile) entry->IsProjectFile = true;
         stop = afterName;
