@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "pascal/model/CompactVector.h"
 #include "pascal/model/ConstText.h"
 #include "pascal/model/PasObjectLists.h"
 #include "pascal/model/SharedText.h"
@@ -179,7 +180,7 @@ class TkvPasBaseObject {
   // For an object that stands for a reference: the declaration it resolved to.
   TkvPasBaseObject* SourceObject = nullptr;
   // The objects that refer to this declaration, in linking order.
-  std::vector<TkvPasBaseObject*> RefList;
+  TkvCompactVector<TkvPasBaseObject*> RefList;
   TkvPasFile* FFile = nullptr;
   // The object's own class name, by which reports classify it. Both texts
   // come from a small fixed set, so each takes two bytes of the word the
@@ -204,7 +205,7 @@ class TkvPasBaseObject {
 };
 
 // Bodies hold millions of objects.
-static_assert(sizeof(TkvPasBaseObject) == 104);
+static_assert(sizeof(TkvPasBaseObject) == 96);
 
 // Calls `aVisit` for every object below `aRoot` (not `aRoot` itself), each
 // before the objects it owns, in ForEachChild order. Deep trees are walked
