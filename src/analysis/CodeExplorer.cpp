@@ -43,10 +43,6 @@ std::string_view AccessName(TAccessType aAccess) {
   }
 }
 
-std::string_view TypeText(const TkvPasBaseObject& o) {
-  return o.FType.empty() ? o.FObjectType.View() : std::string_view(o.FType);
-}
-
 // A type definition without trailing semicolons.
 std::string DefinitionText(const std::string& aDef) {
   std::string_view text = Trimmed(aDef);
@@ -89,7 +85,7 @@ TkvExpNode* TkvCodeExplorer::AddObjectToTree(TkvExpNode* nParent, TkvPasBaseObje
     const TkvPasBaseObject& shown = nObj->SourceObject ? *nObj->SourceObject : *nObj;
     std::string text(Trimmed(nObj->Name()));
     text += " [";
-    text += Trimmed(TypeText(shown));
+    text += Trimmed(shown.TypeOrKind());
     text += "] ";
     if (nObj->AccessType != TAccessType::atPublic) {
       text += " [";

@@ -176,10 +176,9 @@ void TkvDFMRefTree::AddEntries(const TList& aList, const TkvDFMFile& aFile, TkvD
     if (objectRow) {
       if (objectRow != aRoot) objectRow->Rec.Count += object->RefCount();
     } else {
-      objectRow =
-          AddRow(aRoot, {object->Name(), true, 0, object,
-                         object->FType.empty() ? std::string(object->FObjectType) : object->FType,
-                         object->RefCount(), object->Name()});
+      objectRow = AddRow(aRoot, {object->Name(), true, 0, object,
+                                 object->FType.empty() ? object->FObjectType : object->FType,
+                                 object->RefCount(), object->Name()});
     }
     aRoot->Rec.Count += object->RefCount();
     const std::string fileName = ExtractFileName(aFile.FileName);

@@ -141,7 +141,7 @@ TkvRefNode* TkvRefTree::AddObjectToRefTree(TkvRefNode* nParent, TkvPasBaseObject
     }
     if (aObj->FParent) {
       label += " [";
-      label += aObj->FType.empty() ? aObj->FObjectType.View() : std::string_view(aObj->FType);
+      label += aObj->TypeOrKind();
       label += "] ";
       label += aObj->FParent->Name();
       label += '.';

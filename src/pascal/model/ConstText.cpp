@@ -1,11 +1,10 @@
 #include "pascal/model/ConstText.h"
 
-#include <cstring>
-#include <deque>
 #include <mutex>
 #include <ostream>
 #include <stdexcept>
-#include <string>
+
+#include "pascal/model/SharedText.h"
 
 namespace korvane {
 
@@ -23,19 +22,13 @@ std::mutex& TableLock() {
   return *lock;
 }
 
-// Never destroyed: objects may still read their texts while statics are torn
-// down at exit.
-std::deque<std::string>& Storage() {
-  static auto* storage = new std::deque<std::string>;
-  return *storage;
-}
-
 uint16_t FindOrAdd(std::string_view aText) {
   std::lock_guard<std::mutex> hold(TableLock());
   for (size_t i = 1; i < gCount; ++i)
     if (gTexts[i] == aText) return uint16_t(i);
   if (gCount == kMaxTexts) throw std::length_error("too many constant texts");
-  gTexts[gCount] = Storage().emplace_back(aText);
+  // Shared texts live as long as the process.
+  gTexts[gCount] = TkvSharedText(aText);
   return uint16_t(gCount++);
 }
 

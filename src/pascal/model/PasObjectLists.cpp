@@ -112,8 +112,8 @@ size_t TkvPasList<T, Owning>::ItemsByName(std::string_view aName, T** aOut, size
 }
 
 template <class T, bool Owning>
-void TkvPasList<T, Owning>::Rename(T* aItem, std::string aName) {
-  aItem->FName = std::move(aName);
+void TkvPasList<T, Owning>::Rename(T* aItem, std::string_view aName) {
+  aItem->FName = aName;
   // Renames are rare (generic types take their full name); the index is
   // built again on the next search.
   if (FBody) FBody->index.reset();

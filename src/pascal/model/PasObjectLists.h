@@ -97,7 +97,7 @@ class TkvPasList {
   // returns how many it put.
   size_t ItemsByName(std::string_view aName, T** aOut, size_t aMax) const;
   // Gives `aItem`, an item of this list, the name `aName`.
-  void Rename(T* aItem, std::string aName);
+  void Rename(T* aItem, std::string_view aName);
 
   // The object whose list this is.
   TkvPasBaseObject* FParent;

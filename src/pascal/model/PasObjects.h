@@ -144,6 +144,11 @@ class TkvPasBaseObject {
   // Number of objects that refer to this declaration.
   int32_t RefCount() const { return GetRefCount(); }
   int32_t GetRefCount() const { return static_cast<int32_t>(RefList.size()); }
+  // The declared type, or the kind of object when none is declared: what
+  // reports show in an object's type column.
+  std::string_view TypeOrKind() const {
+    return FType.empty() ? FObjectType.View() : std::string_view(FType);
+  }
 
   TkvObjectKind Kind() const { return FKind; }
 
