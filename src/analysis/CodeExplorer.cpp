@@ -293,8 +293,8 @@ TkvExpNode* TkvCodeExplorer::AddFuncToTree(TkvExpNode* nParent, TkvPasBaseCode* 
   row->Rec.IsParent = true;
   if (nObj->FClass) AddItemToTree(row, "Class Method", kDetail);
   if (!nObj->ClassName.empty()) {
-    AddItemToTree(row, "Class Name: " + nObj->ClassName, kDetail);
-    AddItemToTree(row, "Method Name: " + nObj->MethodName, kDetail);
+    AddItemToTree(row, "Class Name: " + nObj->ClassName.str(), kDetail);
+    AddItemToTree(row, "Method Name: " + nObj->MethodName.str(), kDetail);
   }
   TkvPasVar* result = nullptr;
   if (nObj->Kind() == TkvObjectKind::Function)

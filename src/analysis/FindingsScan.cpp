@@ -283,9 +283,7 @@ struct TkvTokenFacts {
   // Names of type parts met in the scan that have no declaration behind
   // them, unless they turn out to be declared types' own names.
   std::vector<std::pair<const TkvPasFile*, const TkvPasToken*>> TypePartTokens;
-  // The lines that hold an `asm` block, and their files.
-  absl::flat_hash_set<const TkvPasLine*> AsmLines;
-  absl::flat_hash_set<const TkvPasFile*> AsmFiles;
+  // Files whose code holds a condition that was not evaluated.
   absl::flat_hash_set<const TkvPasFile*> UncertainFiles;
   // The names resolution could not settle, numbered, and the numbers of
   // those each file names (sorted once the walks are done).
@@ -360,13 +358,6 @@ struct TkvInsightFacts::TkvState : TkvTokenFacts {
   void SortScanned() {
     for (auto& [file, ids] : FileDoubt) SortUnique(ids);
     for (auto& [entry, seen] : Uses) SortUnique(seen.ImplementationDecls);
-  }
-  // Assembler code names locals and parameters that resolution does not see.
-  bool HasAsm(const TkvPasBaseCode* aRoutine) const {
-    if (!AsmFiles.count(aRoutine->FFile)) return false;
-    for (const TkvPasLine* line : aRoutine->Lines)
-      if (AsmLines.count(line)) return true;
-    return false;
   }
   uint32_t Group(const TkvGroupKey& aKey) {
     auto [it, added] = GroupIndex.try_emplace(aKey.Digest, uint32_t(Groups.size()));
@@ -605,7 +596,7 @@ void TkvInsightFacts::TkvState::WalkRoutine(const TkvPasFile& aFile, const TkvPa
                                             const TkvGroupKey* aGroup, bool aIsMethod) {
   const uint32_t group = aGroup ? Group(*aGroup) : kNoGroup;
   if (aIsMethod) InGroup(group, aRoutine);
-  const bool judged = !aRoutine->FHeaderOnly && !aRoutine->FAnonymous && !HasAsm(aRoutine);
+  const bool judged = !aRoutine->FHeaderOnly && !aRoutine->FAnonymous && !aRoutine->FHasAsm;
   for (const auto& t : aRoutine->TypeList) {
     const uint32_t typeGroup = Group(MakeKey(aRoutine, 'T', {}, Bare(t->Name())));
     InGroup(typeGroup, t.get());
@@ -679,11 +670,6 @@ void TkvTokenFacts::ScanTokens(const TkvPasFile& aFile) {
           Doubt(doubt, t.FullText());
         else if (!t.FObject.Has())
           Doubt(doubt, t.Text());
-      } else if (type == tt::Word) {
-        if (t.Valid() && !t.FObject.Has() && t.Is_Asm()) {
-          AsmLines.insert(line);
-          AsmFiles.insert(&aFile);
-        }
       } else if (t.IsCompilerDirective() && IsUnevaluatedCondition(t.FullText())) {
         // Directives are marked ignored once read.
         UncertainFiles.insert(&aFile);

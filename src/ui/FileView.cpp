@@ -464,7 +464,8 @@ bool TkvFileView::pmPasPopup() {
     mnuSourceFile->setVisible(true);
     mnuGotoDecl->setEnabled(false);
     mnuTokenName->setText(QString::fromStdString(o->Name()));
-    MToken_Name = IsRoutine(*o) ? static_cast<const TkvPasBaseCode*>(o)->MethodName : o->Name();
+    MToken_Name =
+        IsRoutine(*o) ? static_cast<const TkvPasBaseCode*>(o)->MethodName.str() : o->Name();
     if (const TkvPasBaseObject* s = o->SourceObject) {
       const int32_t line = LineOf(*s);
       const int32_t here = MToken->Line ? MToken->Line->LineNum : -1;

@@ -392,6 +392,7 @@ void TkvBodyParser::ReadDeclarationWord(TkvBodyState& s) {
   if (t->Is_Asm()) {
     Trace("ParseImpl_CodeBody: Assmebly");
     MakeHead(t);
+    s.Routine->FHasAsm = true;
     TkvPasToken* end = ParseImpl_AssemblyCode(t, t);
     if (end) s.Owner->SetEndToken(end);
     Trace("ParseImpl_CodeBody: End");
@@ -439,6 +440,7 @@ void TkvBodyParser::ReadStatementWord(TkvBodyState& s) {
   if (t->Is_Asm()) {
     Trace("ParseImpl_CodeBody: Assmebly");
     MakeHead(t);
+    s.Routine->FHasAsm = true;
     TkvPasToken* end = ParseImpl_AssemblyCode(t, t);
     s.Head = t->Owner() ? t->Owner() : s.Head;
     s.Current = end ? NextAnyToken(end) : NextAnyToken(t);

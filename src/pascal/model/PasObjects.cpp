@@ -234,7 +234,6 @@ void TkvPasBaseCode::Clear() {
   ProcList.Clear();
   VarList.Clear();
   ConstList.Clear();
-  Lines.clear();
   TkvPasBaseObject::Clear();
 }
 

@@ -357,12 +357,15 @@ class TkvPasBaseCode : public TkvPasBaseObject {
   void ForEachChild(TkvObjectVisitor aVisit) override;
   void Clear() override;
 
-  std::string ClassName;
-  std::string MethodName;
+  TkvSharedText ClassName;
+  TkvSharedText MethodName;
   bool FClass = false;
   bool FAnonymous = false;
   // Declared without a body.
   bool FHeaderOnly = false;
+  // The body holds assembler code, which may name locals and parameters in
+  // ways resolution does not see.
+  bool FHasAsm = false;
   TkvPasDirectiveList DirectiveList{this};
   TkvPasParamList ParamList{this};
   TkvPasGenericList GenericList{this};
@@ -371,8 +374,6 @@ class TkvPasBaseCode : public TkvPasBaseObject {
   TkvPasProcList ProcList{this};
   TkvPasVarList VarList{this};
   TkvPasConstList ConstList{this};
-  // Source lines of the routine, owned by the file.
-  std::vector<TkvPasLine*> Lines;
   // For a method: the type that declares it, looked up once on first need.
   TkvPasType* FOwnerType = nullptr;
   bool FOwnerTypeKnown = false;

@@ -67,6 +67,20 @@ procedure UnusedImplRoutine;
 begin
 end;
 
+procedure AsmBody(AInRegister: Integer); assembler;
+asm
+  mov eax, 1
+end;
+
+function AsmBlock(AInRegister: Integer): Integer;
+var
+  LAsmLocal: Integer;
+begin
+  asm
+    mov eax, 1
+  end;
+end;
+
 function Twice(AValue, AUnusedParam: Integer): Integer;
 var
   LUnused: Integer;
@@ -94,6 +108,7 @@ end;
 procedure TGreeter.UsedHelper;
 begin
   Inc(FUsedField, Twice(UsedConst, 0));
+  AsmBody(AsmBlock(0));
   RunCallback(CallbackTarget);
 end;
 
