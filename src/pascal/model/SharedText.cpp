@@ -4,21 +4,38 @@
 #include <mutex>
 #include <ostream>
 
-#include "absl/container/flat_hash_map.h"
+#include "absl/container/flat_hash_set.h"
 #include "absl/hash/hash.h"
 
 namespace korvane {
 
 namespace {
 
+// The index holds the strings' addresses, a pointer a slot, and is searched
+// by text.
+struct TkvTextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view aText) const { return absl::Hash<std::string_view>{}(aText); }
+  size_t operator()(const std::string* aText) const { return (*this)(std::string_view(*aText)); }
+};
+struct TkvTextEqual {
+  using is_transparent = void;
+  static std::string_view View(std::string_view aText) { return aText; }
+  static std::string_view View(const std::string* aText) { return *aText; }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return View(a) == View(b);
+  }
+};
+
 // Never destroyed: objects may still read their texts while statics are torn
 // down at exit.
 struct TkvTextTable {
   std::mutex lock;
-  // A deque keeps each string where it was made, so the keys, which view
-  // the strings, stay valid.
+  // A deque keeps each string where it was made, so the addresses handed
+  // out stay valid.
   std::deque<std::string> texts;
-  absl::flat_hash_map<std::string_view, const std::string*> index;
+  absl::flat_hash_set<const std::string*, TkvTextHash, TkvTextEqual> index;
 };
 
 TkvTextTable& Table() {
@@ -35,7 +52,7 @@ const std::string& TkvSharedText::Empty() {
 
 const std::string* TkvSharedText::Intern(std::string_view aText) {
   if (aText.empty()) return &Empty();
-  const size_t hash = absl::Hash<std::string_view>{}(aText);
+  const size_t hash = TkvTextHash{}(aText);
   // Objects are named by the million, mostly with names met a moment ago
   // (a file's own identifiers, reserved words): a cache per thread answers
   // most of them without the lock or the table's cache misses.
@@ -45,9 +62,9 @@ const std::string* TkvSharedText::Intern(std::string_view aText) {
   TkvTextTable& table = Table();
   std::lock_guard<std::mutex> hold(table.lock);
   auto found = table.index.find(aText, hash);
-  if (found != table.index.end()) return slot = found->second;
+  if (found != table.index.end()) return slot = *found;
   const std::string& made = table.texts.emplace_back(aText);
-  table.index.emplace(std::string_view(made), &made);
+  table.index.insert(&made);
   return slot = &made;
 }
 
