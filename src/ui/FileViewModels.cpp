@@ -123,7 +123,7 @@ QColor LineNumColour() {
 
 // ---- Lines view ----
 
-TkvLinesModel::TkvLinesModel(const std::vector<TkvPasLine*>* aPasLines,
+TkvLinesModel::TkvLinesModel(const TkvLineList* aPasLines,
                              const std::vector<TkvDFMLine*>* aDFMLines, QObject* aParent)
     : QAbstractTableModel(aParent),
       FPasLines(aPasLines),

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pascal/source/PasLine.h"
+
 class QTreeView;
 
 namespace korvane {
@@ -81,8 +83,8 @@ QString TokenText(std::string_view aText);
 // columns: "Line Num" and "Line Text".
 class TkvLinesModel : public QAbstractTableModel {
  public:
-  TkvLinesModel(const std::vector<TkvPasLine*>* aPasLines,
-                const std::vector<TkvDFMLine*>* aDFMLines, QObject* aParent);
+  TkvLinesModel(const TkvLineList* aPasLines, const std::vector<TkvDFMLine*>* aDFMLines,
+                QObject* aParent);
 
   int rowCount(const QModelIndex& aParent = {}) const override;
   int columnCount(const QModelIndex& aParent = {}) const override;
@@ -93,7 +95,7 @@ class TkvLinesModel : public QAbstractTableModel {
   const TkvPasLine* PasLine(int aRow) const;
   const TkvDFMLine* DFMLine(int aRow) const;
 
-  const std::vector<TkvPasLine*>* FPasLines;
+  const TkvLineList* FPasLines;
   const std::vector<TkvDFMLine*>* FDFMLines;
   // The number of lines when the view was filled: lines an analysis adds
   // later do not change the rows of a shown view.

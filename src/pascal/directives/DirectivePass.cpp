@@ -653,7 +653,7 @@ void TkvDirectivePass::SpliceInclude(TkvPasLine* after, const std::string& path,
 void TkvDirectivePass::CommitSplicedLines() {
   if (!FLinesSpliced || FFile.Lines.empty()) return;
   FLinesSpliced = false;
-  std::vector<TkvPasLine*> chained;
+  TkvLineList chained;
   chained.reserve(FFile.Lines.size());
   for (TkvPasLine* line = FFile.Lines.front(); line; line = line->NextLine) chained.push_back(line);
   FFile.Lines = std::move(chained);

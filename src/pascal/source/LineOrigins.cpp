@@ -12,7 +12,7 @@ void TkvLineOrigins::AddInclude(const TkvPasLine* aStartMarker, const TkvPasLine
   FIncludes[aStartMarker] = {origin, aEndMarker};
 }
 
-void TkvLineOrigins::Build(const std::vector<TkvPasLine*>& aLines) {
+void TkvLineOrigins::Build(const TkvLineList& aLines) {
   FSpans.clear();
   if (FIncludes.empty()) return;
   struct Open {

@@ -5,9 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace korvane {
+#include "pascal/source/PasLine.h"
 
-class TkvPasLine;
+namespace korvane {
 
 // Where a line of a file came from: the file on disk (the file itself or an
 // include file spliced into it) and the line's 0-based number there.
@@ -27,7 +27,7 @@ class TkvLineOrigins {
   void AddInclude(const TkvPasLine* aStartMarker, const TkvPasLine* aEndMarker,
                   const std::string& aPath);
   // Works the origins out again for the file's lines in their final order.
-  void Build(const std::vector<TkvPasLine*>& aLines);
+  void Build(const TkvLineList& aLines);
   // The origin of the line numbered `aLineNum` in the file.
   TkvLineOrigin Of(int32_t aLineNum) const;
   void Clear();

@@ -164,7 +164,7 @@ class TkvPasFile : public TkvBaseFile {
   // lacks it.
   bool IncludeMissing = false;
   // In file order; the lines themselves live in this file's store.
-  std::vector<TkvPasLine*> Lines;
+  TkvLineList Lines;
   TkvPasToken* FirstToken = nullptr;
   std::unique_ptr<TkvPasUnit> FUnit;
   std::unique_ptr<TkvPasInterface> FInterface;

@@ -120,6 +120,9 @@ class TkvPasLine {
 // Files hold millions of lines.
 static_assert(sizeof(TkvPasLine) == 48);
 
+// A file's lines in order, 4 bytes a line.
+using TkvLineList = std::vector<TkvBulkPointer<TkvPasLine>>;
+
 }  // namespace korvane
 
 namespace korvane {

@@ -26,6 +26,7 @@ class TkvBulkPointer {
   TkvBulkPointer() = default;
   // So that `aToken ? aToken->Line : nullptr` reads as it would with a pointer.
   TkvBulkPointer(std::nullptr_t) {}
+  TkvBulkPointer(T* aTarget) { *this = aTarget; }
   TkvBulkPointer(const TkvBulkPointer&) = default;
   TkvBulkPointer& operator=(const TkvBulkPointer&) = default;
   TkvBulkPointer& operator=(T* aTarget) {
