@@ -707,13 +707,14 @@ void TkvTokenFacts::ScanTokens(const TkvPasFile& aFile) {
   // a few places on points to is asked for early.
   auto ahead = objects.begin();
   for (int i = 0; i < 8 && ahead != objects.end(); ++i) ++ahead;
-  for (const auto& [token, object] : objects) {
+  for (const auto& [key, address] : objects) {
     if (ahead != objects.end()) {
       if (const TkvPasBaseObject* next = ahead->second) __builtin_prefetch(&next->SourceObject);
-      __builtin_prefetch(ahead->first);
+      __builtin_prefetch(TkvTokenAside::TokenOf(ahead->first));
       ++ahead;
     }
-    const TkvPasToken& t = *token;
+    const TkvPasToken& t = *TkvTokenAside::TokenOf(key);
+    const TkvPasBaseObject* object = address;
     if ((t.TType != tt::Ident && t.TType != tt::Word) || !t.Valid() || !object) continue;
     const TkvPasBaseObject* source = object->SourceObject;
     if (!source) {

@@ -21,22 +21,46 @@ struct RawToken;
 // What the tokens of a file (or of a free-standing line) hold beside them:
 // the end tokens of parents and the objects tokens stand for. Filled by the
 // directive pass and the parsers of that one file, so by one thread at a
-// time; not locked.
+// time; not locked. Tokens are keyed by their 32-bit names (see
+// TkvBulkPointer), and an object's address is kept in two 32-bit halves, so
+// an entry is 12 bytes, not 16.
 struct TkvTokenAside {
+  // The 32-bit name of `aToken` and back.
+  static uint32_t KeyOf(const TkvPasToken* aToken) {
+    return TkvBulkPointer<TkvPasToken>(const_cast<TkvPasToken*>(aToken)).Ref();
+  }
+  static TkvPasToken* TokenOf(uint32_t aKey) { return TkvBulkPointer<TkvPasToken>::FromRef(aKey); }
+
   // Tokens are looked up near the last one looked up (parsers walk a file in
   // order), and a file's tokens lie in order in memory: a hash that keeps
   // neighbouring tokens in neighbouring slots keeps those look-ups, and a
   // walk over the table, in the cache. The 7 bits the table matches on
   // first are mixed.
-  struct TkvTokenAddressHash {
-    size_t operator()(const TkvPasToken* aToken) const {
-      const uint64_t at = reinterpret_cast<uintptr_t>(aToken) / sizeof(TkvPasToken);
+  struct TkvTokenKeyHash {
+    size_t operator()(uint32_t aKey) const {
+      const uint64_t at = aKey;
       return size_t((at << 7) | ((at * 0x9E3779B97F4A7C15ull) >> 57));
     }
   };
-  absl::flat_hash_map<const TkvPasToken*, TkvPasToken*> endTokens;
-  absl::flat_hash_map<const TkvPasToken*, TkvPasBaseObject*, TkvTokenAddressHash> objects;
+  // An object's address with 4-byte alignment.
+  struct TkvObjectAddress {
+    TkvObjectAddress(TkvPasBaseObject* aObject) {
+      const uint64_t at = reinterpret_cast<uintptr_t>(aObject);
+      low = uint32_t(at);
+      high = uint32_t(at >> 32);
+    }
+    operator TkvPasBaseObject*() const {
+      return reinterpret_cast<TkvPasBaseObject*>(uintptr_t(uint64_t(high) << 32 | low));
+    }
+    uint32_t low;
+    uint32_t high;
+  };
+  absl::flat_hash_map<uint32_t, TkvBulkPointer<TkvPasToken>, TkvTokenKeyHash> endTokens;
+  absl::flat_hash_map<uint32_t, TkvObjectAddress, TkvTokenKeyHash> objects;
 };
+
+// Files hold millions of entries.
+static_assert(sizeof(std::pair<const uint32_t, TkvTokenAside::TkvObjectAddress>) == 12);
 
 // Where the lines of a file keep their tokens and texts.
 struct TkvLineStore {

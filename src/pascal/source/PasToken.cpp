@@ -31,17 +31,17 @@ TkvTokenAside& AsideOf(const TkvPasToken* token) {
 
 TkvPasBaseObject* TkvTokenObject::Find() const {
   const auto& objects = AsideOf(Token()).objects;
-  auto it = objects.find(Token());
-  return it == objects.end() ? nullptr : it->second;
+  auto it = objects.find(TkvTokenAside::KeyOf(Token()));
+  return it == objects.end() ? nullptr : static_cast<TkvPasBaseObject*>(it->second);
 }
 
 TkvTokenObject& TkvTokenObject::operator=(TkvPasBaseObject* aObject) {
   if (!aObject && !FHas) return *this;
   auto& objects = AsideOf(Token()).objects;
   if (aObject)
-    objects[Token()] = aObject;
+    objects.insert_or_assign(TkvTokenAside::KeyOf(Token()), aObject);
   else
-    objects.erase(Token());
+    objects.erase(TkvTokenAside::KeyOf(Token()));
   FHas = aObject != nullptr;
   return *this;
 }
@@ -61,7 +61,7 @@ TkvPasToken::~TkvPasToken() {
   // What a line's tokens hold aside goes with its store; only loose ones
   // need care.
   if (!Line) {
-    if (FEndAside) LooseAside().endTokens.erase(this);
+    if (FEndAside) LooseAside().endTokens.erase(TkvTokenAside::KeyOf(this));
     FObject = nullptr;
   }
 }
@@ -80,17 +80,17 @@ void TkvPasToken::Clear() {
 
 TkvPasToken* TkvPasToken::AsideEndToken() const {
   auto& ends = AsideOf(this).endTokens;
-  auto it = ends.find(this);
-  return it == ends.end() ? nullptr : it->second;
+  auto it = ends.find(TkvTokenAside::KeyOf(this));
+  return it == ends.end() ? nullptr : static_cast<TkvPasToken*>(it->second);
 }
 
 void TkvPasToken::SetEndToken(TkvPasToken* aEnd) {
   if (!aEnd) {
-    if (FEndAside) AsideOf(this).endTokens.erase(this);
+    if (FEndAside) AsideOf(this).endTokens.erase(TkvTokenAside::KeyOf(this));
     FEndAside = false;
     return;
   }
-  AsideOf(this).endTokens[this] = aEnd;
+  AsideOf(this).endTokens.insert_or_assign(TkvTokenAside::KeyOf(this), aEnd);
   FEndAside = true;
 }
 

@@ -40,6 +40,13 @@ class TkvBulkPointer {
     return static_cast<T*>(FRef & kLoose ? LooseAddress(FRef & ~kLoose) : BulkAt(FRef));
   }
   T* operator->() const { return *this; }
+  // The 32-bit name itself, 0 for null.
+  uint32_t Ref() const { return FRef; }
+  static T* FromRef(uint32_t aRef) {
+    TkvBulkPointer named;
+    named.FRef = aRef;
+    return named;
+  }
 
  private:
   static constexpr uint32_t kLoose = uint32_t(1) << 31;
