@@ -32,6 +32,17 @@ TEST_F(FileLookupTest, ResolvesEveryPartBlindToCase) {
   EXPECT_EQ(lookup.ResolveExisting(""), "");
 }
 
+TEST_F(FileLookupTest, TheNameAsWrittenWinsAndNewFilesAreSeen) {
+  std::string upper = dir.Write("Dir/UNIT.pas", "x");
+  std::string lower = dir.Write("Dir/unit.pas", "x");
+  EXPECT_EQ(lookup.ResolveExisting(root() + "dir/unit.pas"), lower);
+  EXPECT_EQ(lookup.ResolveExisting(root() + "dir/UNIT.pas"), upper);
+  EXPECT_EQ(lookup.ResolveExisting(root() + "dir/later.pas"), "");
+  // The folder was settled and listed before this file was written.
+  std::string later = dir.Write("Dir/later.pas", "x");
+  EXPECT_EQ(lookup.ResolveExisting(root() + "Dir/later.pas"), later);
+}
+
 TEST_F(FileLookupTest, FindsInTheFolderOrBelowIt) {
   std::string top = dir.Write("Top.inc", "");
   std::string deep = dir.Write("a/b/Deep.inc", "");

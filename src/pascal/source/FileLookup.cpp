@@ -36,9 +36,10 @@ TkvFileLookup::TkvFileLookup() = default;
 TkvFileLookup::~TkvFileLookup() = default;
 
 void TkvFileLookup::Clear() {
-  std::scoped_lock lock(treesMutex_, listingsMutex_);
+  std::scoped_lock lock(treesMutex_, listingsMutex_, foldersMutex_);
   listings_.clear();
   trees_.clear();
+  folders_.clear();
 }
 
 const TkvFileLookup::Listing& TkvFileLookup::ListFolder(const std::string& folder) {
@@ -128,42 +129,60 @@ std::string TkvFileLookup::FindFile(const std::string& name, const std::string& 
   return IncludeTrailingDelimiter(folder) + l.entries[it->second].name;
 }
 
+std::optional<std::string> TkvFileLookup::ResolveFolder(const std::string& folder) {
+  if (folder.empty()) return std::string();
+  {
+    std::lock_guard lock(foldersMutex_);
+    auto it = folders_.find(folder);
+    if (it != folders_.end()) return it->second;
+  }
+  std::optional<std::string> resolved;
+  if (DirectoryExists(folder)) {
+    resolved = folder;
+  } else {
+    // The last part is matched blind to case in its parent's listing.
+    const std::string trimmed = folder.substr(0, folder.size() - 1);
+    const size_t slash = trimmed.rfind('/');
+    const std::string part = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+    const std::string parentFolder =
+        slash == std::string::npos ? std::string() : trimmed.substr(0, slash + 1);
+    const std::optional<std::string> parent = ResolveFolder(parentFolder);
+    if (parent && (part.empty() || part == ".")) {
+      resolved = parent;
+    } else if (parent && part == "..") {
+      resolved = *parent + "../";
+    } else if (parent) {
+      const Listing& l = ListFolder(parent->empty() ? "./" : *parent);
+      auto it = l.byName.find(FoldCase(part));
+      if (it != l.byName.end() && l.entries[it->second].isFolder)
+        resolved = *parent + l.entries[it->second].name + "/";
+    }
+  }
+  std::lock_guard lock(foldersMutex_);
+  return folders_.try_emplace(folder, std::move(resolved)).first->second;
+}
+
 std::string TkvFileLookup::ResolveExisting(const std::string& rawPath) {
   std::string path = ToSlashes(rawPath);
   if (path.empty()) return {};
   if (FileExists(path)) return path;
-  // Walk the parts, matching each blind to case in its parent's listing.
-  std::string resolved = path[0] == '/' ? "/" : "";
-  size_t pos = path[0] == '/' ? 1 : 0;
-  while (pos <= path.size()) {
-    size_t slash = path.find('/', pos);
-    std::string part =
-        path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-    pos = slash == std::string::npos ? path.size() + 1 : slash + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      resolved += "../";
-      continue;
-    }
-    bool last = pos > path.size();
-    // The name as written is tried first; listings only settle a case mismatch.
-    struct stat st {};
-    if (::stat((resolved + part).c_str(), &st) == 0) {
-      if (last) return S_ISREG(st.st_mode) ? resolved + part : std::string();
-      if (!S_ISDIR(st.st_mode)) return {};
-      resolved += part + "/";
-      continue;
-    }
-    const Listing& l = ListFolder(resolved.empty() ? "./" : resolved);
-    auto it = l.byName.find(FoldCase(part));
-    if (it == l.byName.end()) return {};
-    const Listing::Entry& e = l.entries[it->second];
-    // Listings are kept for the run; a file deleted since must not count.
-    if (last) return !e.isFolder && FileExists(resolved + e.name) ? resolved + e.name : "";
-    if (!e.isFolder) return {};
-    resolved += e.name + "/";
-  }
-  return {};
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return {};
+  // Each folder is settled once a run, so a name that is not there costs a
+  // look-up in its folder's listing, not a walk of every part of its path.
+  const std::string rawFolder =
+      slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::optional<std::string> folder = ResolveFolder(rawFolder);
+  if (!folder) return {};
+  // The name as written is tried first; the listing only settles a case mismatch.
+  if (*folder != rawFolder && FileExists(*folder + name)) return *folder + name;
+  const Listing& l = ListFolder(folder->empty() ? "./" : *folder);
+  auto it = l.byName.find(FoldCase(name));
+  if (it == l.byName.end() || l.entries[it->second].isFolder) return {};
+  // Listings are kept for the run; a file deleted since must not count.
+  std::string found = *folder + l.entries[it->second].name;
+  return FileExists(found) ? found : std::string();
 }
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,13 +44,18 @@ class TkvFileLookup {
   struct TreeIndex;
   const Listing& ListFolder(const std::string& folder);
   const TreeIndex& IndexTree(const std::string& folder);
+  // The existing folder that `folder` (ending in a slash, "" for the
+  // current one) names, each part matched blind to case; kept for the run.
+  std::optional<std::string> ResolveFolder(const std::string& folder);
 
   // A listing or index, once made, never changes until Clear: references
   // to them stay good without the lock.
   std::mutex listingsMutex_;
   std::mutex treesMutex_;
+  std::mutex foldersMutex_;
   std::unordered_map<std::string, std::unique_ptr<Listing>> listings_;
   std::unordered_map<std::string, std::unique_ptr<TreeIndex>> trees_;
+  std::unordered_map<std::string, std::optional<std::string>> folders_;
 };
 
 }  // namespace korvane
