@@ -5,6 +5,7 @@
 
 #include "log/CaseText.h"
 #include "log/FilePaths.h"
+#include "log/HeapPages.h"
 #include "log/KvError.h"
 #include "pascal/load/PreReader.h"
 #include "pascal/model/PasObjects.h"
@@ -26,12 +27,16 @@ void TkvRun::SetJobs(unsigned jobs) {
 
 TkvPreReader* TkvRun::PreReader() {
   if (FJobs <= 1) return nullptr;
-  if (!FPreReader) FPreReader = std::make_unique<TkvPreReader>(*this, FJobs - 1);
+  if (!FPreReader) {
+    FPreReader = std::make_unique<TkvPreReader>(*this, FJobs - 1);
+    FHeapPrefault = std::make_unique<TkvHeapPrefault>();
+  }
   return FPreReader.get();
 }
 
 void TkvRun::StopPreReading() {
   FPreReader.reset();
+  FHeapPrefault.reset();
 }
 
 void TkvRun::CreateRunLists() {

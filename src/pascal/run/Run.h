@@ -18,6 +18,7 @@ class TkvPasType;
 class TkvMissFile;
 class TkvFormFileLoader;
 class TkvPreReader;
+class TkvHeapPrefault;
 
 // Told of each file whose analysis (reading, parsing, resolution) has just
 // ended, while what it made is still warm in the cache.
@@ -108,6 +109,7 @@ class TkvRun {
  private:
   unsigned FJobs = 1;
   std::unique_ptr<TkvPreReader> FPreReader;
+  std::unique_ptr<TkvHeapPrefault> FHeapPrefault;
   std::unique_ptr<TkvPasType> FInternalType;
   std::unique_ptr<TkvPasType> FWordType;
   std::unordered_map<std::string, TkvPasFile*> FByPath;
