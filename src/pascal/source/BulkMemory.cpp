@@ -193,7 +193,17 @@ LooseAddresses& Loose() {
 
 }  // namespace
 
+// A slot and its address never change, so each thread keeps the last pair
+// it met: the lines the directive pass makes on its stack for a directive's
+// words name the same address time after time.
+struct LastLoose {
+  const void* address = nullptr;
+  uint32_t slot = 0;
+};
+
 uint32_t LooseSlot(const void* p) {
+  thread_local LastLoose last;
+  if (p && p == last.address) return last.slot;
   LooseAddresses& l = Loose();
   std::lock_guard<std::mutex> hold(l.lock);
   auto [it, added] = l.slots.try_emplace(p, uint32_t(l.addresses.size()));
@@ -201,13 +211,17 @@ uint32_t LooseSlot(const void* p) {
     if (l.addresses.size() >= (size_t(1) << 31)) throw std::bad_alloc();
     l.addresses.push_back(p);
   }
+  last = {p, it->second};
   return it->second;
 }
 
 void* LooseAddress(uint32_t slot) {
+  thread_local LastLoose last;
+  if (last.address && slot == last.slot) return const_cast<void*>(last.address);
   LooseAddresses& l = Loose();
   std::lock_guard<std::mutex> hold(l.lock);
-  return const_cast<void*>(l.addresses[slot]);
+  last = {l.addresses[slot], slot};
+  return const_cast<void*>(last.address);
 }
 
 BulkBlock AllocateBulk(size_t bytes, bool addressable) {
