@@ -30,6 +30,9 @@ constexpr uint64_t kBlockBytes = uint64_t(32) << 20;
 // The first huge page of a block is left to the heap, so that whether the
 // heap has claimed the block can be told by its residency.
 constexpr uint64_t kSentinelBytes = uint64_t(2) << 20;
+// How many blocks past the populated ones are looked at for a claim: a
+// large object takes several blocks at once.
+constexpr uint64_t kScanBlocks = 8;
 
 struct TkvHeapRange {
   char* start = nullptr;
@@ -107,7 +110,7 @@ void TkvHeapPrefault::Work() {
     if (helping) {
       // Blocks are claimed in address order, though a large object's later
       // blocks show no sign of it: the highest claimed block near the front.
-      const uint64_t reach = std::min(range.blocks, range.populated / kBlockBytes + 2);
+      const uint64_t reach = std::min(range.blocks, range.populated / kBlockBytes + kScanBlocks);
       for (uint64_t b = range.frontier + 1; b < reach; ++b) {
         if (!Claimed(range, b)) continue;
         const Clock::time_point now = Clock::now();
@@ -117,8 +120,9 @@ void TkvHeapPrefault::Work() {
         range.frontier = b;
       }
       // Where in its last block the heap has got to, judged by how fast it
-      // went through the one before; the pages ahead of that are made ready.
-      double share = 1;
+      // went through the one before (until that is known, its start); the
+      // pages ahead of that are made ready.
+      double share = 0;
       if (lastBlockSeconds > 0)
         share = std::min(
             1.0, std::chrono::duration<double>(Clock::now() - claimed).count() / lastBlockSeconds);
