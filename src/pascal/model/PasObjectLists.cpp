@@ -1,5 +1,7 @@
 #include "pascal/model/PasObjectLists.h"
 
+#include <type_traits>
+
 #include "pascal/lex/Keywords.h"
 #include "pascal/model/PasObjects.h"
 
@@ -15,11 +17,15 @@ bool StopAtFirst(const T*) {
   return true;
 }
 
-// A generic type is named with its parameter list ("TPair<K, V>"); searches
-// compare the part before it.
+// A generic type or routine is named with its parameter list ("TPair<K, V>",
+// "Pick<T>"); searches of type and routine lists compare the part before it.
 std::string_view GenericBaseName(std::string_view aName) {
   return aName.substr(0, aName.find('<'));
 }
+template <class T>
+constexpr bool kFoundByBareName =
+    std::is_same_v<T, TkvPasType> || std::is_same_v<T, TkvPasFunction> ||
+    std::is_same_v<T, TkvPasProcedure>;
 
 // A forward declaration of a class or interface lets the search go on in
 // the hope of the full declaration; any other type ends it.
@@ -70,10 +76,6 @@ uint32_t TkvNameIndex::First(std::string_view aKey) const {
 // --- TkvPasList ---
 
 template <class T, bool Owning>
-TkvPasList<T, Owning>::TkvPasList(TkvPasBaseObject* aParent, KeyOf aKeyOf)
-    : FParent(aParent), FKeyOf(aKeyOf) {}
-
-template <class T, bool Owning>
 TkvPasList<T, Owning>::~TkvPasList() = default;
 
 template <class T, bool Owning>
@@ -120,9 +122,12 @@ void TkvPasList<T, Owning>::Rename(T* aItem, std::string_view aName) {
 }
 
 template <class T, bool Owning>
-std::string_view TkvPasList<T, Owning>::KeyOfItem(const T* aItem) const {
+std::string_view TkvPasList<T, Owning>::KeyOfItem(const T* aItem) {
   const std::string& name = aItem->Name();
-  return FKeyOf ? FKeyOf(name) : std::string_view(name);
+  if constexpr (kFoundByBareName<T>)
+    return GenericBaseName(name);
+  else
+    return name;
 }
 
 template <class T, bool Owning>
@@ -185,11 +190,10 @@ template class TkvPasList<TkvPasEnumType>;
 
 // --- Lists with their own search ---
 
-TkvPasTypeList::TkvPasTypeList(TkvPasBaseObject* aParent) : TkvPasList(aParent, &GenericBaseName) {}
+TkvPasTypeList::TkvPasTypeList(TkvPasBaseObject* aParent) : TkvPasList(aParent) {}
 
 template <class T>
-TkvPasRoutineList<T>::TkvPasRoutineList(TkvPasBaseObject* aParent)
-    : TkvPasList<T>(aParent, &GenericBaseName) {}
+TkvPasRoutineList<T>::TkvPasRoutineList(TkvPasBaseObject* aParent) : TkvPasList<T>(aParent) {}
 
 template class TkvPasRoutineList<TkvPasFunction>;
 template class TkvPasRoutineList<TkvPasProcedure>;

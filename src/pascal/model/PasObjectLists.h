@@ -73,10 +73,8 @@ template <class T, bool Owning = true>
 class TkvPasList {
  public:
   using Slot = std::conditional_t<Owning, std::unique_ptr<T>, T*>;
-  // The part of an item's name that a search compares.
-  using KeyOf = std::string_view (*)(std::string_view aName);
 
-  explicit TkvPasList(TkvPasBaseObject* aParent) : TkvPasList(aParent, nullptr) {}
+  explicit TkvPasList(TkvPasBaseObject* aParent) : FParent(aParent) {}
   ~TkvPasList();
   TkvPasList(const TkvPasList&) = delete;
   TkvPasList& operator=(const TkvPasList&) = delete;
@@ -103,9 +101,6 @@ class TkvPasList {
   TkvPasBaseObject* FParent;
 
  protected:
-  // `aKeyOf` picks the compared part of an item's name (whole names when nullptr).
-  TkvPasList(TkvPasBaseObject* aParent, KeyOf aKeyOf);
-
   // Decides whether a matching item ends a search.
   using StopAt = bool (*)(const T* aItem);
   // Walks the items whose key equals `aKey` in order and returns the first
@@ -119,7 +114,8 @@ class TkvPasList {
     else
       return aSlot;
   }
-  std::string_view KeyOfItem(const T* aItem) const;
+  // The part of an item's name that a search compares.
+  static std::string_view KeyOfItem(const T* aItem);
   T* FindLinear(std::string_view aKey, StopAt aStop) const;
   // Brings the index up to the list's current length; the list has items.
   const TkvNameIndex& SyncIndex() const;
@@ -136,7 +132,6 @@ class TkvPasList {
     std::unique_ptr<TkvNameIndex> index;
   };
 
-  KeyOf FKeyOf;
   std::unique_ptr<TkvListBody> FBody;
 };
 
