@@ -1,7 +1,6 @@
 #include "log/HeapPages.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>

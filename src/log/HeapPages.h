@@ -17,8 +17,8 @@ void UseLargeHeapPages();
 // that writes it: a large analysis spends a quarter of its time there.
 // While one lives, a helper thread faults in the heap's next pages ahead of
 // the analysis, so that with a core to spare the analysis finds them ready.
-// It stays a few blocks ahead of what the heap has taken, so the memory it
-// holds unused is bounded. Does nothing where the heap or the kernel does
+// It stays a few megabytes ahead of where it judges the heap has got to,
+// so the memory it holds unused is bounded. Does nothing where the heap or the kernel does
 // not allow it.
 class TkvHeapPrefault {
  public:

@@ -191,8 +191,6 @@ LooseAddresses& Loose() {
   return *loose;
 }
 
-}  // namespace
-
 // A slot and its address never change, so each thread keeps the last pair
 // it met: the lines the directive pass makes on its stack for a directive's
 // words name the same address time after time.
@@ -200,6 +198,8 @@ struct LastLoose {
   const void* address = nullptr;
   uint32_t slot = 0;
 };
+
+}  // namespace
 
 uint32_t LooseSlot(const void* p) {
   thread_local LastLoose last;

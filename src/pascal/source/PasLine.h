@@ -27,7 +27,7 @@ struct RawToken;
 struct TkvTokenAside {
   // The 32-bit name of `aToken` and back.
   static uint32_t KeyOf(const TkvPasToken* aToken) {
-    return TkvBulkPointer<TkvPasToken>(const_cast<TkvPasToken*>(aToken)).Ref();
+    return TkvBulkPointer<TkvPasToken>::RefOf(aToken);
   }
   static TkvPasToken* TokenOf(uint32_t aKey) { return TkvBulkPointer<TkvPasToken>::FromRef(aKey); }
 

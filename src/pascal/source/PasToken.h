@@ -42,6 +42,8 @@ class TkvBulkPointer {
   T* operator->() const { return *this; }
   // The 32-bit name itself, 0 for null.
   uint32_t Ref() const { return FRef; }
+  // The 32-bit name `aTarget` gets.
+  static uint32_t RefOf(const T* aTarget) { return Encode(aTarget); }
   static T* FromRef(uint32_t aRef) {
     TkvBulkPointer named;
     named.FRef = aRef;
