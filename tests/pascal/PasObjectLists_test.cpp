@@ -55,6 +55,28 @@ TEST_P(PasListSearch, FindsTheFirstItemNamedSoIgnoringCase) {
   EXPECT_EQ(list.ItemByName("delta"), alpha);
 }
 
+// One name is searched for in list after list of a scope; a name no list
+// had when the search began may be declared in the next list searched.
+TEST_P(PasListSearch, OneNameSearchesListAfterListAsTheyAreThen) {
+  TkvPasVarList vars(nullptr);
+  TkvPasConstList consts(nullptr);
+  AddFillers(vars);
+  AddFillers(consts);
+  const TkvLookupName name("NamedOnlyInTheConstantsQ7");
+  EXPECT_EQ(vars.ItemByName(name), nullptr);
+  TkvPasConst* constant =
+      Add(consts, std::make_unique<TkvPasConst>(nullptr, nullptr), "namedonlyintheconstantsq7");
+  EXPECT_EQ(consts.ItemByName(name), constant);
+  EXPECT_EQ(vars.ItemByName(name), nullptr);
+  TkvPasVar* var =
+      Add(vars, std::make_unique<TkvPasVar>(nullptr, nullptr), "NAMEDONLYINTHECONSTANTSQ7");
+  EXPECT_EQ(vars.ItemByName(name), var);
+
+  const TkvLookupName unknown("DeclaredNowhereQ7");
+  EXPECT_EQ(vars.ItemByName(unknown), nullptr);
+  EXPECT_EQ(consts.ItemByName(unknown), nullptr);
+}
+
 TEST_P(PasListSearch, ClearedListFindsOnlyWhatComesAfter) {
   TkvPasBaseObjectList list(nullptr);
   AddFillers(list);

@@ -44,13 +44,14 @@ TkvPasVar* TkvCodeObjects::NewVar(TkvPasBaseObject* aParent, TkvPasFile* aFile,
 
 TkvPasData* TkvCodeObjects::DataEntry(TkvPasFile& aFile, const TkvPasData& aOccurrence) {
   const std::string& text = aOccurrence.Name();
-  uint32_t pos = FDataIndex.First(text);
+  const TkvSymbol symbol = TkvSymbols::Of(text);
+  uint32_t pos = FDataIndex.First(symbol);
   if (pos != TkvNameIndex::kNone) return aFile.DataList[pos].get();
   // Entries are added only here, so the index covers the whole list.
   auto entry = std::make_unique<TkvPasData>(nullptr, &aFile);
   entry->FObjectType = aOccurrence.FObjectType;
   entry->FName = text;
-  FDataIndex.Append(text);
+  FDataIndex.Append(symbol);
   aFile.DataList.push_back(std::move(entry));
   return aFile.DataList.back().get();
 }

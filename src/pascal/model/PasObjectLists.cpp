@@ -56,19 +56,16 @@ std::string_view UnitFileBaseName(std::string_view aName) {
 
 // --- TkvNameIndex ---
 
-void TkvNameIndex::Append(std::string_view aKey) {
+void TkvNameIndex::Append(TkvSymbol aKey) {
   const auto position = static_cast<uint32_t>(FNext.size());
   FNext.push_back(kNone);
-  auto found = FChains.find(aKey);
-  if (found == FChains.end()) {
-    FChains.emplace(std::string(aKey), TkvChain{position, position});
-    return;
-  }
-  FNext[found->second.Last] = position;
-  found->second.Last = position;
+  auto [chain, made] = FChains.try_emplace(aKey, TkvChain{position, position});
+  if (made) return;
+  FNext[chain->second.Last] = position;
+  chain->second.Last = position;
 }
 
-uint32_t TkvNameIndex::First(std::string_view aKey) const {
+uint32_t TkvNameIndex::First(TkvSymbol aKey) const {
   auto found = FChains.find(aKey);
   return found == FChains.end() ? kNone : found->second.First;
 }
@@ -91,16 +88,16 @@ void TkvPasList<T, Owning>::Clear() {
 }
 
 template <class T, bool Owning>
-T* TkvPasList<T, Owning>::ItemByName(std::string_view aName) const {
+T* TkvPasList<T, Owning>::ItemByName(const TkvLookupName& aName) const {
   return Find(aName, &StopAtFirst<T>);
 }
 
 template <class T, bool Owning>
-size_t TkvPasList<T, Owning>::ItemsByName(std::string_view aName, T** aOut, size_t aMax) const {
+size_t TkvPasList<T, Owning>::ItemsByName(const TkvLookupName& aName, T** aOut, size_t aMax) const {
   size_t count = 0;
-  if (Count() >= kIndexFrom) {
+  if (Count() >= kIndexFrom && !aName.Text().empty()) {
     const TkvNameIndex& index = SyncIndex();
-    for (uint32_t pos = index.First(aName); pos != TkvNameIndex::kNone && count < aMax;
+    for (uint32_t pos = index.First(aName.Symbol()); pos != TkvNameIndex::kNone && count < aMax;
          pos = index.Next(pos)) {
       T* item = Raw(FBody->items[pos]);
       // An item renamed since it was indexed is not this name any more.
@@ -131,11 +128,15 @@ std::string_view TkvPasList<T, Owning>::KeyOfItem(const T* aItem) {
 }
 
 template <class T, bool Owning>
-T* TkvPasList<T, Owning>::Find(std::string_view aKey, StopAt aStop) const {
-  if (Count() < kIndexFrom) return FindLinear(aKey, aStop);
+T* TkvPasList<T, Owning>::Find(const TkvLookupName& aKey, StopAt aStop) const {
+  // An empty name has no symbol; it is rare enough to be sought item by item.
+  if (Count() < kIndexFrom || aKey.Text().empty()) return FindLinear(aKey, aStop);
+  // Indexing makes the symbols of the items' names, so it comes first.
   const TkvNameIndex& index = SyncIndex();
+  const TkvSymbol symbol = aKey.Symbol();
+  if (!symbol) return nullptr;
   T* candidate = nullptr;
-  for (uint32_t pos = index.First(aKey); pos != TkvNameIndex::kNone; pos = index.Next(pos)) {
+  for (uint32_t pos = index.First(symbol); pos != TkvNameIndex::kNone; pos = index.Next(pos)) {
     T* item = Raw(FBody->items[pos]);
     if (!SameText(KeyOfItem(item), aKey)) {
       // Renamed since it was indexed: answer exactly now, re-index next time.
@@ -165,7 +166,7 @@ const TkvNameIndex& TkvPasList<T, Owning>::SyncIndex() const {
   std::unique_ptr<TkvNameIndex>& index = FBody->index;
   if (!index) index = std::make_unique<TkvNameIndex>();
   for (size_t i = index->Size(); i < FBody->items.size(); ++i)
-    index->Append(KeyOfItem(Raw(FBody->items[i])));
+    index->Append(TkvSymbols::Of(KeyOfItem(Raw(FBody->items[i]))));
   return *index;
 }
 
@@ -198,7 +199,7 @@ TkvPasRoutineList<T>::TkvPasRoutineList(TkvPasBaseObject* aParent) : TkvPasList<
 template class TkvPasRoutineList<TkvPasFunction>;
 template class TkvPasRoutineList<TkvPasProcedure>;
 
-TkvPasType* TkvPasTypeList::ItemByName(std::string_view aName) const {
+TkvPasType* TkvPasTypeList::ItemByName(const TkvLookupName& aName) const {
   return Find(aName, &IsFullDeclaration);
 }
 

@@ -14,6 +14,7 @@
 #include "absl/container/flat_hash_map.h"
 
 #include "log/CaseText.h"
+#include "pascal/model/Symbols.h"
 
 namespace korvane {
 
@@ -36,8 +37,8 @@ class TkvPasType;
 class TkvPasUses;
 class TkvPasVar;
 
-// Positions of a list's items by case-blind key, each key's positions in list
-// order, so a search can still honour which match wins.
+// Positions of a list's items by the symbol of their name, each symbol's
+// positions in list order, so a search can still honour which match wins.
 class TkvNameIndex {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
@@ -45,9 +46,9 @@ class TkvNameIndex {
   // Number of items indexed so far: positions 0 .. Size()-1.
   size_t Size() const { return FNext.size(); }
   // Indexes the item at position Size() under `aKey`.
-  void Append(std::string_view aKey);
+  void Append(TkvSymbol aKey);
   // The first position with `aKey`, or kNone.
-  uint32_t First(std::string_view aKey) const;
+  uint32_t First(TkvSymbol aKey) const;
   // The position after `aPos` with the same key, or kNone.
   uint32_t Next(uint32_t aPos) const { return FNext[aPos]; }
 
@@ -57,7 +58,7 @@ class TkvNameIndex {
     uint32_t Last;
   };
   // Flat: a look-up costs one probe of the table, not a walk to a node.
-  absl::flat_hash_map<std::string, TkvChain, TkvCaseBlindHash, TkvCaseBlindEqual> FChains;
+  absl::flat_hash_map<TkvSymbol, TkvChain> FChains;
   std::vector<uint32_t> FNext;
 };
 
@@ -90,10 +91,10 @@ class TkvPasList {
   // Drops every item (freeing them when the list owns them).
   void Clear();
   // The first item whose name equals `aName` ignoring case, or nullptr.
-  T* ItemByName(std::string_view aName) const;
+  T* ItemByName(const TkvLookupName& aName) const;
   // Puts up to `aMax` of the items named `aName` into `aOut`, in list order;
   // returns how many it put.
-  size_t ItemsByName(std::string_view aName, T** aOut, size_t aMax) const;
+  size_t ItemsByName(const TkvLookupName& aName, T** aOut, size_t aMax) const;
   // Gives `aItem`, an item of this list, the name `aName`.
   void Rename(T* aItem, std::string_view aName);
 
@@ -105,7 +106,7 @@ class TkvPasList {
   using StopAt = bool (*)(const T* aItem);
   // Walks the items whose key equals `aKey` in order and returns the first
   // one for which `aStop` holds, else the last one walked (nullptr if none).
-  T* Find(std::string_view aKey, StopAt aStop) const;
+  T* Find(const TkvLookupName& aKey, StopAt aStop) const;
 
  private:
   static T* Raw(const Slot& aSlot) {
@@ -169,7 +170,7 @@ using TkvPasEnumList = TkvPasList<TkvPasEnumType>;
 class TkvPasTypeList : public TkvPasList<TkvPasType> {
  public:
   explicit TkvPasTypeList(TkvPasBaseObject* aParent);
-  TkvPasType* ItemByName(std::string_view aName) const;
+  TkvPasType* ItemByName(const TkvLookupName& aName) const;
 };
 
 class TkvPasUsesList : public TkvPasList<TkvPasUses> {

@@ -22,7 +22,7 @@ constexpr int kMaxTypeChain = 64;
 
 // The first hit over several lists, in the order given.
 template <class... Lists>
-TkvPasBaseObject* FirstIn(std::string_view aName, const Lists&... aLists) {
+TkvPasBaseObject* FirstIn(const TkvLookupName& aName, const Lists&... aLists) {
   TkvPasBaseObject* hit = nullptr;
   (void)((hit = aLists.ItemByName(aName)) || ...);
   return hit;
@@ -34,7 +34,7 @@ bool Is(const TkvPasBaseObject* o, TkvObjectKind aKind) {
 
 // The sections' declaration lists that code sees, in search order.
 template <class Section>
-TkvPasBaseObject* FindInSection(std::string_view aText, const Section& s) {
+TkvPasBaseObject* FindInSection(const TkvLookupName& aText, const Section& s) {
   return FirstIn(aText, s.TypeList, s.VarList, s.ConstList, s.ResourceList, s.FuncList, s.ProcList,
                  s.UsesList);
 }
@@ -112,7 +112,7 @@ void IndexSectionTypes(Section& aSection) {
 }
 
 template <class Section>
-TkvPasBaseObject* EnumValueIn(std::string_view aText, Section& aSection) {
+TkvPasBaseObject* EnumValueIn(const TkvLookupName& aText, Section& aSection) {
   IndexSectionTypes(aSection);
   return aSection.EnumValues.Count() ? aSection.EnumValues.ItemByName(aText) : nullptr;
 }
@@ -237,13 +237,14 @@ TkvPasFile* TkvResolver::UnitNamed(std::string_view aName, TkvPasUses** aEntry) 
   return nullptr;
 }
 
-TkvPasBaseObject* TkvResolver::FindInUsedInterface(std::string_view aText, TkvPasFile* aFile) {
+TkvPasBaseObject* TkvResolver::FindInUsedInterface(const TkvLookupName& aText, TkvPasFile* aFile) {
   if (!aFile || !aFile->FInterface) return nullptr;
   if (TkvPasBaseObject* hit = TkvResolver(*aFile).FindTokenSource_Interface(aText)) return hit;
   return EnumValueIn(aText, *aFile->FInterface);
 }
 
-TkvPasBaseObject* TkvResolver::FindQualifiedCode(std::string_view aUnit, std::string_view aName) {
+TkvPasBaseObject* TkvResolver::FindQualifiedCode(std::string_view aUnit,
+                                                 const TkvLookupName& aName) {
   TkvPasUses* entry = nullptr;
   TkvPasFile* file = UnitNamed(aUnit, &entry);
   if (!file) return nullptr;
@@ -262,12 +263,13 @@ TkvPasBaseObject* TkvResolver::FindQualifiedCode(std::string_view aUnit, std::st
   return found;
 }
 
-TkvPasBaseObject* TkvResolver::FindCodeSource(std::string_view aText, TkvPasBaseCode* TokenObject) {
+TkvPasBaseObject* TkvResolver::FindCodeSource(const TkvLookupName& aText,
+                                              TkvPasBaseCode* TokenObject) {
   if (LogPasses(DISPLAY_TYPE::dsDebug))
     Log(nullptr, "FindCodeSource: " + std::string(aText), DISPLAY_TYPE::dsDebug);
   try {
     TkvNameText parts = TkvNameText::Of(aText);
-    std::string_view name = parts.First;
+    const TkvLookupName name(parts.First);
     if (parts.Qualified())
       if (TkvPasBaseObject* found = FindQualifiedCode(parts.First, parts.Second)) return found;
     TkvPasBaseObject* found = nullptr;
@@ -276,7 +278,7 @@ TkvPasBaseObject* TkvResolver::FindCodeSource(std::string_view aText, TkvPasBase
       if (!found) found = FindInUnitScope(name);
     }
     if (!found && LogPasses(DISPLAY_TYPE::dsDebug))
-      Log(nullptr, "FindCodeSource: [" + std::string(name) + "] Source Not Found ",
+      Log(nullptr, "FindCodeSource: [" + std::string(name.Text()) + "] Source Not Found ",
           DISPLAY_TYPE::dsDebug);
     return found;
   } catch (const std::exception& e) {
@@ -285,9 +287,9 @@ TkvPasBaseObject* TkvResolver::FindCodeSource(std::string_view aText, TkvPasBase
   }
 }
 
-TkvPasBaseObject* TkvResolver::FindInRoutineScopes(std::string_view aText,
+TkvPasBaseObject* TkvResolver::FindInRoutineScopes(const TkvLookupName& aText,
                                                    TkvPasBaseCode* aRoutine) {
-  for (TkvPasBaseCode* r = aRoutine; r && !aText.empty(); r = EnclosingRoutine(r)) {
+  for (TkvPasBaseCode* r = aRoutine; r && !aText.Text().empty(); r = EnclosingRoutine(r)) {
     if (TkvPasBaseObject* hit = FindTokenSource_Local(aText, r)) return hit;
     if (TkvPasBaseObject* hit = r->GenericList.ItemByName(aText)) return hit;
     if (r->ClassName.empty()) continue;
@@ -322,7 +324,7 @@ TkvPasBaseObject* TkvResolver::FindInRoutineScopes(std::string_view aText,
   return nullptr;
 }
 
-TkvPasBaseObject* TkvResolver::FindInUnitScope(std::string_view aText) {
+TkvPasBaseObject* TkvResolver::FindInUnitScope(const TkvLookupName& aText) {
   TkvPasBaseObject* found = FindTokenSource_Implementation(aText);
   // A routine the interface declares is used through that declaration, so
   // the unit's own calls count with the other units' ones.
@@ -466,7 +468,7 @@ TkvPasBaseObject* TkvResolver::ResolveWithToken(TkvPasToken* aToken, TkvPasBaseC
 
 // --- Scope searches ---
 
-TkvPasBaseObject* TkvResolver::FindTokenSource_Local(std::string_view aText,
+TkvPasBaseObject* TkvResolver::FindTokenSource_Local(const TkvLookupName& aText,
                                                      TkvPasBaseCode* aTokenObject) {
   try {
     if (!aTokenObject) return nullptr;
@@ -485,7 +487,7 @@ TkvPasBaseObject* TkvResolver::FindTokenSource_Local(std::string_view aText,
   }
 }
 
-TkvPasBaseObject* TkvResolver::FindTokenSource_Class(std::string_view aText,
+TkvPasBaseObject* TkvResolver::FindTokenSource_Class(const TkvLookupName& aText,
                                                      TkvPasClass* aTokenObject) {
   try {
     TkvSearchedClasses searched;
@@ -496,7 +498,7 @@ TkvPasBaseObject* TkvResolver::FindTokenSource_Class(std::string_view aText,
   }
 }
 
-TkvPasBaseObject* TkvResolver::SearchClass(std::string_view aText, TkvPasClass* aClass,
+TkvPasBaseObject* TkvResolver::SearchClass(const TkvLookupName& aText, TkvPasClass* aClass,
                                            TkvSearchedClasses& aSearched) {
   // Each class is searched once per look-up, so ancestor lists that lead
   // back to a class (invalid code) end, and in linear time.
@@ -512,7 +514,7 @@ TkvPasBaseObject* TkvResolver::SearchClass(std::string_view aText, TkvPasClass* 
   return SearchAncestors(aText, aClass, aSearched);
 }
 
-TkvPasBaseObject* TkvResolver::SearchAncestors(std::string_view aText, TkvPasClass* aClass,
+TkvPasBaseObject* TkvResolver::SearchAncestors(const TkvLookupName& aText, TkvPasClass* aClass,
                                                TkvSearchedClasses& aSearched) {
   const TkvPasClass& c = *aClass;
   // The class's own name, for telling it from its ancestors.
@@ -549,7 +551,7 @@ TkvPasBaseObject* TkvResolver::AncestorType(TkvPasClass* aClass, TkvPasBaseObjec
   return aAncestor->SourceObject;
 }
 
-TkvPasBaseObject* TkvResolver::FindTokenSource_Record(std::string_view aText,
+TkvPasBaseObject* TkvResolver::FindTokenSource_Record(const TkvLookupName& aText,
                                                       TkvPasRecord* aTokenObject) {
   try {
     if (!aTokenObject) return nullptr;
@@ -562,7 +564,7 @@ TkvPasBaseObject* TkvResolver::FindTokenSource_Record(std::string_view aText,
   }
 }
 
-TkvPasBaseObject* TkvResolver::FindTokenSource_TypeInterface(std::string_view aText,
+TkvPasBaseObject* TkvResolver::FindTokenSource_TypeInterface(const TkvLookupName& aText,
                                                              TkvPasTypeInterface* aTokenObject) {
   try {
     if (!aTokenObject) return nullptr;
@@ -575,7 +577,7 @@ TkvPasBaseObject* TkvResolver::FindTokenSource_TypeInterface(std::string_view aT
   }
 }
 
-TkvPasBaseObject* TkvResolver::FindTokenSource_Enum(std::string_view aText,
+TkvPasBaseObject* TkvResolver::FindTokenSource_Enum(const TkvLookupName& aText,
                                                     TkvPasEnum* aTokenObject) {
   try {
     return aTokenObject ? aTokenObject->Members.ItemByName(aText) : nullptr;
@@ -585,7 +587,7 @@ TkvPasBaseObject* TkvResolver::FindTokenSource_Enum(std::string_view aText,
   }
 }
 
-TkvPasBaseObject* TkvResolver::FindInContainer(std::string_view aText,
+TkvPasBaseObject* TkvResolver::FindInContainer(const TkvLookupName& aText,
                                                TkvPasBaseObject* aContainer) {
   if (!aContainer) return nullptr;
   switch (aContainer->Kind()) {
@@ -618,7 +620,7 @@ TkvPasBaseObject* TkvResolver::FindInContainer(std::string_view aText,
   }
 }
 
-TkvPasBaseObject* TkvResolver::FindTokenSource_Implementation(std::string_view aText) {
+TkvPasBaseObject* TkvResolver::FindTokenSource_Implementation(const TkvLookupName& aText) {
   try {
     return FFile.FImplementation ? FindInSection(aText, *FFile.FImplementation) : nullptr;
   } catch (const std::exception& e) {
@@ -628,7 +630,7 @@ TkvPasBaseObject* TkvResolver::FindTokenSource_Implementation(std::string_view a
   }
 }
 
-TkvPasBaseObject* TkvResolver::FindTokenSource_Interface(std::string_view aText) {
+TkvPasBaseObject* TkvResolver::FindTokenSource_Interface(const TkvLookupName& aText) {
   try {
     return FFile.FInterface ? FindInSection(aText, *FFile.FInterface) : nullptr;
   } catch (const std::exception& e) {
@@ -637,7 +639,7 @@ TkvPasBaseObject* TkvResolver::FindTokenSource_Interface(std::string_view aText)
   }
 }
 
-TkvPasBaseObject* TkvResolver::FindTokenSource_Unit(std::string_view aText) {
+TkvPasBaseObject* TkvResolver::FindTokenSource_Unit(const TkvLookupName& aText) {
   if (LogPasses(DISPLAY_TYPE::dsDebug))
     Log(nullptr, "FindTokenSource_Unit: [" + std::string(aText) + "] ", DISPLAY_TYPE::dsDebug);
   try {
@@ -677,7 +679,7 @@ TkvPasBaseObject* TkvResolver::FindTokenSource_Unit(std::string_view aText) {
   }
 }
 
-TkvPasBaseObject* TkvResolver::FindInherited(std::string_view aText, TkvPasBaseCode* aRoutine) {
+TkvPasBaseObject* TkvResolver::FindInherited(const TkvLookupName& aText, TkvPasBaseCode* aRoutine) {
   TkvPasType* owner = nullptr;
   for (TkvPasBaseCode* r = aRoutine; r && !owner; r = EnclosingRoutine(r)) owner = MethodOwner(r);
   TkvPasBaseObject* structure = owner ? owner->FObject.get() : nullptr;
@@ -740,7 +742,8 @@ TkvPasBaseObject* TkvResolver::IndexedStructure(TkvPasBaseObject* aObject,
   return aStructure;
 }
 
-TkvPasBaseObject* TkvResolver::FindHelperMember(std::string_view aText, TkvPasBaseObject* aObject) {
+TkvPasBaseObject* TkvResolver::FindHelperMember(const TkvLookupName& aText,
+                                                TkvPasBaseObject* aObject) {
   TkvPasBaseObject* o = Is(aObject, TkvObjectKind::BaseObject) ? aObject->SourceObject : aObject;
   if (Is(o, TkvObjectKind::Function)) o = static_cast<TkvPasFunction*>(o)->ReturnParam.get();
   std::string_view typeName;
@@ -781,7 +784,7 @@ void TkvResolver::NoteUndefined(std::string_view aName, TkvPasBaseObject* aRefer
   if (FFile.FLinkRef && Records()) Undefined(aName, aReferrer);
 }
 
-TkvPasClass* TkvResolver::FindClass(std::string_view aName) {
+TkvPasClass* TkvResolver::FindClass(const TkvLookupName& aName) {
   TkvPasType* type =
       FFile.FImplementation ? FFile.FImplementation->TypeList.ItemByName(aName) : nullptr;
   if (!type && FFile.FInterface) type = FFile.FInterface->TypeList.ItemByName(aName);
@@ -795,7 +798,7 @@ bool TkvResolver::IsSystemType(std::string_view aTypeName) {
   return IsSystemTypeName(aTypeName);
 }
 
-TkvPasType* TkvResolver::FindTypeObjectInUnit(std::string_view aTypeName, TkvPasFile* aUnit) {
+TkvPasType* TkvResolver::FindTypeObjectInUnit(const TkvLookupName& aTypeName, TkvPasFile* aUnit) {
   if (!aUnit) return nullptr;
   if (LogPasses(DISPLAY_TYPE::dsDebug))
     Log(nullptr,
@@ -832,13 +835,13 @@ TkvPasBaseObject* TkvResolver::FindQualifiedType(std::string_view aUnit, std::st
   return found;
 }
 
-TkvPasBaseObject* TkvResolver::FindTypeSourceUnit(std::string_view aTypeName,
+TkvPasBaseObject* TkvResolver::FindTypeSourceUnit(const TkvLookupName& aTypeName,
                                                   TSegmentType aSegmentType) {
   if (LogPasses(DISPLAY_TYPE::dsDebug))
     Log(nullptr, "FindTypeSourceUnit: [" + std::string(aTypeName) + "] ", DISPLAY_TYPE::dsDebug);
   TkvNameText parts = TkvNameText::Of(aTypeName);
-  std::string_view name = parts.First;
-  if (name.empty()) return nullptr;
+  const TkvLookupName name(parts.First);
+  if (name.Text().empty()) return nullptr;
   try {
     if (parts.Qualified()) return FindQualifiedType(parts.First, parts.Second, aSegmentType);
     if (LogPasses(DISPLAY_TYPE::dsDebug))
@@ -892,7 +895,7 @@ TkvPasBaseObject* TkvResolver::FindTypeSourceUnit(std::string_view aTypeName,
   }
 }
 
-TkvPasBaseObject* TkvResolver::FindTypeInScopeOf(std::string_view aTypeName,
+TkvPasBaseObject* TkvResolver::FindTypeInScopeOf(const TkvLookupName& aTypeName,
                                                  TkvPasBaseObject* aFrom,
                                                  TSegmentType aSegmentType) {
   TkvNameText parts = TkvNameText::Of(aTypeName);
@@ -908,7 +911,7 @@ TkvPasBaseObject* TkvResolver::FindTypeInScopeOf(std::string_view aTypeName,
     }
     return FindTypeSourceUnit(aTypeName, aSegmentType);
   }
-  std::string_view name = parts.First;
+  const TkvLookupName name(parts.First);
   for (TkvPasBaseObject* p = aFrom; p; p = p->FParent) {
     if (IsRoutineObject(p)) {
       auto* routine = static_cast<TkvPasBaseCode*>(p);

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pascal/model/Symbols.h"
 #include "pascal/source/FileStage.h"
 
 namespace korvane {
@@ -33,22 +34,22 @@ class TkvResolver : public TkvFileStage {
   TkvPasBaseObject* FindCodeSource_Token(TkvPasToken* aToken, TkvPasBaseCode* aMethodObj);
   TkvPasBaseObject* ResolveWithToken(TkvPasToken* aToken, TkvPasBaseCode* aMethodObj,
                                      const std::vector<TkvPasWith>& aWithList);
-  TkvPasBaseObject* FindCodeSource(std::string_view aText, TkvPasBaseCode* TokenObject);
+  TkvPasBaseObject* FindCodeSource(const TkvLookupName& aText, TkvPasBaseCode* TokenObject);
 
   // Scope searches; each gives the first declaration of that name.
-  TkvPasBaseObject* FindTokenSource_Local(std::string_view aText, TkvPasBaseCode* aTokenObject);
-  TkvPasBaseObject* FindTokenSource_Class(std::string_view aText, TkvPasClass* aTokenObject);
-  TkvPasBaseObject* FindTokenSource_Record(std::string_view aText, TkvPasRecord* aTokenObject);
-  TkvPasBaseObject* FindTokenSource_TypeInterface(std::string_view aText,
+  TkvPasBaseObject* FindTokenSource_Local(const TkvLookupName& aText, TkvPasBaseCode* aTokenObject);
+  TkvPasBaseObject* FindTokenSource_Class(const TkvLookupName& aText, TkvPasClass* aTokenObject);
+  TkvPasBaseObject* FindTokenSource_Record(const TkvLookupName& aText, TkvPasRecord* aTokenObject);
+  TkvPasBaseObject* FindTokenSource_TypeInterface(const TkvLookupName& aText,
                                                   TkvPasTypeInterface* aTokenObject);
-  TkvPasBaseObject* FindTokenSource_Enum(std::string_view aText, TkvPasEnum* aTokenObject);
-  TkvPasBaseObject* FindTokenSource_Implementation(std::string_view aText);
-  TkvPasBaseObject* FindTokenSource_Interface(std::string_view aText);
-  TkvPasBaseObject* FindTokenSource_Unit(std::string_view aText);
+  TkvPasBaseObject* FindTokenSource_Enum(const TkvLookupName& aText, TkvPasEnum* aTokenObject);
+  TkvPasBaseObject* FindTokenSource_Implementation(const TkvLookupName& aText);
+  TkvPasBaseObject* FindTokenSource_Interface(const TkvLookupName& aText);
+  TkvPasBaseObject* FindTokenSource_Unit(const TkvLookupName& aText);
   // Looks a member up in a record, class, interface type or enumeration,
   // or a declaration up in the interface of a unit that a uses entry or
   // unit object stands for; anything else has no members.
-  TkvPasBaseObject* FindInContainer(std::string_view aText, TkvPasBaseObject* aContainer);
+  TkvPasBaseObject* FindInContainer(const TkvLookupName& aText, TkvPasBaseObject* aContainer);
   // What a name that resolved to `aObject` has members in: the class,
   // record, interface type, enumeration or unit reached through its type
   // (a variable's, field's, property's or parameter's type, a function's
@@ -59,13 +60,13 @@ class TkvResolver : public TkvFileStage {
   // The scopes of code, nearest first: the routines from `aRoutine`
   // outwards (locals, parameters, Result, and for a method its type's
   // members and type parameters), then the unit.
-  TkvPasBaseObject* FindInRoutineScopes(std::string_view aText, TkvPasBaseCode* aRoutine);
+  TkvPasBaseObject* FindInRoutineScopes(const TkvLookupName& aText, TkvPasBaseCode* aRoutine);
   // This unit's sections and enumeration values, then the used units,
   // System and the compiler's intrinsics.
-  TkvPasBaseObject* FindInUnitScope(std::string_view aText);
+  TkvPasBaseObject* FindInUnitScope(const TkvLookupName& aText);
   // A type name as the declaration `aFrom` sees it: the type parameters
   // and nested types of the routines and types around it, then the unit.
-  TkvPasBaseObject* FindTypeInScopeOf(std::string_view aTypeName, TkvPasBaseObject* aFrom,
+  TkvPasBaseObject* FindTypeInScopeOf(const TkvLookupName& aTypeName, TkvPasBaseObject* aFrom,
                                       TSegmentType aSegmentType);
   // The class or record type a method implementation belongs to (nested
   // types through their dotted path, generic types by their bare name).
@@ -73,7 +74,7 @@ class TkvResolver : public TkvFileStage {
 
   // A member of the ancestors of the class whose method `aRoutine` is (or
   // encloses it): what `inherited` names.
-  TkvPasBaseObject* FindInherited(std::string_view aText, TkvPasBaseCode* aRoutine);
+  TkvPasBaseObject* FindInherited(const TkvLookupName& aText, TkvPasBaseCode* aRoutine);
   // Records `aReferrer` as a use of the undefined name `aName`, where this
   // file's references are recorded.
   void NoteUndefined(std::string_view aName, TkvPasBaseObject* aReferrer);
@@ -84,7 +85,7 @@ class TkvResolver : public TkvFileStage {
   TkvPasBaseObject* IndexedStructure(TkvPasBaseObject* aObject, TkvPasBaseObject* aStructure);
   // A member of a class or record helper in scope for the type of what
   // resolved to `aObject` (`S.Trim` on a string, with a string helper).
-  TkvPasBaseObject* FindHelperMember(std::string_view aText, TkvPasBaseObject* aObject);
+  TkvPasBaseObject* FindHelperMember(const TkvLookupName& aText, TkvPasBaseObject* aObject);
   // For an overloaded routine named at `aName` in the code of `aRoutine`:
   // the overload whose parameters fit the arguments written after it, else
   // `aFound`.
@@ -93,9 +94,9 @@ class TkvResolver : public TkvFileStage {
   // the class is declared (once; the entry keeps it).
   TkvPasBaseObject* AncestorType(TkvPasClass* aClass, TkvPasBaseObject* aAncestor);
 
-  TkvPasClass* FindClass(std::string_view aName);
-  TkvPasBaseObject* FindTypeSourceUnit(std::string_view aTypeName, TSegmentType aSegmentType);
-  TkvPasType* FindTypeObjectInUnit(std::string_view aTypeName, TkvPasFile* aUnit);
+  TkvPasClass* FindClass(const TkvLookupName& aName);
+  TkvPasBaseObject* FindTypeSourceUnit(const TkvLookupName& aTypeName, TSegmentType aSegmentType);
+  TkvPasType* FindTypeObjectInUnit(const TkvLookupName& aTypeName, TkvPasFile* aUnit);
   static bool IsSystemType(std::string_view aTypeName);
 
   // Recording.
@@ -153,18 +154,18 @@ class TkvResolver : public TkvFileStage {
     int Count = 0;
   };
   // Searches a class and its ancestors, skipping classes searched already.
-  TkvPasBaseObject* SearchClass(std::string_view aText, TkvPasClass* aClass,
+  TkvPasBaseObject* SearchClass(const TkvLookupName& aText, TkvPasClass* aClass,
                                 TkvSearchedClasses& aSearched);
-  TkvPasBaseObject* SearchAncestors(std::string_view aText, TkvPasClass* aClass,
+  TkvPasBaseObject* SearchAncestors(const TkvLookupName& aText, TkvPasClass* aClass,
                                     TkvSearchedClasses& aSearched);
   // A qualified name's unit part and name part, when the text is one.
-  TkvPasBaseObject* FindQualifiedCode(std::string_view aUnit, std::string_view aName);
+  TkvPasBaseObject* FindQualifiedCode(std::string_view aUnit, const TkvLookupName& aName);
   // The loaded file of the unit that `aName` names in this file: a uses
   // entry (by its whole or its last dotted part), System, or this unit.
   TkvPasFile* UnitNamed(std::string_view aName, TkvPasUses** aEntry);
   // A name in a used unit's interface: its declarations, then its
   // enumeration values.
-  TkvPasBaseObject* FindInUsedInterface(std::string_view aText, TkvPasFile* aFile);
+  TkvPasBaseObject* FindInUsedInterface(const TkvLookupName& aText, TkvPasFile* aFile);
   TkvPasBaseObject* FindQualifiedType(std::string_view aUnit, std::string_view aName,
                                       TSegmentType aSegmentType);
   template <class List>
