@@ -13,12 +13,6 @@
 
 namespace korvane {
 
-void UseLargeHeapPages() {
-#ifdef KORVANE_MIMALLOC
-  mi_option_enable(mi_option_large_os_pages);
-#endif
-}
-
 namespace {
 
 #ifdef KORVANE_MIMALLOC
@@ -44,7 +38,8 @@ struct TkvHeapRange {
   uint64_t populated = 0;
 };
 
-// Made once a process, on first need: the heap cannot give a range back.
+// Made once a process, at start or on first need: the heap cannot give a
+// range back.
 TkvHeapRange& HeapRange() {
   static TkvHeapRange* range = [] {
     auto* made = new TkvHeapRange;
@@ -76,6 +71,13 @@ bool Claimed(const TkvHeapRange& aRange, uint64_t aBlock) {
 #endif
 
 }  // namespace
+
+void UseLargeHeapPages() {
+#ifdef KORVANE_MIMALLOC
+  mi_option_enable(mi_option_large_os_pages);
+  HeapRange();
+#endif
+}
 
 TkvHeapPrefault::TkvHeapPrefault() {
 #ifdef KORVANE_MIMALLOC

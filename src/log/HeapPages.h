@@ -9,8 +9,11 @@ namespace korvane {
 
 // An analysis of a large project keeps gigabytes of small objects alive;
 // a heap on large pages saves most of the page faults and TLB misses that
-// would cost. Call first thing in a program's main. Does nothing where the
-// program keeps the system's allocator (the sanitizer builds).
+// would cost. Call first thing in a program's main: it gives the heap one
+// reserved range on large pages for all it takes from the system, which it
+// keeps and reuses instead of returning freed pages to be cleared again.
+// Does nothing where the program keeps the system's allocator (the
+// sanitizer builds).
 void UseLargeHeapPages();
 
 // The kernel clears a fresh page when it is first written, on the thread
