@@ -220,6 +220,27 @@ TEST_F(DirectivesTest, AnUnterminatedCommentInAnIncludeIsTold) {
   EXPECT_EQ(Kept(f), "before after inc1 ; last");
 }
 
+// Every unit of a run that includes a file gets lines over the run's one
+// reading of it; the next run reads it again.
+TEST_F(DirectivesTest, AnIncludeFileIsReadOnceARun) {
+  dir().Write("src/shared.inc", "first");
+  TkvPasFile* a = Pass("\n{$I shared.inc} a");
+  dir().Write("src/shared.inc", "second");
+  TkvPasFile* b = Pass("\n{$I shared.inc} b");
+  EXPECT_EQ(Kept(a), "a first");
+  EXPECT_EQ(Kept(b), "b first");
+  auto includedText = [](TkvPasFile* f) {
+    for (TkvPasLine* line : f->Lines)
+      if (line->FullTextView() == "first") return line->FullTextView().data();
+    return static_cast<const char*>(nullptr);
+  };
+  ASSERT_NE(includedText(a), nullptr);
+  EXPECT_EQ(includedText(a), includedText(b));
+
+  run().ClearUnitList();
+  EXPECT_EQ(Kept(Pass("\n{$I shared.inc} c")), "c second");
+}
+
 TEST_F(DirectivesTest, IncludeLookUpBesideOnLibraryAndSystemPaths) {
   dir().Write("lib/deep/LibPart.PAS", "fromlib");
   dir().Write("sys/sysinc.inc", "fromsys");

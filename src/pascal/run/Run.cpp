@@ -81,6 +81,7 @@ void TkvRun::ClearUnitList() {
     FByPath.clear();
     FByName.clear();
     files.clear();
+    IncludeTexts.Clear();
     Lookup.Clear();
     FReportedFolders.clear();
     UnitListCreated = false;

@@ -10,6 +10,7 @@
 
 #include "pascal/model/PasObjectLists.h"
 #include "pascal/source/FileLookup.h"
+#include "pascal/source/IncludeTexts.h"
 
 namespace korvane {
 
@@ -54,6 +55,8 @@ class TkvRun {
 
   // Set once the first file of a run created the shared lists.
   bool UnitListCreated = false;
+  // Before the files: their lines view these texts, so they go after them.
+  TkvIncludeTexts IncludeTexts;
   // Owns every source file of the run, in order of construction.
   std::vector<std::unique_ptr<TkvPasFile>> GlobalUnitList;
   // Unit names that could not be located, in order of first failure.

@@ -22,54 +22,6 @@ namespace korvane {
 
 namespace {
 
-// Offsets and counts inside a file are 32-bit.
-constexpr uint64_t kMaxFileSize = uint64_t(1) << 30;
-
-class FdCloser {
- public:
-  explicit FdCloser(int fd) : fd_(fd) {}
-  ~FdCloser() { ::close(fd_); }
-  FdCloser(const FdCloser&) = delete;
-  FdCloser& operator=(const FdCloser&) = delete;
-
- private:
-  int fd_;
-};
-
-// Reads `fd` into `buffer` until the end of the file or of the buffer;
-// returns the number of bytes read.
-size_t ReadFully(int fd, char* buffer, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t got = ::read(fd, buffer + done, size - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw KvError(std::string("Cannot Read File: ") + std::strerror(errno));
-    if (got == 0) break;
-    done += size_t(got);
-  }
-  return done;
-}
-
-// Reads the whole file into storage of `arena`.
-std::string_view ReadWholeFile(const std::string& path, TextArena& arena) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw KvError(std::string("Cannot Open File: ") + std::strerror(errno));
-  FdCloser closer(fd);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw KvError("Not A Regular File");
-  if (uint64_t(st.st_size) > kMaxFileSize) throw KvError("File Too Large");
-  const size_t expected = size_t(st.st_size);
-  char* buffer = arena.Buffer(expected + 1);
-  size_t size = ReadFully(fd, buffer, expected + 1);
-  if (size <= expected) return {buffer, size};
-  // The file grew while we read it: take the rest as well.
-  std::string all(buffer, size);
-  char chunk[65536];
-  while (size_t got = ReadFully(fd, chunk, sizeof chunk)) all.append(chunk, got);
-  const char* stored = arena.Store(all);
-  return {stored, all.size()};
-}
-
 struct ScannedLine {
   size_t firstRaw;
   std::string_view text;
@@ -259,10 +211,7 @@ void TkvPasFile::LoadFile(const std::string& fname) {
 }
 
 std::string_view TkvPasFile::ReadIncludeText(const std::string& path) {
-  std::string converted;
-  const std::string_view text = MarkedText(ReadWholeFile(path, FStore.text), converted);
-  if (text.data() == converted.data()) return {FStore.text.Store(converted), converted.size()};
-  return text;
+  return FRun->IncludeTexts.Text(path);
 }
 
 void TkvPasFile::LoadFileFromList(const std::vector<std::string>& sl) {

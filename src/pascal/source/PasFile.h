@@ -219,8 +219,8 @@ class TkvPasFile : public TkvBaseFile {
   // a comment, `openComment` (if given) gets the 0-based line it opens on.
   std::vector<TkvPasLine*> MakeLines(const std::vector<std::string_view>& texts, bool stable,
                                      int32_t firstIndex, int32_t* openComment = nullptr);
-  // The text of an include file, kept in this file's store: read as bytes,
-  // without a UTF-8 byte order mark, UTF-16 read as UTF-8.
+  // The text of an include file, read once a run and kept by the run: read
+  // as bytes, without a UTF-8 byte order mark, UTF-16 read as UTF-8.
   std::string_view ReadIncludeText(const std::string& path);
   // Tokenizes `texts` into new lines appended to Lines.
   void LoadLines(const std::vector<std::string_view>& texts, bool stable);

@@ -6,6 +6,13 @@
 
 namespace korvane {
 
+class TextArena;
+
+// Reads the whole file at `path` into storage of `arena`, bytes as they are.
+// Throws KvError when it cannot be read, is not a regular file or is larger
+// than 1 GiB.
+std::string_view ReadWholeFile(const std::string& path, TextArena& arena);
+
 // Reads a text file whose byte-order mark, when it has one, says UTF-8 or
 // UTF-16; the mark is dropped and UTF-16 becomes UTF-8. Without a mark the
 // bytes stay as they are. Throws KvError when the file cannot be read.
