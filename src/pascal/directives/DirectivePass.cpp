@@ -215,6 +215,8 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
     FFile.ScopedEnumSwitches.clear();
     FInDirectivePass = true;
     bool atStart = true;
+    // Asked once: the walk visits every token of the file.
+    const bool logSteps = LogPasses(DISPLAY_TYPE::dsDebug);
     while (true) {
       if (IsHalted()) {
         FInDirectivePass = false;
@@ -222,7 +224,7 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
         FFile.DefList = startDefs;
         return token;
       }
-      if (token->Index() % 1000 == 0 && LogPasses(DISPLAY_TYPE::dsDebug))
+      if (logSteps && token->Index() % 1000 == 0)
         Log(nullptr,
             "ParseDirectives: [Line=" + std::to_string(token->Line->LineNum) +
                 "] [TokenIndex =" + std::to_string(token->Index()) + "] ",
@@ -376,8 +378,10 @@ TkvPasToken* TkvDirectivePass::ValidateBlock(TkvPasToken* next, TkvPasToken* end
 
 TkvPasToken* TkvDirectivePass::RemoveDirectives(TkvPasToken* token) {
   try {
+    // Asked once: the walk visits every token of the file.
+    const bool logSteps = LogPasses(DISPLAY_TYPE::dsDebug);
     while (token && !IsHalted()) {
-      if (token->Index() % 1000 == 0 && LogPasses(DISPLAY_TYPE::dsDebug) && token->Line)
+      if (logSteps && token->Index() % 1000 == 0 && token->Line)
         Log(nullptr,
             "RemoveDirectives: [Line=" + std::to_string(token->Line->LineNum) +
                 "] [TokenIndex =" + std::to_string(token->Index()) + "] ",
