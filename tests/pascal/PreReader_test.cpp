@@ -39,7 +39,7 @@ TEST_F(PreReaderTest, AFileReadAheadIsHandedOverOnlyWithTheSettingsItWasReadWith
   for (const Case& c :
        {Case{"same settings", settings, true}, Case{"other settings", other, false}}) {
     TkvPreReader reader(run(), 1);
-    reader.Request(unit, settings);
+    reader.Request(unit, settings, nullptr);
     reader.WaitUntilIdle();
     std::unique_ptr<TkvPasFile> file = reader.Take(unit, c.asked);
     ASSERT_EQ(file != nullptr, c.handedOver) << c.name;
@@ -63,7 +63,7 @@ TEST_F(PreReaderTest, AHaltedRunReadsNothingAheadAndStopsItsWorkers) {
   const std::string unit = dir().Write("lib/A.pas", "unit A;\ninterface\nimplementation\nend.\n");
   run().GlobalHalt = true;
   TkvPreReader reader(run(), 2);
-  reader.Request(unit, SettingsOf(*program));
+  reader.Request(unit, SettingsOf(*program), nullptr);
   // Whether a worker began it or not, nothing read is handed over.
   EXPECT_EQ(reader.Take(unit, SettingsOf(*program)), nullptr);
 }

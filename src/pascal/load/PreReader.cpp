@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "log/CaseText.h"
 #include "log/KvDisplay.h"
@@ -90,7 +91,8 @@ TkvPreReader::~TkvPreReader() {
   for (std::thread& worker : FWorkers) worker.join();
 }
 
-void TkvPreReader::Request(const std::string& path, const TkvLoadSettings& settings) {
+void TkvPreReader::Request(const std::string& path, const TkvLoadSettings& settings,
+                           const void* clause) {
   if (FWorkers.empty()) return;
   {
     std::lock_guard lock(FMutex);
@@ -99,6 +101,7 @@ void TkvPreReader::Request(const std::string& path, const TkvLoadSettings& setti
     it->second = std::make_unique<Job>();
     it->second->path = path;
     it->second->settings = settings;
+    it->second->clause = clause;
     it->second->logLevel = settings.display ? settings.display->DebugMode() : 0;
     FQueue.push_back(it->second.get());
   }
@@ -149,12 +152,14 @@ void TkvPreReader::Work() {
   while (true) {
     FQueued.wait(lock, [&] { return FStopping || !FQueue.empty(); });
     if (FStopping) return;
-    // The newest first: the analysis takes the oldest, in the order a uses
-    // clause lists them, and reads those itself when no worker has begun
-    // them, so the two meet in the middle instead of queueing for the same
-    // file.
-    Job& job = *FQueue.back();
-    FQueue.pop_back();
+    // The analysis loads the units of the uses clause it read last, in the
+    // order the clause lists them, before it goes back to the clauses that
+    // led there: so does the worker, which then stays just ahead of it.
+    // A clause's units were queued together, at the end of the queue.
+    auto first = std::prev(FQueue.end());
+    while (first != FQueue.begin() && (*std::prev(first))->clause == (*first)->clause) --first;
+    Job& job = **first;
+    FQueue.erase(first);
     job.state = State::Running;
     ++FRunning;
     lock.unlock();

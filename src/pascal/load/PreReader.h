@@ -66,8 +66,8 @@ class TkvPreReader {
   TkvPreReader& operator=(const TkvPreReader&) = delete;
 
   // Queues `path` (an existing file) to be read with `settings`, unless it
-  // is queued already.
-  void Request(const std::string& path, const TkvLoadSettings& settings);
+  // is queued already. `clause` names the uses clause that lists it.
+  void Request(const std::string& path, const TkvLoadSettings& settings, const void* clause);
   // The file read ahead for `path`, when it was read with exactly
   // `settings`; waits for a worker that is reading it. Null when the caller
   // is to read it in place: never asked for, not started yet, read with
@@ -81,6 +81,7 @@ class TkvPreReader {
   struct Job {
     std::string path;
     TkvLoadSettings settings;
+    const void* clause = nullptr;
     int32_t logLevel = 0;
     State state = State::Queued;
     std::unique_ptr<TkvPasFile> file;

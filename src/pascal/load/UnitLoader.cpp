@@ -213,7 +213,7 @@ void TkvUnitLoader::ReadAhead(TkvPasUses* aUses) {
   if (!FFile.FLoadUses || ((FFile.IsSystemFile || FFile.IsLibraryFile) && !FFile.FFullScan)) return;
   if (FRun.FirstFileWithPath(aUses->Location)) return;
   if (std::string path = Existing(aUses->Location); !path.empty())
-    reader->Request(path, TkvLoadSettings::ForEntry(FFile, *aUses));
+    reader->Request(path, TkvLoadSettings::ForEntry(FFile, *aUses), aUses->FParent);
 }
 
 TkvPasFile* TkvUnitLoader::LoadUsesUnit(TkvPasUses* aUses) {
