@@ -103,7 +103,8 @@ void TkvPreReader::Request(const std::string& path, const TkvLoadSettings& setti
     it->second->settings = settings;
     it->second->clause = clause;
     it->second->logLevel = settings.display ? settings.display->DebugMode() : 0;
-    FQueue.push_back(it->second.get());
+    if (FQueue.empty() || FQueue.back().clause != clause) FQueue.push_back({clause, {}});
+    FQueue.back().jobs.push_back(it->second.get());
   }
   FQueued.notify_one();
 }
@@ -118,7 +119,7 @@ std::unique_ptr<TkvPasFile> TkvPreReader::Take(const std::string& path,
     Job& job = *it->second;
     if (job.state == State::Queued) {
       // Reading it here costs no more than waiting for a worker to start.
-      FQueue.erase(std::find(FQueue.begin(), FQueue.end(), &job));
+      Unqueue(job);
       FJobs.erase(it);
       return nullptr;
     }
@@ -142,6 +143,17 @@ std::unique_ptr<TkvPasFile> TkvPreReader::Take(const std::string& path,
   }
 }
 
+void TkvPreReader::Unqueue(Job& job) {
+  // The analysis asks for units of the newest clauses.
+  for (auto clause = FQueue.rbegin(); clause != FQueue.rend(); ++clause) {
+    auto at = std::find(clause->jobs.begin(), clause->jobs.end(), &job);
+    if (at == clause->jobs.end()) continue;
+    clause->jobs.erase(at);
+    if (clause->jobs.empty()) FQueue.erase(std::next(clause).base());
+    return;
+  }
+}
+
 void TkvPreReader::WaitUntilIdle() {
   std::unique_lock lock(FMutex);
   FFinished.wait(lock, [&] { return FWorkers.empty() || (FQueue.empty() && FRunning == 0); });
@@ -155,11 +167,10 @@ void TkvPreReader::Work() {
     // The analysis loads the units of the uses clause it read last, in the
     // order the clause lists them, before it goes back to the clauses that
     // led there: so does the worker, which then stays just ahead of it.
-    // A clause's units were queued together, at the end of the queue.
-    auto first = std::prev(FQueue.end());
-    while (first != FQueue.begin() && (*std::prev(first))->clause == (*first)->clause) --first;
-    Job& job = **first;
-    FQueue.erase(first);
+    Clause& newest = FQueue.back();
+    Job& job = *newest.jobs.front();
+    newest.jobs.pop_front();
+    if (newest.jobs.empty()) FQueue.pop_back();
     job.state = State::Running;
     ++FRunning;
     lock.unlock();

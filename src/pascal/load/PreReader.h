@@ -87,6 +87,8 @@ class TkvPreReader {
     std::unique_ptr<TkvPasFile> file;
   };
   void Work();
+  // Takes a queued job out of the queue.
+  void Unqueue(Job& job);
   // What a worker does to one file: what Parse would do first.
   void Read(Job& job);
 
@@ -95,7 +97,14 @@ class TkvPreReader {
   // Workers wait for a job or for the stop; the analysis for a job's end.
   std::condition_variable FQueued;
   std::condition_variable FFinished;
-  std::deque<Job*> FQueue;
+  // The jobs no worker has begun, by the uses clause that listed them, the
+  // newest clause last and each clause's units in the clause's order; no
+  // clause is left empty.
+  struct Clause {
+    const void* clause;
+    std::deque<Job*> jobs;
+  };
+  std::vector<Clause> FQueue;
   // By the path folded to one case.
   std::unordered_map<std::string, std::unique_ptr<Job>> FJobs;
   size_t FRunning = 0;
