@@ -97,7 +97,9 @@ size_t TkvPasList<T, Owning>::ItemsByName(const TkvLookupName& aName, T** aOut, 
   size_t count = 0;
   if (Count() >= kIndexFrom && !aName.Text().empty()) {
     const TkvNameIndex& index = SyncIndex();
-    for (uint32_t pos = index.First(aName.Symbol()); pos != TkvNameIndex::kNone && count < aMax;
+    const TkvSymbol symbol = aName.Symbol();
+    if (!symbol) return 0;
+    for (uint32_t pos = index.First(symbol); pos != TkvNameIndex::kNone && count < aMax;
          pos = index.Next(pos)) {
       T* item = Raw(FBody->items[pos]);
       // An item renamed since it was indexed is not this name any more.

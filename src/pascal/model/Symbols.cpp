@@ -1,12 +1,13 @@
 #include "pascal/model/Symbols.h"
 
 #include <atomic>
-#include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "absl/container/flat_hash_map.h"
 #include "log/CaseText.h"
+#include "pascal/model/SharedText.h"
 
 namespace korvane {
 
@@ -16,9 +17,10 @@ namespace {
 // at exit.
 struct TkvSymbolTable {
   std::mutex lock;
-  // Symbol n names texts[n - 1], the first spelling met; a deque keeps each
-  // text where it was made, so the index's views stay valid.
-  std::deque<std::string> texts;
+  // Symbol n names *texts[n - 1], the first spelling met, kept as a shared
+  // text: declared names are shared texts already, and shared texts stay
+  // where they are, so the index's views stay valid.
+  std::vector<const std::string*> texts;
   absl::flat_hash_map<std::string_view, TkvSymbol, TkvCaseBlindHash, TkvCaseBlindEqual> index;
   std::atomic<uint32_t> count{0};
 };
@@ -50,11 +52,12 @@ TkvSymbol Lookup(std::string_view aText, bool aMake) {
   std::lock_guard<std::mutex> hold(table.lock);
   auto found = table.index.find(aText, hash);
   if (found != table.index.end()) {
-    slot = {&table.texts[found->second - 1], found->second};
+    slot = {table.texts[found->second - 1], found->second};
     return found->second;
   }
   if (!aMake) return 0;
-  const std::string& made = table.texts.emplace_back(aText);
+  const std::string& made = TkvSharedText(aText).str();
+  table.texts.push_back(&made);
   const auto symbol = static_cast<TkvSymbol>(table.texts.size());
   table.index.emplace(std::string_view(made), symbol);
   table.count.store(symbol, std::memory_order_release);

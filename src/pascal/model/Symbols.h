@@ -34,6 +34,13 @@ class TkvLookupName {
   TkvLookupName(std::string_view aText) : FText(aText) {}
   TkvLookupName(const std::string& aText) : FText(aText) {}
   TkvLookupName(const char* aText) : FText(aText) {}
+  // `aPart` of `aWhole` (its first name, say): when that is the whole name,
+  // the symbol `aWhole` found serves it too.
+  TkvLookupName(const TkvLookupName& aWhole, std::string_view aPart) : FText(aPart) {
+    if (aPart.data() != aWhole.FText.data() || aPart.size() != aWhole.FText.size()) return;
+    FSymbol = aWhole.FSymbol;
+    FMissedAt = aWhole.FMissedAt;
+  }
   std::string_view Text() const { return FText; }
   operator std::string_view() const { return FText; }
   TkvSymbol Symbol() const;

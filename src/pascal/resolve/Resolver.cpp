@@ -269,7 +269,7 @@ TkvPasBaseObject* TkvResolver::FindCodeSource(const TkvLookupName& aText,
     Log(nullptr, "FindCodeSource: " + std::string(aText), DISPLAY_TYPE::dsDebug);
   try {
     TkvNameText parts = TkvNameText::Of(aText);
-    const TkvLookupName name(parts.First);
+    const TkvLookupName name(aText, parts.First);
     if (parts.Qualified())
       if (TkvPasBaseObject* found = FindQualifiedCode(parts.First, parts.Second)) return found;
     TkvPasBaseObject* found = nullptr;
@@ -840,7 +840,7 @@ TkvPasBaseObject* TkvResolver::FindTypeSourceUnit(const TkvLookupName& aTypeName
   if (LogPasses(DISPLAY_TYPE::dsDebug))
     Log(nullptr, "FindTypeSourceUnit: [" + std::string(aTypeName) + "] ", DISPLAY_TYPE::dsDebug);
   TkvNameText parts = TkvNameText::Of(aTypeName);
-  const TkvLookupName name(parts.First);
+  const TkvLookupName name(aTypeName, parts.First);
   if (name.Text().empty()) return nullptr;
   try {
     if (parts.Qualified()) return FindQualifiedType(parts.First, parts.Second, aSegmentType);
@@ -911,7 +911,7 @@ TkvPasBaseObject* TkvResolver::FindTypeInScopeOf(const TkvLookupName& aTypeName,
     }
     return FindTypeSourceUnit(aTypeName, aSegmentType);
   }
-  const TkvLookupName name(parts.First);
+  const TkvLookupName name(aTypeName, parts.First);
   for (TkvPasBaseObject* p = aFrom; p; p = p->FParent) {
     if (IsRoutineObject(p)) {
       auto* routine = static_cast<TkvPasBaseCode*>(p);
