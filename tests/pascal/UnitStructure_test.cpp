@@ -100,6 +100,40 @@ TEST_F(UnitStructureTest, SectionsWithoutImplementationOrWithInitialization) {
   EXPECT_EQ(FindToken(f, "0")->Owner(), fin);
 }
 
+TEST_F(UnitStructureTest, SectionOwnersInUnusualLayouts) {
+  // Each case: the token whose owner is checked, and the section word that
+  // owns it ("unit" for the unit itself).
+  struct Case {
+    std::string text;
+    const char* token;
+    const char* owner;
+  };
+  const std::vector<Case> cases = {
+      {"unit U;\ninterface\nimplementation\nfinalization\n  F0;\nend.\n", "F0", "finalization"},
+      {"unit U;\ninterface\nconst A = 1;\nend.\n", "const", "interface"},
+      {"unit U;\ninterface\nimplementation\nprocedure Initialization;\nbegin\nend;\n"
+       "initialization\n  I0;\nend.\n",
+       "I0", "initialization"},
+      {"unit U;\ninterface\nimplementation\nconst B = 2;\n", "const", "implementation"},
+      {"unit U;\ninterface\nimplementation\nconst B = 2;\nend.\ninitialization\n", "const",
+       "implementation"},
+  };
+  for (const Case& c : cases) {
+    TkvPasFile* f = ParseText(c.text, "src/U.pas");
+    TkvPasToken* owner = FindToken(f, c.token)->Owner();
+    ASSERT_TRUE(owner) << c.text;
+    EXPECT_TRUE(owner->IsWord(c.owner)) << c.text << " owner: " << owner->Text();
+    test::ResetRunState(run());
+  }
+  // A section word names a routine, not a section; the one after it opens
+  // the section.
+  TkvPasFile* f = ParseText(
+      "unit U;\ninterface\nimplementation\nprocedure Initialization;\nbegin\nend;\n"
+      "initialization\nend.\n",
+      "src/U.pas");
+  EXPECT_EQ(f->FInitialization, FindToken(f, "initialization"));
+}
+
 TEST_F(UnitStructureTest, EmptySectionsOwnNothing) {
   struct Case {
     std::string text;

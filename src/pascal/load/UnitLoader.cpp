@@ -279,9 +279,12 @@ TkvPasFile* TkvUnitLoader::LoadSystemFile() {
     TkvRun& run = FRun;
     if (run.GlobalSystemFilePath.empty())
       run.GlobalSystemFilePath = FindSystemFileLocation("System.Pas");
-    const std::string path = run.GlobalSystemFilePath;
+    const std::string& path = run.GlobalSystemFilePath;
+    // Asked at every look-up that may end in System while no System file
+    // is loaded: the message is built only when it is written.
     if ((FFile.IsSystemFile || FFile.IsLibraryFile) && !FFile.FFullScan) {
-      Log(nullptr, "Skip Loading System File: " + path, DISPLAY_TYPE::dsDebug);
+      if (LogPasses(DISPLAY_TYPE::dsDebug))
+        Log(nullptr, "Skip Loading System File: " + path, DISPLAY_TYPE::dsDebug);
       return nullptr;
     }
     if (TkvPasFile* loaded = path.empty() ? nullptr : run.FirstFileWithPath(path)) {
@@ -290,15 +293,17 @@ TkvPasFile* TkvUnitLoader::LoadSystemFile() {
       return loaded;
     }
     if (Existing(path).empty()) {
-      Log(nullptr, "System Unit File Not Found in " + path, DISPLAY_TYPE::dsDebug);
+      if (LogPasses(DISPLAY_TYPE::dsDebug))
+        Log(nullptr, "System Unit File Not Found in " + path, DISPLAY_TYPE::dsDebug);
       return nullptr;
     }
     Log(nullptr, "LoadUsesUnit: Loading System from " + path, DISPLAY_TYPE::dsInfo);
-    TkvPasFile* system = TkvPasFile::Create(FRun, path, FFile.kvDisplay);
+    const std::string systemPath = path;
+    TkvPasFile* system = TkvPasFile::Create(FRun, systemPath, FFile.kvDisplay);
     run.GlobalSystemFile = system;
     system->ProcessSender = &FFile;
     system->IsSystemFile = true;
-    system->LoadFile(path);
+    system->LoadFile(systemPath);
     PassOnSearchAndOptions(system);
     system->Parse();
     AddOnce(FFile.FUnitList, system);

@@ -143,19 +143,20 @@ void InitSection(TkvPasFile* file, std::unique_ptr<Section>& section, TkvPasToke
   }
 }
 
+// Does an `initialization` or `finalization` word open its section, or
+// name a procedure (`procedure Initialization;`) or a member?
+bool OpensSection(TkvPasFile& file, TkvPasToken* t) {
+  TkvPasToken* before = file.PrevToken(t, 0, true, 1);
+  return !before || !(before->Is_Procedure() || before->TType == tt::Dot);
+}
+
 // The `initialization` and `finalization` words that open their sections,
-// found in one walk: not words that name a procedure (`procedure
-// Initialization;`) or a member.
+// found in one walk from `from`; a word already found is kept.
 void FindSectionWords(TkvPasFile& file, TkvPasToken* from, TkvPasToken*& init, TkvPasToken*& fin) {
-  init = fin = nullptr;
-  auto opensSection = [&file](TkvPasToken* t) {
-    TkvPasToken* before = file.PrevToken(t, 0, true, 1);
-    return !before || !(before->Is_Procedure() || before->TType == tt::Dot);
-  };
   for (TkvPasToken* t = from; t && (!init || !fin); t = file.NextToken(t, tt::Word, true, 1)) {
-    if (!init && t->Is_initialization() && opensSection(t))
+    if (!init && t->Is_initialization() && OpensSection(file, t))
       init = t;
-    else if (!fin && t->Is_finalization() && opensSection(t))
+    else if (!fin && t->Is_finalization() && OpensSection(file, t))
       fin = t;
   }
 }
@@ -209,18 +210,96 @@ TkvPasToken* TkvUnitParser::OwnUnitBody(TkvPasToken* headerEnd) {
   return last;
 }
 
+bool TkvUnitParser::OutlineUnit(TkvPasToken* unitToken, TkvPasToken* headerEnd,
+                                TkvUnitOutline& outline) {
+  TkvPasToken* const unitOwner = FFile.FUnit ? FFile.FUnit->token : nullptr;
+  // The words are searched from the unit word, as a search of the whole
+  // file would; owners are given from the header's end.
+  bool inBody = false, endFound = false;
+  // A unit without implementation section has its initialization and
+  // finalization words searched from the unit word on.
+  bool wordBeforeImplementation = false;
+  TkvPasToken* owner = unitOwner;
+  TkvPasToken* before = nullptr;
+  outline.unitEnd = headerEnd;
+  for (TkvPasToken* t = unitToken; t; t = NextAnyToken(t)) {
+    if (inBody && IsHalted()) return false;
+    TkvPasToken* opened = nullptr;
+    if (t->TType == tt::Word) {
+      if (!outline.intf && t->FKeyword == TkvKeyword::Interface) {
+        opened = outline.intf = t;
+      } else if (outline.intf && !outline.impl && t->FKeyword == TkvKeyword::Implementation) {
+        opened = outline.impl = t;
+      } else if (!outline.impl) {
+        if ((t->Is_initialization() || t->Is_finalization()) && OpensSection(FFile, t))
+          wordBeforeImplementation = true;
+      } else if (!outline.init && t->Is_initialization() && OpensSection(FFile, t)) {
+        opened = outline.init = t;
+      } else if (!outline.fin && t->Is_finalization() && OpensSection(FFile, t)) {
+        opened = outline.fin = t;
+      }
+    }
+    if (!inBody) {
+      if (opened) return false;
+      inBody = t == headerEnd;
+      continue;
+    }
+    outline.unitEnd = t;
+    if (opened) {
+      // A section ends at the token before the next one's word: that token
+      // and the word belong to the unit.
+      if (before) before->SetOwner(unitOwner);
+      t->SetOwner(unitOwner);
+      owner = t;
+    } else {
+      t->SetOwner(owner);
+    }
+    before = t;
+    if (t->Is_End_Unit()) {
+      endFound = true;
+      break;
+    }
+  }
+  if (!inBody) return false;
+  // The last section ends at the unit's end, which belongs to the unit.
+  if (outline.unitEnd != headerEnd) outline.unitEnd->SetOwner(unitOwner);
+  if (unitOwner) unitOwner->SetEndToken(outline.unitEnd);
+  if (!outline.intf || (outline.fin && !outline.init)) return false;
+  if (!outline.impl && (wordBeforeImplementation ||
+                        (endFound && FindToken(outline.unitEnd, "implementation", tt::Word, 0))))
+    return false;
+  if (endFound && (!outline.init || !outline.fin)) {
+    // A section word after the final "end." still counts.
+    TkvPasToken* init = outline.init;
+    TkvPasToken* fin = outline.fin;
+    FindSectionWords(FFile, outline.unitEnd, init, fin);
+    if (init != outline.init || fin != outline.fin) return false;
+  }
+  return true;
+}
+
 TkvPasToken* TkvUnitParser::Parse_Unit(TkvPasToken* token) {
   TkvPasToken* current = token;
   try {
     Log(nullptr, "Parse_Unit", DISPLAY_TYPE::dsDebug);
     TkvPasToken* headerEnd = InitUnit(token, TUnitType::utPasUnit);
     if (!headerEnd) throw KvError("Unit Name Not Found");
-    TkvPasToken* unitEnd = OwnUnitBody(headerEnd);
+    TkvUnitOutline outline;
+    const bool owned = OutlineUnit(token, headerEnd, outline);
+    if (!owned) {
+      outline = {};
+      outline.unitEnd = OwnUnitBody(headerEnd);
+      outline.intf = FindToken(token, "interface", tt::Word, 0);
+    }
+    TkvPasToken* unitEnd = outline.unitEnd;
     current = unitEnd;
-    TkvPasToken* intf = FindToken(token, "interface", tt::Word, 0);
+    TkvPasToken* intf = outline.intf;
     if (!intf) throw KvError("Interface Section Not Found");
-    TkvPasToken* impl = FindToken(intf, "implementation", tt::Word, 0);
-    FindSectionWords(FFile, impl ? impl : token, FFile.FInitialization, FFile.FFinalization);
+    TkvPasToken* impl = owned ? outline.impl : FindToken(intf, "implementation", tt::Word, 0);
+    FFile.FInitialization = outline.init;
+    FFile.FFinalization = outline.fin;
+    if (!owned)
+      FindSectionWords(FFile, impl ? impl : token, FFile.FInitialization, FFile.FFinalization);
 
     InitInterface(intf);
     if (impl) {
@@ -240,10 +319,12 @@ TkvPasToken* TkvUnitParser::Parse_Unit(TkvPasToken* token) {
         FFile.FInitialization->SetEndToken(unitEnd);
       }
     }
-    Own_Interface();
-    Own_Implementation();
-    Own_Initialization();
-    Own_Finalization();
+    if (!owned) {
+      Own_Interface();
+      Own_Implementation();
+      Own_Initialization();
+      Own_Finalization();
+    }
 
     ParseInterface();
     if (FFile.FLinkRef) LinkInterface();

@@ -46,6 +46,20 @@ class TkvUnitParser : public TkvFileStage {
   // Walks from the header's `;` owning every token to the unit token, to
   // the final "end."; returns that end (or the last token walked).
   TkvPasToken* OwnUnitBody(TkvPasToken* headerEnd);
+  // A unit's end and the words that open its sections.
+  struct TkvUnitOutline {
+    TkvPasToken* unitEnd = nullptr;
+    TkvPasToken* intf = nullptr;
+    TkvPasToken* impl = nullptr;
+    TkvPasToken* init = nullptr;
+    TkvPasToken* fin = nullptr;
+  };
+  // One walk of a unit that finds its outline and gives every token of the
+  // body its final owner: the section it lies in, else the unit. False when
+  // the unit is not laid out in the usual order (interface, implementation,
+  // then initialization before any finalization); the walk's owners are
+  // then to be overwritten by the general path.
+  bool OutlineUnit(TkvPasToken* unitToken, TkvPasToken* headerEnd, TkvUnitOutline& outline);
   // Writes what a worker logged in the directive pass of this file, loading
   // the form file where the pass named it; throws what the pass threw.
   void TakeDirectivesReadAhead();
