@@ -30,8 +30,9 @@ class DirectivesTest : public test::CoreTest {
     f->FSearchPath = searchPath;
     f->FSystemSearchPath = systemPath;
     f->LoadFile(path);
-    TkvDirectivePass(*f).ParseDirectives(f->FirstToken);
-    TkvDirectivePass(*f).RemoveDirectives(f->FirstToken);
+    TkvDirectivePass directives(*f);
+    directives.ParseDirectives(f->FirstToken);
+    if (!directives.DirectivesRemoved()) directives.RemoveDirectives(f->FirstToken);
     return f;
   }
   // The code a compiler would see: valid tokens other than blanks and comments.
@@ -138,10 +139,19 @@ TEST_F(DirectivesTest, MalformedConditionsWarnAndKeepThePartialValue) {
 }
 
 TEST_F(DirectivesTest, GetDirectiveSplitsCommandAndArgument) {
-  TkvPasFile* f = Pass("\n{$IFDEF  DEBUG } {$R *.DFM} {$I+} (*$IF A = 1*) {$DEFINE}");
+  TkvPasFile* f = Pass(
+      "\n{$IFDEF  DEBUG } {$R *.DFM} {$I+} (*$IF A = 1*) {$DEFINE} {$I\tinc\\a.inc}"
+      " {$I 'd\xe9j\xe0.inc'} {$ 1}");
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
-      {"{$IFDEF  DEBUG }", "IFDEF", "DEBUG"}, {"{$R *.DFM}", "R", "*.DFM"}, {"{$I+}", "I", "+"},
-      {"(*$IF A = 1*)", "IF", "A = 1"},       {"{$DEFINE}", "DEFINE", ""},
+      {"{$IFDEF  DEBUG }", "IFDEF", "DEBUG"},
+      {"{$R *.DFM}", "R", "*.DFM"},
+      {"{$I+}", "I", "+"},
+      {"(*$IF A = 1*)", "IF", "A = 1"},
+      {"{$DEFINE}", "DEFINE", ""},
+      {"{$I\tinc\\a.inc}", "I", "inc\\a.inc"},
+      // Other than plain text is read as tokens.
+      {"{$I 'd\xe9j\xe0.inc'}", "I", "'d\xe9j\xe0.inc'"},
+      {"{$ 1}", "1", ""},
   };
   for (const auto& [text, command, arg] : cases) {
     std::string c, a;

@@ -57,6 +57,24 @@ struct FreeLine {
   TkvPasLine line;
 };
 
+// A directive's command is its first word and its argument the rest of its
+// text, trimmed. Plain text is split here; text with other characters, or
+// not opening with a word, is split into tokens as a line of code.
+bool SplitPlainDirective(std::string_view text, std::string& command, std::string& symbol) {
+  auto isWordStart = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+  };
+  auto isWordPart = [&](char c) { return isWordStart(c) || (c >= '0' && c <= '9'); };
+  if (text.empty() || !isWordStart(text[0])) return false;
+  for (char c : text)
+    if ((uint8_t(c) < 0x20 && c != '\t') || uint8_t(c) > 0x7E) return false;
+  size_t wordEnd = 1;
+  while (wordEnd < text.size() && isWordPart(text[wordEnd])) ++wordEnd;
+  command.assign(text.substr(0, wordEnd));
+  symbol.assign(TrimView(text.substr(wordEnd)));
+  return true;
+}
+
 bool Compare(double left, int32_t op, double right) {
   switch (op) {
     case tt::Equal:
@@ -172,6 +190,7 @@ void TkvDirectivePass::GetDirective(TkvPasToken* aToken, std::string& aCommand,
       text += more->FullText();
     }
     if (text.ends_with(closer)) text.resize(text.size() - closer.size());
+    if (SplitPlainDirective(TrimView(text), aCommand, aSymbol)) return;
     FreeLine words(TrimView(text));
     if (words.size() == 0) return;
     aCommand = std::string(words.Text(0));
@@ -189,6 +208,7 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
   if (!StartToken) return nullptr;
   TkvPasToken* token = StartToken;
   const std::vector<std::string> startDefs = FFile.DefList;
+  FDirectivesRemoved = FValidationCut = false;
   try {
     int level = 0;
     TkvPasToken* current = nullptr;
@@ -307,6 +327,7 @@ TkvPasToken* TkvDirectivePass::ParseDirectives(TkvPasToken* StartToken) {
               "] [TokenIndex =" + std::to_string(StartToken->Index()) + "] ",
           DISPLAY_TYPE::dsDebug);
     ValidateBlock(StartToken, nullptr, true);
+    FDirectivesRemoved = !FValidationCut && !IsHalted();
     return token;
   } catch (const std::exception& e) {
     FInDirectivePass = false;
@@ -332,7 +353,10 @@ TkvPasToken* TkvDirectivePass::ValidateBlock(TkvPasToken* next, TkvPasToken* end
   try {
     bool taken = false;
     while (next && next != end) {
-      if (IsHalted()) return next;
+      if (IsHalted()) {
+        FValidationCut = true;
+        return next;
+      }
       token = next;
       if (!IsValid) {
         token->FIgnore = true;
@@ -342,6 +366,8 @@ TkvPasToken* TkvDirectivePass::ValidateBlock(TkvPasToken* next, TkvPasToken* end
       if (token->IsCompilerDirective()) {
         std::string command, arg;
         GetDirective(token, command, arg);
+        // Read: from here on it is compiled out like any directive.
+        token->FIgnore = true;
         bool opensBlock = true;
         if (SameText(command, "DEFINE") || SameText(command, "UNDEF")) {
           ApplyDefinition(command, arg);
@@ -371,6 +397,7 @@ TkvPasToken* TkvDirectivePass::ValidateBlock(TkvPasToken* next, TkvPasToken* end
     }
     return next;
   } catch (const std::exception& e) {
+    FValidationCut = true;
     Log(token, std::string("ValidateDirectives: ") + e.what(), DISPLAY_TYPE::dsWarning);
     return token;
   }

@@ -23,6 +23,9 @@ class TkvDirectivePass : public TkvFileStage {
   TkvPasToken* ParseDirectives(TkvPasToken* StartToken);
   TkvPasToken* ValidateDirectives(TkvPasToken* drToken, bool IsValid);
   TkvPasToken* RemoveDirectives(TkvPasToken* token);
+  // Whether ParseDirectives validated the whole file: its walk then marked
+  // every directive as it went, and RemoveDirectives would find none left.
+  bool DirectivesRemoved() const { return FDirectivesRemoved; }
   void LoadIncludeFile(TkvPasToken* token, const std::string& aFileName);
   bool Solve_If_Defined(std::string_view aText);
   bool Solve_Directive_If_Condition(std::string_view aText);
@@ -64,6 +67,10 @@ class TkvDirectivePass : public TkvFileStage {
   void CommitSplicedLines();
   std::unordered_map<const TkvPasToken*, bool> FConditions;
   bool FInDirectivePass = false;
+  bool FDirectivesRemoved = false;
+  // Set when a validation walk stops before its end (a stop request, an
+  // error), leaving directives unmarked.
+  bool FValidationCut = false;
   bool FLinesSpliced = false;
 };
 

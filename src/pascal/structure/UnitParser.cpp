@@ -23,7 +23,7 @@ void TkvUnitParser::ReadDirectives() {
     Log(nullptr, "Parse " + FFile.FileName, DISPLAY_TYPE::dsDebug);
   TkvDirectivePass directives(FFile);
   directives.ParseDirectives(FFile.FirstToken);
-  directives.RemoveDirectives(FFile.FirstToken);
+  if (!directives.DirectivesRemoved()) directives.RemoveDirectives(FFile.FirstToken);
 }
 
 void TkvUnitParser::TakeDirectivesReadAhead() {
