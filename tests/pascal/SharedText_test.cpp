@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -15,6 +16,27 @@ TEST(SharedTextTest, EqualTextsShareOneCopyThatOutlivesTheSource) {
   EXPECT_EQ(first, "array of TVarRecordWithALongName");
   EXPECT_EQ(&first.str(), &second.str());
   EXPECT_FALSE(first == TkvSharedText("array of Byte"));
+}
+
+TEST(SharedTextTest, TextsThatDifferLateOrOnlyInLengthStayApart) {
+  // Short texts are compared with a copy kept beside the last one handed
+  // out; long ones with the text itself.
+  const std::vector<std::string> texts = {
+      "TShortName",
+      "TShortNam",
+      "TShortNameX",
+      std::string(23, 'a'),
+      std::string(24, 'a'),
+      std::string(22, 'a') + "b",
+      std::string(40, 'a') + "c",
+      std::string(40, 'a') + "d",
+  };
+  for (int pass = 0; pass < 2; ++pass)
+    for (const std::string& text : texts) {
+      TkvSharedText shared(text);
+      EXPECT_EQ(shared.str(), text);
+      EXPECT_EQ(&shared.str(), &TkvSharedText(std::string(text)).str());
+    }
 }
 
 TEST(SharedTextTest, EmptyTextIsTheDefaultAndClearGoesBackToIt) {

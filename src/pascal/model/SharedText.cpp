@@ -1,5 +1,7 @@
 #include "pascal/model/SharedText.h"
 
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <ostream>
@@ -43,6 +45,29 @@ TkvTextTable& Table() {
   return *table;
 }
 
+// A text handed out lately, with a copy of the text when it is short: most
+// names are, and comparing with the copy spares a cache miss on the string.
+struct TkvRecentText {
+  static constexpr size_t kHeld = 23;
+  static constexpr uint8_t kLong = 0xFF;
+  const std::string* text = nullptr;
+  uint8_t size = 0;  // the size of a held text, kLong for a longer one
+  char held[kHeld];
+
+  bool Holds(std::string_view aText) const {
+    if (aText.size() <= kHeld)
+      return size == aText.size() && std::memcmp(held, aText.data(), aText.size()) == 0;
+    return size == kLong && *text == aText;
+  }
+  const std::string* Keep(const std::string* aText) {
+    text = aText;
+    size = aText->size() <= kHeld ? uint8_t(aText->size()) : kLong;
+    if (size != kLong) std::memcpy(held, aText->data(), size);
+    return aText;
+  }
+};
+static_assert(sizeof(TkvRecentText) == 32);
+
 }  // namespace
 
 const std::string& TkvSharedText::Empty() {
@@ -56,16 +81,16 @@ const std::string* TkvSharedText::Intern(std::string_view aText) {
   // Objects are named by the million, mostly with names met a moment ago
   // (a file's own identifiers, reserved words): a cache per thread answers
   // most of them without the lock or the table's cache misses.
-  thread_local const std::string* recent[4096] = {};
-  const std::string*& slot = recent[hash & 4095];
-  if (slot && *slot == aText) return slot;
+  thread_local TkvRecentText recent[4096];
+  TkvRecentText& slot = recent[hash & 4095];
+  if (slot.Holds(aText)) return slot.text;
   TkvTextTable& table = Table();
   std::lock_guard<std::mutex> hold(table.lock);
   auto found = table.index.find(aText, hash);
-  if (found != table.index.end()) return slot = *found;
+  if (found != table.index.end()) return slot.Keep(*found);
   const std::string& made = table.texts.emplace_back(aText);
   table.index.insert(&made);
-  return slot = &made;
+  return slot.Keep(&made);
 }
 
 std::ostream& operator<<(std::ostream& aOut, const TkvSharedText& aText) {
