@@ -198,7 +198,9 @@ void TkvPreReader::Read(Job& job) {
     if (ahead.loadError.empty() && !file->IsHalted()) {
       ahead.parseStart = file->FirstToken;
       try {
-        TkvUnitParser(*file).ReadDirectives();
+        TkvUnitParser parser(*file);
+        parser.ReadDirectives();
+        if (!file->IsHalted()) parser.OutlineAhead(ahead);
       } catch (const std::exception& e) {
         ahead.parseError = e.what();
       }

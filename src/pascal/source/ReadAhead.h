@@ -10,6 +10,25 @@ namespace korvane {
 
 class TkvPasToken;
 
+// A unit's end and the words that open its sections.
+struct TkvUnitOutline {
+  TkvPasToken* unitEnd = nullptr;
+  TkvPasToken* intf = nullptr;
+  TkvPasToken* impl = nullptr;
+  TkvPasToken* init = nullptr;
+  TkvPasToken* fin = nullptr;
+};
+
+// The outline of a unit a worker found after the directive pass, with the
+// unit word and header end it was found from; `owned` when its walk gave
+// the body's tokens their owners.
+struct TkvOutlineAhead {
+  TkvPasToken* unit = nullptr;
+  TkvPasToken* headerEnd = nullptr;
+  bool owned = false;
+  TkvUnitOutline outline;
+};
+
 // What a file read ahead on a worker thread holds back until the analysis
 // takes it: the messages it would have logged, in order, with the points
 // where the analysis must step in (the form file is loaded there, the load
@@ -45,6 +64,8 @@ struct TkvReadAhead {
   // The first token of the file before the directive pass, where parsing
   // starts.
   TkvPasToken* parseStart = nullptr;
+  // Set when the worker outlined the unit too.
+  TkvOutlineAhead outline;
   // Whether the display would name this file as the one in process: kept
   // on the worker as the display would have it, so that the file's line in
   // process follows the same steps.

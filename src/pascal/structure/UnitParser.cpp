@@ -26,8 +26,38 @@ void TkvUnitParser::ReadDirectives() {
   if (!directives.DirectivesRemoved()) directives.RemoveDirectives(FFile.FirstToken);
 }
 
+TkvPasToken* TkvUnitParser::HeadingWord(TkvPasToken* start) {
+  TkvPasToken* token = start;
+  if (token && !IsSignificant(token)) token = NextToken(token, 0, true, 1);
+  for (; token && !IsHalted(); token = NextToken(token, 0, true, 1))
+    if (token->Is_Program() || token->Is_Unit() || token->Is_Library() || token->Is_Package())
+      return token;
+  return nullptr;
+}
+
+void TkvUnitParser::OutlineAhead(TkvReadAhead& ahead) {
+  if (!FFile.FirstToken || !NextToken(FFile.FirstToken, 0, true, 1)) return;
+  TkvPasToken* unit = HeadingWord(ahead.parseStart);
+  if (!unit || !unit->Is_Unit()) return;
+  // The header ends where InitUnit's ends: at the first `;` from the name.
+  TkvPasToken* headerEnd = NextToken(unit, tt::Ident, true, 1);
+  while (headerEnd && headerEnd->TType != tt::Semicolon) headerEnd = NextAnyToken(headerEnd);
+  if (!headerEnd) return;
+  const size_t logged = ahead.entries.size();
+  TkvUnitOutline outline;
+  const bool owned = OutlineUnit(unit, headerEnd, outline);
+  // A walk that had something to say is done again in place, so that its
+  // messages come after those of the unit's heading.
+  if (ahead.entries.size() != logged) {
+    ahead.entries.resize(logged);
+    return;
+  }
+  ahead.outline = {unit, headerEnd, owned, outline};
+}
+
 void TkvUnitParser::TakeDirectivesReadAhead() {
   TkvReadAhead& ahead = *FFile.ReadAhead();
+  FOutlineAhead = ahead.outline;
   for (TkvReadAhead::Kind kind; (kind = FFile.ReplayReadAhead()) != TkvReadAhead::Kind::EndOfLoad;)
     if (kind == TkvReadAhead::Kind::LoadForm) TkvUnitLoader(FFile).LoadDFMFile();
   const std::string error = std::move(ahead.parseError);
@@ -51,26 +81,16 @@ void TkvUnitParser::Parse() {
       return;
     }
     if (FFile.IsProjectFile) BecomeProject();
-    if (!IsSignificant(token)) token = NextToken(token, 0, true, 1);
     TkvPasToken* reached = nullptr;
-    for (; token && !IsHalted(); token = NextToken(token, 0, true, 1)) {
-      if (token->Is_Program()) {
-        reached = Parse_Program(token);
-        break;
-      }
-      if (token->Is_Unit()) {
-        reached = Parse_Unit(token);
-        break;
-      }
-      if (token->Is_Library()) {
-        reached = Parse_Library(token);
-        break;
-      }
-      if (token->Is_Package()) {
-        reached = Parse_Package(token);
-        break;
-      }
-    }
+    token = HeadingWord(token);
+    if (token && token->Is_Program())
+      reached = Parse_Program(token);
+    else if (token && token->Is_Unit())
+      reached = Parse_Unit(token);
+    else if (token && token->Is_Library())
+      reached = Parse_Library(token);
+    else if (token)
+      reached = Parse_Package(token);
     FFile.ProcessLine =
         reached && reached->Line ? reached->Line->LineNum + 1 : int32_t(FFile.Lines.size()) + 1;
   } catch (const std::exception& e) {
@@ -212,14 +232,13 @@ TkvPasToken* TkvUnitParser::OwnUnitBody(TkvPasToken* headerEnd) {
 
 bool TkvUnitParser::OutlineUnit(TkvPasToken* unitToken, TkvPasToken* headerEnd,
                                 TkvUnitOutline& outline) {
-  TkvPasToken* const unitOwner = FFile.FUnit ? FFile.FUnit->token : nullptr;
   // The words are searched from the unit word, as a search of the whole
   // file would; owners are given from the header's end.
   bool inBody = false, endFound = false;
   // A unit without implementation section has its initialization and
   // finalization words searched from the unit word on.
   bool wordBeforeImplementation = false;
-  TkvPasToken* owner = unitOwner;
+  TkvPasToken* owner = unitToken;
   TkvPasToken* before = nullptr;
   outline.unitEnd = headerEnd;
   for (TkvPasToken* t = unitToken; t; t = NextAnyToken(t)) {
@@ -248,8 +267,8 @@ bool TkvUnitParser::OutlineUnit(TkvPasToken* unitToken, TkvPasToken* headerEnd,
     if (opened) {
       // A section ends at the token before the next one's word: that token
       // and the word belong to the unit.
-      if (before) before->SetOwner(unitOwner);
-      t->SetOwner(unitOwner);
+      if (before) before->SetOwner(unitToken);
+      t->SetOwner(unitToken);
       owner = t;
     } else {
       t->SetOwner(owner);
@@ -262,8 +281,8 @@ bool TkvUnitParser::OutlineUnit(TkvPasToken* unitToken, TkvPasToken* headerEnd,
   }
   if (!inBody) return false;
   // The last section ends at the unit's end, which belongs to the unit.
-  if (outline.unitEnd != headerEnd) outline.unitEnd->SetOwner(unitOwner);
-  if (unitOwner) unitOwner->SetEndToken(outline.unitEnd);
+  if (outline.unitEnd != headerEnd) outline.unitEnd->SetOwner(unitToken);
+  unitToken->SetEndToken(outline.unitEnd);
   if (!outline.intf || (outline.fin && !outline.init)) return false;
   if (!outline.impl && (wordBeforeImplementation ||
                         (endFound && FindToken(outline.unitEnd, "implementation", tt::Word, 0))))
@@ -285,7 +304,9 @@ TkvPasToken* TkvUnitParser::Parse_Unit(TkvPasToken* token) {
     TkvPasToken* headerEnd = InitUnit(token, TUnitType::utPasUnit);
     if (!headerEnd) throw KvError("Unit Name Not Found");
     TkvUnitOutline outline;
-    const bool owned = OutlineUnit(token, headerEnd, outline);
+    const bool ahead = FOutlineAhead.unit == token && FOutlineAhead.headerEnd == headerEnd;
+    if (ahead) outline = FOutlineAhead.outline;
+    const bool owned = ahead ? FOutlineAhead.owned : OutlineUnit(token, headerEnd, outline);
     if (!owned) {
       outline = {};
       outline.unitEnd = OwnUnitBody(headerEnd);

@@ -20,6 +20,9 @@ class TkvUnitParser : public TkvFileStage {
   // What Parse does first, which needs nothing outside the file: the
   // directive pass. A worker thread may do it ahead of the analysis.
   void ReadDirectives();
+  // What a worker may do after the directive pass of a unit: the walk
+  // that outlines it (OutlineUnit), kept in `ahead` for Parse_Unit.
+  void OutlineAhead(TkvReadAhead& ahead);
   TkvPasToken* Parse_Unit(TkvPasToken* token);
   TkvPasToken* Parse_Program(TkvPasToken* token);
   TkvPasToken* Parse_Library(TkvPasToken* token);
@@ -46,20 +49,18 @@ class TkvUnitParser : public TkvFileStage {
   // Walks from the header's `;` owning every token to the unit token, to
   // the final "end."; returns that end (or the last token walked).
   TkvPasToken* OwnUnitBody(TkvPasToken* headerEnd);
-  // A unit's end and the words that open its sections.
-  struct TkvUnitOutline {
-    TkvPasToken* unitEnd = nullptr;
-    TkvPasToken* intf = nullptr;
-    TkvPasToken* impl = nullptr;
-    TkvPasToken* init = nullptr;
-    TkvPasToken* fin = nullptr;
-  };
   // One walk of a unit that finds its outline and gives every token of the
-  // body its final owner: the section it lies in, else the unit. False when
+  // body its final owner: the section word it lies after, else the unit
+  // word (the unit's token). False when
   // the unit is not laid out in the usual order (interface, implementation,
   // then initialization before any finalization); the walk's owners are
   // then to be overwritten by the general path.
   bool OutlineUnit(TkvPasToken* unitToken, TkvPasToken* headerEnd, TkvUnitOutline& outline);
+  // The word that opens the file (program, unit, library or package), the
+  // first one from `start` on.
+  TkvPasToken* HeadingWord(TkvPasToken* start);
+  // The outline a worker found for this file, taken from it in Parse.
+  TkvOutlineAhead FOutlineAhead;
   // Writes what a worker logged in the directive pass of this file, loading
   // the form file where the pass named it; throws what the pass threw.
   void TakeDirectivesReadAhead();
