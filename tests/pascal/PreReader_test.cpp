@@ -48,6 +48,15 @@ TEST_F(PreReaderTest, AFileReadAheadIsHandedOverOnlyWithTheSettingsItWasReadWith
     ASSERT_NE(file->ReadAhead(), nullptr);
     EXPECT_TRUE(file->ReadAhead()->directivesRead);
     EXPECT_FALSE(file->ReadAhead()->entries.empty());
+    // And outlined: the analysis takes the unit's sections as found.
+    const TkvOutlineAhead& outline = file->ReadAhead()->outline;
+    EXPECT_TRUE(outline.owned);
+    ASSERT_TRUE(outline.unit && outline.outline.impl);
+    EXPECT_TRUE(outline.unit->IsWord("unit"));
+    EXPECT_TRUE(outline.outline.impl->IsWord("implementation"));
+    TkvPasToken* constant = test::FindToken(file.get(), "const");
+    ASSERT_TRUE(constant);
+    EXPECT_EQ(constant->Owner(), outline.outline.intf);
     EXPECT_EQ(file->FileName, unit);
     EXPECT_TRUE(file->IsLibraryFile);
     // Taken once only.
