@@ -218,7 +218,9 @@ void TkvUnitLoader::ReadAhead(TkvPasUses* aUses) {
 
 TkvPasFile* TkvUnitLoader::LoadUsesUnit(TkvPasUses* aUses) {
   if (IsHalted() || !aUses) return nullptr;
-  const std::string name = aUses->FName;
+  // Asked at every search through a used unit that is not loaded: nothing
+  // is copied on the way to the answer.
+  const std::string& name = aUses->FName.str();
   try {
     if (LogPasses(DISPLAY_TYPE::dsDebug))
       Log(nullptr, "LoadUsesUnit: [" + name + "] ", DISPLAY_TYPE::dsDebug);
