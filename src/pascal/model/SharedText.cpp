@@ -13,17 +13,22 @@ namespace korvane {
 
 namespace {
 
-// The index holds the strings' addresses, a pointer a slot, and is searched
-// by text.
+// The index holds each string's address with its hash, so that growing the
+// index (half a million texts on a large program) hashes nothing again and
+// reads no string; it is searched by text.
+struct TkvTextEntry {
+  const std::string* text;
+  size_t hash;
+};
 struct TkvTextHash {
   using is_transparent = void;
   size_t operator()(std::string_view aText) const { return absl::Hash<std::string_view>{}(aText); }
-  size_t operator()(const std::string* aText) const { return (*this)(std::string_view(*aText)); }
+  size_t operator()(const TkvTextEntry& aEntry) const { return aEntry.hash; }
 };
 struct TkvTextEqual {
   using is_transparent = void;
   static std::string_view View(std::string_view aText) { return aText; }
-  static std::string_view View(const std::string* aText) { return *aText; }
+  static std::string_view View(const TkvTextEntry& aEntry) { return *aEntry.text; }
   template <class A, class B>
   bool operator()(const A& a, const B& b) const {
     return View(a) == View(b);
@@ -37,7 +42,7 @@ struct TkvTextTable {
   // A deque keeps each string where it was made, so the addresses handed
   // out stay valid.
   std::deque<std::string> texts;
-  absl::flat_hash_set<const std::string*, TkvTextHash, TkvTextEqual> index;
+  absl::flat_hash_set<TkvTextEntry, TkvTextHash, TkvTextEqual> index;
 };
 
 TkvTextTable& Table() {
@@ -87,9 +92,9 @@ const std::string* TkvSharedText::Intern(std::string_view aText) {
   TkvTextTable& table = Table();
   std::lock_guard<std::mutex> hold(table.lock);
   auto found = table.index.find(aText, hash);
-  if (found != table.index.end()) return slot.Keep(*found);
+  if (found != table.index.end()) return slot.Keep(found->text);
   const std::string& made = table.texts.emplace_back(aText);
-  table.index.insert(&made);
+  table.index.insert({&made, hash});
   return slot.Keep(&made);
 }
 
