@@ -1,6 +1,8 @@
 #include "pascal/model/Symbols.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,6 +15,27 @@ namespace korvane {
 
 namespace {
 
+// A name in the index with its case-blind hash, so that growing the index
+// hashes nothing again and reads no name.
+struct TkvHashedName {
+  std::string_view text;
+  size_t hash;
+};
+struct TkvHashedNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view aText) const { return CaseBlindHash(aText); }
+  size_t operator()(const TkvHashedName& aName) const { return aName.hash; }
+};
+struct TkvHashedNameEqual {
+  using is_transparent = void;
+  static std::string_view View(std::string_view aText) { return aText; }
+  static std::string_view View(const TkvHashedName& aName) { return aName.text; }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return SameText(View(a), View(b));
+  }
+};
+
 // Never destroyed: lists may still be searched while statics are torn down
 // at exit.
 struct TkvSymbolTable {
@@ -21,7 +44,7 @@ struct TkvSymbolTable {
   // text: declared names are shared texts already, and shared texts stay
   // where they are, so the index's views stay valid.
   std::vector<const std::string*> texts;
-  absl::flat_hash_map<std::string_view, TkvSymbol, TkvCaseBlindHash, TkvCaseBlindEqual> index;
+  absl::flat_hash_map<TkvHashedName, TkvSymbol, TkvHashedNameHash, TkvHashedNameEqual> index;
   std::atomic<uint32_t> count{0};
 };
 
@@ -31,11 +54,30 @@ TkvSymbolTable& Table() {
 }
 
 // Names come in runs (a file's own identifiers, the members of one class): a
-// small cache per thread answers most without the lock.
+// small cache per thread answers most without the lock. It keeps a copy of
+// a short name, so that most answers read no string.
 struct TkvRecentSymbol {
+  static constexpr size_t kHeld = 19;
+  static constexpr uint8_t kLong = 0xFF;
   const std::string* text = nullptr;
   TkvSymbol symbol = 0;
+  uint8_t size = 0;  // the size of a held name, kLong for a longer one
+  char held[kHeld];
+
+  bool Holds(std::string_view aText) const {
+    if (aText.size() <= kHeld)
+      return size == aText.size() && SameText(std::string_view(held, size), aText);
+    return size == kLong && SameText(*text, aText);
+  }
+  TkvSymbol Keep(const std::string* aText, TkvSymbol aSymbol) {
+    text = aText;
+    symbol = aSymbol;
+    size = aText->size() <= kHeld ? uint8_t(aText->size()) : kLong;
+    if (size != kLong) std::memcpy(held, aText->data(), size);
+    return aSymbol;
+  }
 };
+static_assert(sizeof(TkvRecentSymbol) == 32);
 constexpr size_t kRecentSlots = 1024;
 
 TkvRecentSymbol& RecentSlot(size_t aHash) {
@@ -47,22 +89,18 @@ TkvSymbol Lookup(std::string_view aText, bool aMake) {
   if (aText.empty()) return 0;
   const size_t hash = CaseBlindHash(aText);
   TkvRecentSymbol& slot = RecentSlot(hash);
-  if (slot.text && SameText(*slot.text, aText)) return slot.symbol;
+  if (slot.Holds(aText)) return slot.symbol;
   TkvSymbolTable& table = Table();
   std::lock_guard<std::mutex> hold(table.lock);
   auto found = table.index.find(aText, hash);
-  if (found != table.index.end()) {
-    slot = {table.texts[found->second - 1], found->second};
-    return found->second;
-  }
+  if (found != table.index.end()) return slot.Keep(table.texts[found->second - 1], found->second);
   if (!aMake) return 0;
   const std::string& made = TkvSharedText(aText).str();
   table.texts.push_back(&made);
   const auto symbol = static_cast<TkvSymbol>(table.texts.size());
-  table.index.emplace(std::string_view(made), symbol);
+  table.index.emplace(TkvHashedName{made, hash}, symbol);
   table.count.store(symbol, std::memory_order_release);
-  slot = {&made, symbol};
-  return symbol;
+  return slot.Keep(&made, symbol);
 }
 
 }  // namespace
