@@ -300,12 +300,11 @@ TkvPasFile* TkvUnitLoader::LoadSystemFile() {
       return nullptr;
     }
     Log(nullptr, "LoadUsesUnit: Loading System from " + path, DISPLAY_TYPE::dsInfo);
-    const std::string systemPath = path;
-    TkvPasFile* system = TkvPasFile::Create(FRun, systemPath, FFile.kvDisplay);
+    TkvPasFile* system = TkvPasFile::Create(FRun, path, FFile.kvDisplay);
     run.GlobalSystemFile = system;
     system->ProcessSender = &FFile;
     system->IsSystemFile = true;
-    system->LoadFile(systemPath);
+    system->LoadFile(path);
     PassOnSearchAndOptions(system);
     system->Parse();
     AddOnce(FFile.FUnitList, system);

@@ -1,13 +1,12 @@
 #include "pascal/model/SharedText.h"
 
-#include <cstdint>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <ostream>
 
 #include "absl/container/flat_hash_set.h"
 #include "absl/hash/hash.h"
+#include "pascal/model/HeldText.h"
 
 namespace korvane {
 
@@ -50,24 +49,17 @@ TkvTextTable& Table() {
   return *table;
 }
 
-// A text handed out lately, with a copy of the text when it is short: most
-// names are, and comparing with the copy spares a cache miss on the string.
+// A text handed out lately, with a copy when it is short.
 struct TkvRecentText {
-  static constexpr size_t kHeld = 23;
-  static constexpr uint8_t kLong = 0xFF;
   const std::string* text = nullptr;
-  uint8_t size = 0;  // the size of a held text, kLong for a longer one
-  char held[kHeld];
+  TkvHeldText<23> copy;
 
   bool Holds(std::string_view aText) const {
-    if (aText.size() <= kHeld)
-      return size == aText.size() && std::memcmp(held, aText.data(), aText.size()) == 0;
-    return size == kLong && *text == aText;
+    return copy.Holds(aText, text, [](std::string_view a, std::string_view b) { return a == b; });
   }
   const std::string* Keep(const std::string* aText) {
     text = aText;
-    size = aText->size() <= kHeld ? uint8_t(aText->size()) : kLong;
-    if (size != kLong) std::memcpy(held, aText->data(), size);
+    copy.Keep(*aText);
     return aText;
   }
 };

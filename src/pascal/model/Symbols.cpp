@@ -2,13 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "absl/container/flat_hash_map.h"
 #include "log/CaseText.h"
+#include "pascal/model/HeldText.h"
 #include "pascal/model/SharedText.h"
 
 namespace korvane {
@@ -54,26 +54,21 @@ TkvSymbolTable& Table() {
 }
 
 // Names come in runs (a file's own identifiers, the members of one class): a
-// small cache per thread answers most without the lock. It keeps a copy of
-// a short name, so that most answers read no string.
+// small cache per thread answers most without the lock, and most without
+// reading the name, from a copy of it when it is short.
 struct TkvRecentSymbol {
-  static constexpr size_t kHeld = 19;
-  static constexpr uint8_t kLong = 0xFF;
   const std::string* text = nullptr;
   TkvSymbol symbol = 0;
-  uint8_t size = 0;  // the size of a held name, kLong for a longer one
-  char held[kHeld];
+  TkvHeldText<19> copy;
 
   bool Holds(std::string_view aText) const {
-    if (aText.size() <= kHeld)
-      return size == aText.size() && SameText(std::string_view(held, size), aText);
-    return size == kLong && SameText(*text, aText);
+    return copy.Holds(aText, text,
+                      [](std::string_view a, std::string_view b) { return SameText(a, b); });
   }
   TkvSymbol Keep(const std::string* aText, TkvSymbol aSymbol) {
     text = aText;
     symbol = aSymbol;
-    size = aText->size() <= kHeld ? uint8_t(aText->size()) : kLong;
-    if (size != kLong) std::memcpy(held, aText->data(), size);
+    copy.Keep(*aText);
     return aSymbol;
   }
 };

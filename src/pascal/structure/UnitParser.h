@@ -51,10 +51,10 @@ class TkvUnitParser : public TkvFileStage {
   TkvPasToken* OwnUnitBody(TkvPasToken* headerEnd);
   // One walk of a unit that finds its outline and gives every token of the
   // body its final owner: the section word it lies after, else the unit
-  // word (the unit's token). False when
-  // the unit is not laid out in the usual order (interface, implementation,
-  // then initialization before any finalization); the walk's owners are
-  // then to be overwritten by the general path.
+  // word (the unit's token). False when the unit is not laid out in the
+  // usual order (interface, implementation, then initialization before any
+  // finalization); the walk's owners are then to be overwritten by the
+  // general path.
   bool OutlineUnit(TkvPasToken* unitToken, TkvPasToken* headerEnd, TkvUnitOutline& outline);
   // The word that opens the file (program, unit, library or package), the
   // first one from `start` on.
