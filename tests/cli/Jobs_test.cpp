@@ -3,6 +3,7 @@
 // as with several.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -61,7 +62,8 @@ class JobsTest : public test::CoreTest {
 
   // A program of many units that use each other, through include files
   // that define what later code tests, with a unit that is missing, one
-  // whose include file is missing, and one with a form.
+  // whose include file is missing, one with a form, ones whose interface
+  // declarations are broken and one without an interface section.
   AnalyzeOptions ManyUnits() {
     constexpr int kUnits = 40;
     std::string program = "program Many;\nuses\n";
@@ -73,8 +75,10 @@ class JobsTest : public test::CoreTest {
         if (k < kUnits)
           uses += (uses.empty() ? "" : ", ") + std::string("Unit") + std::to_string(k);
       if (i % 9 == 4) uses += std::string(uses.empty() ? "" : ", ") + "NowhereToBeFound";
-      std::string text = "unit " + name + ";\n{$I shared.inc}\ninterface\n";
+      std::string text = "unit " + name + ";\n{$I shared.inc}\n";
+      if (i != kUnits - 2) text += "interface\n";
       if (!uses.empty()) text += "uses " + uses + ";\n";
+      if (i % 13 == 5) text += "const\n  Broken;\ntype\n  TBroken = ;\n";
       text += "type\n  T" + name + " = class\n  public\n    procedure Run;\n  end;\n";
       text += "{$IFDEF SHARED_ON}\nconst C" + name + " = " + std::to_string(i) + ";\n{$ENDIF}\n";
       text += "implementation\n";
@@ -107,8 +111,15 @@ TEST_F(JobsTest, WorkersReadingAheadChangeNoLogLineAndNoReport) {
   for (const auto& [name, options] : projects) {
     const Outcome single = Analyze(options, 1);
     ASSERT_EQ(single.run.status, 0) << name << single.run.err;
-    // Worth comparing: the units were loaded and logged.
+    // Worth comparing: the units were loaded and logged, and the broken
+    // ones logged what was wrong with them.
     ASSERT_GT(single.log.size(), 100u) << name;
+    if (name == "many units")
+      for (const char* complaint :
+           {"Parse_Unit: Interface Section Not Found", "ParseTypeIdent: Invalid Token"})
+        EXPECT_TRUE(std::any_of(single.log.begin(), single.log.end(), [&](const std::string& line) {
+          return line.find(complaint) != std::string::npos;
+        })) << complaint;
     for (int jobs : {2, 4}) {
       const Outcome parallel = Analyze(options, jobs);
       EXPECT_EQ(parallel.run.status, single.run.status) << name << " jobs " << jobs;

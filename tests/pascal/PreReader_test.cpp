@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "TestSupport.h"
@@ -26,7 +27,7 @@ TEST_F(PreReaderTest, AFileReadAheadIsHandedOverOnlyWithTheSettingsItWasReadWith
   TkvPasFile* program = ParseProject("P.dpr", "program P;\nbegin\nend.\n");
   const std::string unit =
       dir().Write("lib/A.pas",
-                  "unit A;\n{$DEFINE X}\ninterface\n{$IFDEF X}const C = 1;{$ENDIF}\n"
+                  "unit A;\n{$DEFINE X}\ninterface\nuses B;\n{$IFDEF X}const C = 1;{$ENDIF}\n"
                   "implementation\nend.\n");
   const TkvLoadSettings settings = SettingsOf(*program);
   TkvLoadSettings other = settings;
@@ -48,15 +49,23 @@ TEST_F(PreReaderTest, AFileReadAheadIsHandedOverOnlyWithTheSettingsItWasReadWith
     ASSERT_NE(file->ReadAhead(), nullptr);
     EXPECT_TRUE(file->ReadAhead()->directivesRead);
     EXPECT_FALSE(file->ReadAhead()->entries.empty());
-    // And outlined: the analysis takes the unit's sections as found.
-    const TkvOutlineAhead& outline = file->ReadAhead()->outline;
-    EXPECT_TRUE(outline.owned);
-    ASSERT_TRUE(outline.unit && outline.outline.impl);
-    EXPECT_TRUE(outline.unit->IsWord("unit"));
-    EXPECT_TRUE(outline.outline.impl->IsWord("implementation"));
+    // And its head read: the sections outlined and the interface's
+    // declarations parsed, the uses entry left for the analysis to look for.
+    const TkvUnitHead& head = file->ReadAhead()->head;
+    EXPECT_TRUE(head.error.empty()) << head.error;
+    ASSERT_TRUE(head.unit && file->FInterface && file->FImplementation);
+    EXPECT_TRUE(head.unit->IsWord("unit"));
     TkvPasToken* constant = test::FindToken(file.get(), "const");
     ASSERT_TRUE(constant);
-    EXPECT_EQ(constant->Owner(), outline.outline.intf);
+    EXPECT_EQ(constant->Owner(), file->FInterface->token);
+    ASSERT_EQ(file->FInterface->ConstList.Count(), 1u);
+    EXPECT_EQ(file->FInterface->ConstList[0]->Name(), "C");
+    ASSERT_EQ(file->FInterface->UsesList.Count(), 1u);
+    EXPECT_TRUE(std::any_of(file->ReadAhead()->entries.begin(), file->ReadAhead()->entries.end(),
+                            [&](const auto& e) {
+                              return e.kind == TkvReadAhead::Kind::LocateUses &&
+                                     e.uses == file->FInterface->UsesList[0];
+                            }));
     EXPECT_EQ(file->FileName, unit);
     EXPECT_TRUE(file->IsLibraryFile);
     // Taken once only.

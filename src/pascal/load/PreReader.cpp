@@ -200,7 +200,7 @@ void TkvPreReader::Read(Job& job) {
       try {
         TkvUnitParser parser(*file);
         parser.ReadDirectives();
-        if (!file->IsHalted()) parser.OutlineAhead(ahead);
+        if (!file->IsHalted()) parser.ParseAhead(ahead);
       } catch (const std::exception& e) {
         ahead.parseError = e.what();
       }

@@ -54,8 +54,9 @@ struct TkvLoadSettings {
   bool isSystemFile = false;
 };
 
-// Worker threads that load unit files, tokenize them and put them through
-// their directive pass ahead of the analysis, which asks for them by path as
+// Worker threads that load unit files, tokenize them, put them through
+// their directive pass and read a unit's head (its sections and interface
+// declarations) ahead of the analysis, which asks for them by path as
 // it loads its units, one at a time and in its own order. The run owns the
 // pool; destroying it stops and joins the workers.
 class TkvPreReader {

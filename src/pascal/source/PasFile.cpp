@@ -117,15 +117,15 @@ TkvPasFile* TkvPasFile::Adopt(TkvRun& aRun, std::unique_ptr<TkvPasFile> aFile) {
   return file;
 }
 
-TkvReadAhead::Kind TkvPasFile::ReplayReadAhead() {
+const TkvReadAhead::Entry* TkvPasFile::ReplayReadAhead() {
   TkvReadAhead& ahead = *FReadAhead;
   while (ahead.replayed < ahead.entries.size()) {
     TkvReadAhead::Entry& entry = ahead.entries[ahead.replayed++];
-    if (entry.kind != TkvReadAhead::Kind::Message) return entry.kind;
+    if (entry.kind != TkvReadAhead::Kind::Message) return &entry;
     if (kvDisplay) kvDisplay->Display(entry.text, entry.type);
     std::string().swap(entry.text);
   }
-  return TkvReadAhead::Kind::EndOfLoad;
+  return nullptr;
 }
 
 void TkvPasFile::EndReadAhead() {

@@ -107,8 +107,8 @@ class TkvPasFile : public TkvBaseFile {
   // read in place, and once the analysis has taken all of it.
   TkvReadAhead* ReadAhead() const { return FReadAhead.get(); }
   // Writes the messages held back up to the next point where the analysis
-  // steps in, and returns that point's kind (EndOfLoad when all are out).
-  TkvReadAhead::Kind ReplayReadAhead();
+  // steps in, and returns that point (null when all are out).
+  const TkvReadAhead::Entry* ReplayReadAhead();
   // Forgets the read-ahead state once the analysis has taken all of it.
   void EndReadAhead();
 

@@ -35,34 +35,32 @@ TkvPasToken* TkvUnitParser::HeadingWord(TkvPasToken* start) {
   return nullptr;
 }
 
-void TkvUnitParser::OutlineAhead(TkvReadAhead& ahead) {
+void TkvUnitParser::ParseAhead(TkvReadAhead& ahead) {
+  ahead.Mark(TkvReadAhead::Kind::EndOfDirectives);
+  // As Parse would go on to a unit's parse.
   if (!FFile.FirstToken || !NextToken(FFile.FirstToken, 0, true, 1)) return;
   TkvPasToken* unit = HeadingWord(ahead.parseStart);
-  if (!unit || !unit->Is_Unit()) return;
-  // The header ends where InitUnit's ends: at the first `;` from the name.
-  TkvPasToken* headerEnd = NextToken(unit, tt::Ident, true, 1);
-  while (headerEnd && headerEnd->TType != tt::Semicolon) headerEnd = NextAnyToken(headerEnd);
-  if (!headerEnd) return;
-  const size_t logged = ahead.entries.size();
-  TkvUnitOutline outline;
-  const bool owned = OutlineUnit(unit, headerEnd, outline);
-  // A walk that had something to say is done again in place, so that its
-  // messages come after those of the unit's heading.
-  if (ahead.entries.size() != logged) {
-    ahead.entries.resize(logged);
-    return;
-  }
-  ahead.outline = {unit, headerEnd, owned, outline};
+  if (!unit || !unit->Is_Unit() || IsHalted()) return;
+  ahead.head = ReadUnitHead(unit);
 }
 
 void TkvUnitParser::TakeDirectivesReadAhead() {
   TkvReadAhead& ahead = *FFile.ReadAhead();
-  FOutlineAhead = ahead.outline;
-  for (TkvReadAhead::Kind kind; (kind = FFile.ReplayReadAhead()) != TkvReadAhead::Kind::EndOfLoad;)
-    if (kind == TkvReadAhead::Kind::LoadForm) TkvUnitLoader(FFile).LoadDFMFile();
+  FHeadAhead = std::move(ahead.head);
+  for (const TkvReadAhead::Entry* at;
+       (at = FFile.ReplayReadAhead()) && at->kind != TkvReadAhead::Kind::EndOfDirectives;)
+    if (at->kind == TkvReadAhead::Kind::LoadForm) TkvUnitLoader(FFile).LoadDFMFile();
   const std::string error = std::move(ahead.parseError);
-  FFile.EndReadAhead();
+  // The head's messages wait for Parse_Unit.
+  if (!FHeadAhead.unit) FFile.EndReadAhead();
   if (!error.empty()) throw KvError(error);
+}
+
+TkvUnitHead TkvUnitParser::TakeHeadAhead() {
+  for (const TkvReadAhead::Entry* at; (at = FFile.ReplayReadAhead());)
+    if (at->kind == TkvReadAhead::Kind::LocateUses) LocateAndReadAhead(at->uses);
+  FFile.EndReadAhead();
+  return std::move(FHeadAhead);
 }
 
 void TkvUnitParser::Parse() {
@@ -96,6 +94,8 @@ void TkvUnitParser::Parse() {
   } catch (const std::exception& e) {
     Log(token, std::string("Parse: ") + e.what(), DISPLAY_TYPE::dsWarning);
   }
+  // A head read ahead that a halt kept the parse from taking.
+  FFile.EndReadAhead();
   if (FRun.FileWatcher && !IsHalted()) FRun.FileWatcher->FileAnalysed(FFile);
 }
 
@@ -297,23 +297,24 @@ bool TkvUnitParser::OutlineUnit(TkvPasToken* unitToken, TkvPasToken* headerEnd,
   return true;
 }
 
-TkvPasToken* TkvUnitParser::Parse_Unit(TkvPasToken* token) {
-  TkvPasToken* current = token;
+TkvUnitHead TkvUnitParser::ReadUnitHead(TkvPasToken* token) {
+  TkvUnitHead head;
+  head.unit = token;
+  head.current = token;
   try {
     Log(nullptr, "Parse_Unit", DISPLAY_TYPE::dsDebug);
     TkvPasToken* headerEnd = InitUnit(token, TUnitType::utPasUnit);
     if (!headerEnd) throw KvError("Unit Name Not Found");
     TkvUnitOutline outline;
-    const bool ahead = FOutlineAhead.unit == token && FOutlineAhead.headerEnd == headerEnd;
-    if (ahead) outline = FOutlineAhead.outline;
-    const bool owned = ahead ? FOutlineAhead.owned : OutlineUnit(token, headerEnd, outline);
+    const bool owned = OutlineUnit(token, headerEnd, outline);
     if (!owned) {
       outline = {};
       outline.unitEnd = OwnUnitBody(headerEnd);
       outline.intf = FindToken(token, "interface", tt::Word, 0);
     }
     TkvPasToken* unitEnd = outline.unitEnd;
-    current = unitEnd;
+    head.unitEnd = unitEnd;
+    head.current = unitEnd;
     TkvPasToken* intf = outline.intf;
     if (!intf) throw KvError("Interface Section Not Found");
     TkvPasToken* impl = owned ? outline.impl : FindToken(intf, "implementation", tt::Word, 0);
@@ -346,13 +347,23 @@ TkvPasToken* TkvUnitParser::Parse_Unit(TkvPasToken* token) {
       Own_Initialization();
       Own_Finalization();
     }
-
     ParseInterface();
+  } catch (const std::exception& e) {
+    head.error = e.what();
+  }
+  return head;
+}
+
+TkvPasToken* TkvUnitParser::Parse_Unit(TkvPasToken* token) {
+  const TkvUnitHead head = FHeadAhead.unit == token ? TakeHeadAhead() : ReadUnitHead(token);
+  TkvPasToken* current = head.current;
+  try {
+    if (!head.error.empty()) throw KvError(head.error);
     if (FFile.FLinkRef) LinkInterface();
     if (FFile.FImplementation) ParseImplementation();
     if (FFile.FInitialization) Parse_Initialization();
     if (FFile.FFinalization) Parse_Finalization();
-    return unitEnd;
+    return head.unitEnd;
   } catch (const std::exception& e) {
     Log(current, std::string("Parse_Unit: ") + e.what(), DISPLAY_TYPE::dsWarning);
     return current ? NextAnyToken(current) : nullptr;

@@ -9,6 +9,15 @@ namespace korvane {
 
 enum class TUnitType : uint8_t;
 
+// A unit's end and the words that open its sections.
+struct TkvUnitOutline {
+  TkvPasToken* unitEnd = nullptr;
+  TkvPasToken* intf = nullptr;
+  TkvPasToken* impl = nullptr;
+  TkvPasToken* init = nullptr;
+  TkvPasToken* fin = nullptr;
+};
+
 // The unit structure: the kind of file, its sections, their token
 // ownership and uses clauses, and the walk of each section that hands
 // every declaration to its parser.
@@ -20,9 +29,9 @@ class TkvUnitParser : public TkvFileStage {
   // What Parse does first, which needs nothing outside the file: the
   // directive pass. A worker thread may do it ahead of the analysis.
   void ReadDirectives();
-  // What a worker may do after the directive pass of a unit: the walk
-  // that outlines it (OutlineUnit), kept in `ahead` for Parse_Unit.
-  void OutlineAhead(TkvReadAhead& ahead);
+  // What a worker may do after the directive pass of a unit: read its head
+  // (ReadUnitHead), kept in `ahead` for Parse_Unit.
+  void ParseAhead(TkvReadAhead& ahead);
   TkvPasToken* Parse_Unit(TkvPasToken* token);
   TkvPasToken* Parse_Program(TkvPasToken* token);
   TkvPasToken* Parse_Library(TkvPasToken* token);
@@ -59,11 +68,18 @@ class TkvUnitParser : public TkvFileStage {
   // The word that opens the file (program, unit, library or package), the
   // first one from `start` on.
   TkvPasToken* HeadingWord(TkvPasToken* start);
-  // The outline a worker found for this file, taken from it in Parse.
-  TkvOutlineAhead FOutlineAhead;
+  // What Parse_Unit reads first, which needs nothing outside the file: the
+  // unit's heading, outline and sections, and the interface's declarations
+  // (ParseInterface). A worker may read it ahead of the analysis.
+  TkvUnitHead ReadUnitHead(TkvPasToken* token);
+  // The head a worker read of this file, taken from it in Parse.
+  TkvUnitHead FHeadAhead;
   // Writes what a worker logged in the directive pass of this file, loading
   // the form file where the pass named it; throws what the pass threw.
   void TakeDirectivesReadAhead();
+  // Writes what a worker logged while it read the unit's head, looking for
+  // the units of its uses entries where the worker left them.
+  TkvUnitHead TakeHeadAhead();
   // Finds the file of a uses entry and has it read ahead.
   void LocateAndReadAhead(TkvPasUses* entry);
   // Makes this file the project of the run.

@@ -139,6 +139,12 @@ void TkvUnitParser::ParseImplementation() {
 }
 
 void TkvUnitParser::LocateAndReadAhead(TkvPasUses* entry) {
+  // Where a unit is found depends on what the analysis has loaded so far:
+  // a worker leaves a mark where the analysis looks for it.
+  if (TkvReadAhead* ahead = FFile.ReadAhead(); ahead && ahead->onWorker) {
+    ahead->Mark(TkvReadAhead::Kind::LocateUses, entry);
+    return;
+  }
   TkvUnitLoader loader(FFile);
   loader.FindUnitLocation(entry);
   loader.ReadAhead(entry);
