@@ -53,6 +53,20 @@ constexpr int32_t Directive2 = 36;
 
 constexpr int32_t First = Ignore;
 constexpr int32_t Last = Directive2;
+
+// Blanks (tabs, empty lines, the line end, spaces) and comments, which
+// walks pass over, in one mask test.
+constexpr uint64_t TypeBit(int32_t aType) {
+  return uint64_t(1) << (aType - First);
+}
+static_assert(Last - First < 64);
+constexpr uint64_t kBlankOrComment = TypeBit(EmptyLine) | TypeBit(Null) | TypeBit(Space) |
+                                     TypeBit(Tab) | TypeBit(RemarkBrace) | TypeBit(RemarkParen) |
+                                     TypeBit(RemarkLine);
+constexpr bool IsBlankOrComment(int32_t aType) {
+  const auto bit = uint32_t(aType - First);
+  return bit < 64 && ((kBlankOrComment >> bit) & 1);
+}
 }  // namespace tt
 
 // Names of the token types, indexed by type + 5.

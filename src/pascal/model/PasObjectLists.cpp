@@ -45,8 +45,11 @@ bool IsFullDeclaration(const TkvPasType* aType) {
 // "C:\src\Unit1.pas" -> "Unit1"; "System.SysUtils" -> "System". The name is
 // cut at the first occurrence of its extension text.
 std::string_view UnitFileBaseName(std::string_view aName) {
-  const size_t folder = aName.find_last_of("/\\:");
-  const std::string_view name = folder == std::string_view::npos ? aName : aName.substr(folder + 1);
+  size_t start = aName.size();
+  while (start > 0 && aName[start - 1] != '/' && aName[start - 1] != '\\' &&
+         aName[start - 1] != ':')
+    --start;
+  const std::string_view name = aName.substr(start);
   const size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return name;
   return name.substr(0, name.find(name.substr(dot)));
@@ -103,12 +106,12 @@ size_t TkvPasList<T, Owning>::ItemsByName(const TkvLookupName& aName, T** aOut, 
          pos = index.Next(pos)) {
       T* item = Raw(FBody->items[pos]);
       // An item renamed since it was indexed is not this name any more.
-      if (SameText(KeyOfItem(item), aName)) aOut[count++] = item;
+      if (IsNamed(item, aName)) aOut[count++] = item;
     }
     return count;
   }
   for (const Slot& slot : List())
-    if (count < aMax && SameText(KeyOfItem(Raw(slot)), aName)) aOut[count++] = Raw(slot);
+    if (count < aMax && IsNamed(Raw(slot), aName)) aOut[count++] = Raw(slot);
   return count;
 }
 
@@ -130,6 +133,21 @@ std::string_view TkvPasList<T, Owning>::KeyOfItem(const T* aItem) {
 }
 
 template <class T, bool Owning>
+bool TkvPasList<T, Owning>::IsNamed(const T* aItem, std::string_view aKey) {
+  const std::string& name = aItem->Name();
+  if constexpr (kFoundByBareName<T>) {
+    // The bare name is `aKey` when the name is `aKey`, or `aKey` followed by
+    // the list: then the first '<' is right after it, as no key holds one.
+    const size_t size = aKey.size();
+    if (name.size() < size || (name.size() > size && name[size] != '<')) return false;
+    return SameText(std::string_view(name).substr(0, size), aKey) &&
+           aKey.find('<') == std::string_view::npos;
+  } else {
+    return SameText(name, aKey);
+  }
+}
+
+template <class T, bool Owning>
 T* TkvPasList<T, Owning>::Find(const TkvLookupName& aKey, StopAt aStop) const {
   // An empty name has no symbol; it is rare enough to be sought item by item.
   if (Count() < kIndexFrom || aKey.Text().empty()) return FindLinear(aKey, aStop);
@@ -140,7 +158,7 @@ T* TkvPasList<T, Owning>::Find(const TkvLookupName& aKey, StopAt aStop) const {
   T* candidate = nullptr;
   for (uint32_t pos = index.First(symbol); pos != TkvNameIndex::kNone; pos = index.Next(pos)) {
     T* item = Raw(FBody->items[pos]);
-    if (!SameText(KeyOfItem(item), aKey)) {
+    if (!IsNamed(item, aKey)) {
       // Renamed since it was indexed: answer exactly now, re-index next time.
       FBody->index.reset();
       return FindLinear(aKey, aStop);
@@ -156,7 +174,7 @@ T* TkvPasList<T, Owning>::FindLinear(std::string_view aKey, StopAt aStop) const 
   T* candidate = nullptr;
   for (const Slot& slot : List()) {
     T* item = Raw(slot);
-    if (!SameText(KeyOfItem(item), aKey)) continue;
+    if (!IsNamed(item, aKey)) continue;
     candidate = item;
     if (aStop(item)) break;
   }
@@ -205,8 +223,11 @@ TkvPasType* TkvPasTypeList::ItemByName(const TkvLookupName& aName) const {
   return Find(aName, &IsFullDeclaration);
 }
 
-TkvPasUses* TkvPasUsesList::ItemByName(std::string_view aName) const {
-  return TkvPasList::ItemByName(UnitFileBaseName(aName));
+TkvPasUses* TkvPasUsesList::ItemByName(const TkvLookupName& aName) const {
+  const std::string_view base = UnitFileBaseName(aName);
+  // Code names are their own base names, and keep the symbol they found.
+  if (base.size() == aName.Text().size()) return TkvPasList::ItemByName(aName);
+  return TkvPasList::ItemByName(base);
 }
 
 TkvPasUses* TkvPasUsesList::ItemByFile(const TkvPasFile* aFile) const {

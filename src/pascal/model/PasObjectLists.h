@@ -117,6 +117,9 @@ class TkvPasList {
   }
   // The part of an item's name that a search compares.
   static std::string_view KeyOfItem(const T* aItem);
+  // SameText(KeyOfItem(aItem), aKey), without looking for the generic
+  // parameter list of names that cannot match.
+  static bool IsNamed(const T* aItem, std::string_view aKey);
   T* FindLinear(std::string_view aKey, StopAt aStop) const;
   // Brings the index up to the list's current length; the list has items.
   const TkvNameIndex& SyncIndex() const;
@@ -179,7 +182,7 @@ class TkvPasUsesList : public TkvPasList<TkvPasUses> {
   // Accepts a unit name or a path to a unit file: folders and the extension
   // (the text from the last ".") are cut off before the search, so a dotted
   // unit name is searched by its part before the last dot.
-  TkvPasUses* ItemByName(std::string_view aName) const;
+  TkvPasUses* ItemByName(const TkvLookupName& aName) const;
   // The first entry whose loaded unit is `aFile`, or nullptr.
   TkvPasUses* ItemByFile(const TkvPasFile* aFile) const;
 };

@@ -176,9 +176,15 @@ TkvPasBaseObject* TkvResolver::NewReferrer(TkvPasToken* aToken, TkvPasBaseCode* 
 }
 
 TkvPasFile* TkvResolver::UsedFile(TkvPasUses* aEntry) {
-  if (!aEntry->ObjectFile && FFile.FLoadUses && !IsHalted())
+  if (!aEntry->ObjectFile && !IsHalted() && !FindsOnlyLoadedUnits())
     TkvUnitLoader(FFile).LoadUsesUnit(aEntry);
   return aEntry->ObjectFile;
+}
+
+bool TkvResolver::FindsOnlyLoadedUnits() const {
+  if (!FFile.FLoadUses) return true;
+  const bool loadsNone = (FFile.IsSystemFile || FFile.IsLibraryFile) && !FFile.FFullScan;
+  return loadsNone && !LogPasses(DISPLAY_TYPE::dsDebug);
 }
 
 TkvPasFile* TkvResolver::SystemFile() {
@@ -652,11 +658,14 @@ TkvPasBaseObject* TkvResolver::FindTokenSource_Unit(const TkvLookupName& aText) 
             DISPLAY_TYPE::dsDebug);
       return hit;
     };
+    // Asked at every search through a used unit: it is not asked again for
+    // each entry.
+    const bool onlyLoaded = FindsOnlyLoadedUnits();
     // The unit listed last is searched first, as the compiler does.
     auto searchUses = [&](TkvPasUsesList& aUses, const char* where) -> TkvPasBaseObject* {
       for (size_t i = aUses.Count(); i-- > 0 && !IsHalted();) {
         TkvPasUses* entry = aUses[i];
-        TkvPasFile* file = UsedFile(entry);
+        TkvPasFile* file = onlyLoaded ? entry->ObjectFile : UsedFile(entry);
         if (!file || file == &FFile) continue;
         if (TkvPasBaseObject* hit = FindInUsedInterface(aText, file))
           return found(hit, where, entry->Name());

@@ -146,6 +146,10 @@ class TkvResolver : public TkvFileStage {
   void LinkValueName(TkvPasToken* aName, TkvPasToken* aPrevious, TkvPasBaseCode* aRoutine);
   // The loaded unit behind a uses entry, loading it when allowed.
   TkvPasFile* UsedFile(TkvPasUses* aEntry);
+  // Whether UsedFile only gives the unit an entry has loaded: the file
+  // loads none of its uses, or is a library or system unit that loads none
+  // and logs nothing of it.
+  bool FindsOnlyLoadedUnits() const;
   TkvPasFile* SystemFile();
   // The classes one class search has been through; real ancestor chains
   // are far shorter than its room, and a search that runs out of room ends.

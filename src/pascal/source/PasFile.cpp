@@ -392,12 +392,6 @@ void TkvPasFile::Clear() {
   }
 }
 
-bool TkvPasFile::LogPasses(DISPLAY_TYPE msgType) const {
-  if (!kvDisplay) return false;
-  return FReadAhead && FReadAhead->onWorker ? FReadAhead->Passes(msgType)
-                                            : kvDisplay->Passes(msgType);
-}
-
 void TkvPasFile::Emit(std::string text, DISPLAY_TYPE msgType) {
   if (FReadAhead && FReadAhead->onWorker)
     FReadAhead->entries.push_back({TkvReadAhead::Kind::Message, msgType, std::move(text)});

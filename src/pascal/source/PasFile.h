@@ -11,6 +11,7 @@
 
 #include "log/DisplayType.h"
 #include "log/FilePaths.h"
+#include "log/KvDisplay.h"
 #include "pascal/source/BuildOptions.h"
 #include "pascal/source/LineOrigins.h"
 #include "pascal/source/PasLine.h"
@@ -112,7 +113,8 @@ class TkvPasFile : public TkvBaseFile {
   // Forgets the read-ahead state once the analysis has taken all of it.
   void EndReadAhead();
 
-  // Navigation.
+  // Navigation. Inline for the common step, the next qualifying token of
+  // the same line.
   TkvPasToken* NextToken(TkvPasToken* aTokenStart, int32_t aTokenType, bool aIgnoreSpace,
                          int32_t aStep);
   // Inline for the common step, the next valid token of the same line.
@@ -229,6 +231,8 @@ class TkvPasFile : public TkvBaseFile {
   // it changed and lets the UI breathe.
   void NoteStep(TkvPasToken* aToken);
   TkvPasToken* NextAnyTokenOutOfLine(TkvPasToken* aTokenStart);
+  TkvPasToken* NextTokenOutOfLine(TkvPasToken* aTokenStart, int32_t aTokenType, bool aIgnoreSpace,
+                                  int32_t aStep);
   static constexpr int32_t kStepsPerNote = 32;
   int32_t FStepsToNote = 1;
 
@@ -254,6 +258,25 @@ class TkvPasFile : public TkvBaseFile {
   // The line whose number Log published last.
   const TkvPasLine* FPublishedLine = nullptr;
 };
+
+// Asked before nearly every debug message, most of which are not written.
+inline bool TkvPasFile::LogPasses(DISPLAY_TYPE msgType) const {
+  if (!kvDisplay) return false;
+  return FReadAhead && FReadAhead->onWorker ? FReadAhead->Passes(msgType)
+                                            : kvDisplay->Passes(msgType);
+}
+
+inline TkvPasToken* TkvPasFile::NextToken(TkvPasToken* aTokenStart, int32_t aTokenType,
+                                          bool aIgnoreSpace, int32_t aStep) {
+  if (aStep == 1 && aTokenStart && FStepsToNote > 1)
+    if (TkvPasLine* line = aTokenStart->Line)
+      for (TkvPasToken *t = aTokenStart + 1, *end = line->end(); t != end; ++t)
+        if (t->Qualifies(aTokenType, aIgnoreSpace)) {
+          --FStepsToNote;
+          return t;
+        }
+  return NextTokenOutOfLine(aTokenStart, aTokenType, aIgnoreSpace, aStep);
+}
 
 inline TkvPasToken* TkvPasFile::NextAnyToken(TkvPasToken* aTokenStart) {
   if (aTokenStart && aTokenStart->Line && FStepsToNote > 1) {

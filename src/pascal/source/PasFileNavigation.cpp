@@ -5,16 +5,6 @@
 
 namespace korvane {
 
-namespace {
-
-bool Qualifies(const TkvPasToken* t, int32_t aTokenType, bool aIgnoreSpace) {
-  if (!t->Valid()) return false;
-  if (aIgnoreSpace && (t->IsWhiteSpace() || t->IsComment())) return false;
-  return aTokenType == 0 || t->TType == aTokenType;
-}
-
-}  // namespace
-
 void TkvPasFile::NoteStep(TkvPasToken* aToken) {
   // Progress is published every few dozen steps: often enough for the
   // display and for a stop request, rarely enough to cost nothing.
@@ -32,8 +22,8 @@ void TkvPasFile::NoteStep(TkvPasToken* aToken) {
   Log(aToken, {}, DISPLAY_TYPE::dsDebug);
 }
 
-TkvPasToken* TkvPasFile::NextToken(TkvPasToken* aTokenStart, int32_t aTokenType, bool aIgnoreSpace,
-                                   int32_t aStep) {
+TkvPasToken* TkvPasFile::NextTokenOutOfLine(TkvPasToken* aTokenStart, int32_t aTokenType,
+                                            bool aIgnoreSpace, int32_t aStep) {
   NoteStep(aTokenStart);
   try {
     if (!aTokenStart || !aTokenStart->Line) return nullptr;
@@ -43,13 +33,15 @@ TkvPasToken* TkvPasFile::NextToken(TkvPasToken* aTokenStart, int32_t aTokenType,
     // Line by line: within a line the next token is the next element.
     while (true) {
       for (TkvPasToken* end = line->end(); t != end; ++t)
-        if (Qualifies(t, aTokenType, aIgnoreSpace) && ++count == aStep) return t;
+        if (t->Qualifies(aTokenType, aIgnoreSpace) && ++count == aStep) return t;
       TkvPasLine* nextLine = line->NextLine;
       if (!nextLine) return nullptr;
       if (nextLine->TokenCount() == 0) throw KvError("Invalid Line - Tokens List is Empty");
       t = nextLine->begin();
-      // A line chain that leads back would never end.
-      if (!Qualifies(t, aTokenType, aIgnoreSpace) && line->end()[-1].Index() >= t->Index())
+      // A line chain that leads back would never end: the next line's first
+      // token must come after this line's last.
+      if (!t->Qualifies(aTokenType, aIgnoreSpace) &&
+          line->FFirstIndex + int32_t(line->TokenCount()) - 1 >= nextLine->FFirstIndex)
         throw KvError("Infinit Seach");
       line = nextLine;
     }
@@ -109,7 +101,7 @@ TkvPasToken* TkvPasFile::PrevToken(TkvPasToken* aTokenStart, int32_t aTokenType,
     int32_t count = 0;
     TkvPasToken* t = aTokenStart;
     while ((t = PrevAnyToken(t)) != nullptr) {
-      if (!Qualifies(t, aTokenType, aIgnoreSpace)) continue;
+      if (!t->Qualifies(aTokenType, aIgnoreSpace)) continue;
       if (++count == aStep) return t;
     }
     return nullptr;

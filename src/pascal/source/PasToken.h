@@ -178,6 +178,14 @@ class TkvPasToken {
     return TType == tt::RemarkBrace || TType == tt::RemarkParen || TType == tt::RemarkLine;
   }
   bool IsCompilerDirective() const { return TType == tt::Directive || TType == tt::Directive2; }
+  // Whether navigation stops here: a valid token of `aTokenType` (0: any),
+  // and no blank or comment when `aIgnoreSpace`. Asked of nearly every
+  // token a walk passes.
+  bool Qualifies(int32_t aTokenType, bool aIgnoreSpace) const {
+    if (FIgnore) return false;
+    if (aIgnoreSpace && tt::IsBlankOrComment(TType)) return false;
+    return aTokenType == 0 || TType == aTokenType;
+  }
 
   // Keyword tests by the id the token got with its text: a reserved word
   // matches only as one (type Word), a directive word as reserved word or
