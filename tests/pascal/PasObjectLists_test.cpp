@@ -178,6 +178,7 @@ TEST_P(PasListSearch, TypeListPrefersFullDeclarationsAndReadsGenericNames) {
        "TList",
        1},
       {"a search with parameters finds nothing", {{"TList<T>", Kind::Class}}, "TList<T>", -1},
+      {"a longer name is no match", {{"TListItem<T>", Kind::Class}}, "TList", -1},
       {"no such name", {{"TShape", Kind::Class}}, "TCircle", -1},
   };
   for (const TypeSearchCase& c : cases) {
