@@ -297,3 +297,47 @@ TEST_F(PasUsesListFiles, ItemByFileGivesTheFirstEntryOfThatUnit) {
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// A search asks the filter of a set of lists first: it must never turn
+// away a name one of the lists would find, as they grow and are cleared.
+TEST(PasNamesFilter, NeverTurnsAwayANameTheListsFind) {
+  TkvPasVarList vars(nullptr);
+  TkvPasProcList procs(nullptr);
+  TkvPasUsesList uses(nullptr);
+  const TkvNamesFilter filter;
+  auto add = [](auto& list, const std::string& name) {
+    using Item = std::remove_pointer_t<decltype(list[0])>;
+    auto item = std::make_unique<Item>(nullptr, nullptr);
+    item->FName = name;
+    list.Add(std::move(item));
+  };
+  auto expect = [&](const char* stage, std::vector<std::pair<const char*, bool>> answers) {
+    for (const auto& [name, may] : answers) {
+      const bool found = vars.ItemByName(name) || procs.ItemByName(name) || uses.ItemByName(name);
+      EXPECT_EQ(filter.MayHold(name, vars, procs, uses), may) << stage << ": " << name;
+      if (found) EXPECT_TRUE(may) << stage << ": " << name << " is found";
+    }
+  };
+  add(vars, "Alpha");
+  add(procs, "Pick<T>");
+  add(uses, "System.SysUtils");
+  expect("first items", {{"ALPHA", true},
+                         {"pick", true},
+                         {"Gamma", false},
+                         {"SysUtils", false},
+                         {"System.SysUtils", true},
+                         {"Pick<T>", true},
+                         {"", true}});
+  for (int i = 0; i < 40; ++i) add(vars, "Var" + std::to_string(i));
+  add(uses, "Classes");
+  expect("added after the first question", {{"var39", true}, {"classes", true}, {"Var40", false}});
+  vars.Clear();
+  add(vars, "Fresh");
+  expect("a list cleared and refilled", {{"fresh", true}, {"pick", true}});
+}
+
+}  // namespace
+}  // namespace korvane

@@ -73,6 +73,15 @@ uint32_t TkvNameIndex::First(TkvSymbol aKey) const {
   return found == FChains.end() ? kNone : found->second.First;
 }
 
+// --- TkvNamesFilter ---
+
+bool TkvNamesFilter::IsPlainName(std::string_view aName) {
+  if (aName.empty()) return false;
+  for (char c : aName)
+    if (c == '.' || c == '<' || c == '/' || c == '\\' || c == ':') return false;
+  return true;
+}
+
 // --- TkvPasList ---
 
 template <class T, bool Owning>
@@ -130,6 +139,11 @@ std::string_view TkvPasList<T, Owning>::KeyOfItem(const T* aItem) {
     return GenericBaseName(name);
   else
     return name;
+}
+
+template <class T, bool Owning>
+TkvSymbol TkvPasList<T, Owning>::SymbolAt(size_t aIndex) const {
+  return TkvSymbols::Of(KeyOfItem(Raw(FBody->items[aIndex])));
 }
 
 template <class T, bool Owning>

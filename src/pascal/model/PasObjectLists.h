@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "absl/container/flat_hash_map.h"
+#include "absl/container/flat_hash_set.h"
 
 #include "log/CaseText.h"
 #include "pascal/model/Symbols.h"
@@ -97,6 +98,8 @@ class TkvPasList {
   size_t ItemsByName(const TkvLookupName& aName, T** aOut, size_t aMax) const;
   // Gives `aItem`, an item of this list, the name `aName`.
   void Rename(T* aItem, std::string_view aName);
+  // The symbol of the name a search compares with item `aIndex`'s.
+  TkvSymbol SymbolAt(size_t aIndex) const;
 
   // The object whose list this is.
   TkvPasBaseObject* FParent;
@@ -137,6 +140,49 @@ class TkvPasList {
   };
 
   std::unique_ptr<TkvListBody> FBody;
+};
+
+// The names of the items of a fixed set of lists, kept in step with the
+// lists as they grow, so that a search through all of them can tell in one
+// probe that a name is in none. Made at the first question: most
+// declarations are never searched.
+class TkvNamesFilter {
+ public:
+  static constexpr size_t kMaxLists = 10;
+
+  // False when none of `aLists` (always the same lists, in the same order)
+  // holds an item `aName` finds; true when one may. Names a list search
+  // reads otherwise (dotted, with a parameter list, a path) always may.
+  template <class... Lists>
+  bool MayHold(const TkvLookupName& aName, const Lists&... aLists) const {
+    static_assert(sizeof...(Lists) <= kMaxLists);
+    if (!IsPlainName(aName.Text())) return true;
+    if (!FNames) FNames = std::make_unique<Names>();
+    size_t list = 0;
+    bool shrunk = false;
+    ((shrunk = shrunk || aLists.Count() < FNames->seen[list++]), ...);
+    if (shrunk) *FNames = {};
+    list = 0;
+    (Take(*FNames, list++, aLists), ...);
+    const TkvSymbol symbol = aName.Symbol();
+    return symbol && FNames->symbols.contains(symbol);
+  }
+  // Forgets the names, for lists that were cleared.
+  void Reset() { FNames.reset(); }
+
+ private:
+  struct Names {
+    absl::flat_hash_set<TkvSymbol> symbols;
+    // How many items of each list are in `symbols`.
+    uint32_t seen[kMaxLists] = {};
+  };
+  static bool IsPlainName(std::string_view aName);
+  template <class List>
+  static void Take(Names& aNames, size_t aList, const List& aItems) {
+    for (uint32_t& seen = aNames.seen[aList]; seen < aItems.Count(); ++seen)
+      aNames.symbols.insert(aItems.SymbolAt(seen));
+  }
+  mutable std::unique_ptr<Names> FNames;
 };
 
 // Owning: the process-wide list of undefined-identifier records.

@@ -297,6 +297,7 @@ void TkvPasClass::Clear() {
   Properties.Clear();
   ConstructorList.Clear();
   DestructorList.Clear();
+  FMemberNames.Reset();
   TkvPasBaseObject::Clear();
 }
 
@@ -386,6 +387,7 @@ void TkvPasInterface::Clear() {
   VarList.Clear();
   ConstList.Clear();
   ResourceList.Clear();
+  FCodeNames.Reset();
   TkvPasBaseObject::Clear();
 }
 
@@ -416,6 +418,7 @@ void TkvPasImplementation::Clear() {
   ConstructorList.Clear();
   DestructorList.Clear();
   Operators.Clear();
+  FCodeNames.Reset();
   TkvPasBaseObject::Clear();
 }
 

@@ -445,6 +445,8 @@ class TkvPasClass : public TkvPasBaseObject {
   TkvPasPropertyList Properties{this};
   TkvPasConstructorList ConstructorList{this};
   TkvPasDestructorList DestructorList{this};
+  // The names of the member lists, which a search of the class asks first.
+  TkvNamesFilter FMemberNames;
 };
 
 // An interface or dispinterface type.
@@ -514,6 +516,8 @@ class TkvPasInterface : public TkvPasBaseObject {
   TkvPasBaseObjectRefList EnumValues{this};
   std::vector<TkvPasType*> Helpers;
   size_t FTypesIndexed = 0;
+  // The names of the lists code searches, which a search asks first.
+  TkvNamesFilter FCodeNames;
 };
 
 // The implementation section of a unit, or the body of a program file.
@@ -537,6 +541,8 @@ class TkvPasImplementation : public TkvPasBaseObject {
   TkvPasBaseObjectRefList EnumValues{this};
   std::vector<TkvPasType*> Helpers;
   size_t FTypesIndexed = 0;
+  // The names of the lists code searches, which a search asks first.
+  TkvNamesFilter FCodeNames;
   TkvPasConstructorList ConstructorList{this};
   TkvPasDestructorList DestructorList{this};
   TkvPasOperatorsList Operators{this};

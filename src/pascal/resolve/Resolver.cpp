@@ -35,6 +35,9 @@ bool Is(const TkvPasBaseObject* o, TkvObjectKind aKind) {
 // The sections' declaration lists that code sees, in search order.
 template <class Section>
 TkvPasBaseObject* FindInSection(const TkvLookupName& aText, const Section& s) {
+  if (!s.FCodeNames.MayHold(aText, s.TypeList, s.VarList, s.ConstList, s.ResourceList, s.FuncList,
+                            s.ProcList, s.UsesList))
+    return nullptr;
   return FirstIn(aText, s.TypeList, s.VarList, s.ConstList, s.ResourceList, s.FuncList, s.ProcList,
                  s.UsesList);
 }
@@ -513,10 +516,12 @@ TkvPasBaseObject* TkvResolver::SearchClass(const TkvLookupName& aText, TkvPasCla
   if (aSearched.Count == int(std::size(aSearched.Items))) return nullptr;
   aSearched.Items[aSearched.Count++] = aClass;
   const TkvPasClass& c = *aClass;
-  if (TkvPasBaseObject* own =
-          FirstIn(aText, c.Members, c.VarList, c.ConstList, c.TypeList, c.Properties,
-                  c.ConstructorList, c.DestructorList, c.Procedures, c.Functions))
-    return own;
+  if (c.FMemberNames.MayHold(aText, c.Members, c.VarList, c.ConstList, c.TypeList, c.Properties,
+                             c.ConstructorList, c.DestructorList, c.Procedures, c.Functions))
+    if (TkvPasBaseObject* own =
+            FirstIn(aText, c.Members, c.VarList, c.ConstList, c.TypeList, c.Properties,
+                    c.ConstructorList, c.DestructorList, c.Procedures, c.Functions))
+      return own;
   return SearchAncestors(aText, aClass, aSearched);
 }
 
