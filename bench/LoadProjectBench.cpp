@@ -173,16 +173,18 @@ int main(int argc, char** argv) {
   for (const auto& f : run.GlobalUnitList)
     for (TkvPasLine* line : f->Lines)
       for (TkvPasToken& t : *line) {
-        if (!t.FObject || t.FObject->Kind() != TkvObjectKind::BaseObject) continue;
-        if (t.FObject->FName.size() > 15) ++longNames;
+        // A token's object is looked up aside: once.
+        const TkvPasBaseObject* object = t.FObject;
+        if (!object || object->Kind() != TkvObjectKind::BaseObject) continue;
+        if (object->FName.size() > 15) ++longNames;
         // Names of routine bodies and statement parts only.
-        const TkvPasBaseObject* scope = t.FObject->FParent;
+        const TkvPasBaseObject* scope = object->FParent;
         while (scope && scope->Kind() == TkvObjectKind::BaseObject) scope = scope->FParent;
         if (t.TType != tt::Ident || !scope || scope->Kind() < TkvObjectKind::BaseCode ||
             scope->Kind() > TkvObjectKind::Operator)
           continue;
         ++codeNames;
-        const TkvPasBaseObject* source = t.FObject->SourceObject;
+        const TkvPasBaseObject* source = object->SourceObject;
         if (!source || (!source->FFile && !source->FParent && source->FType == "Undefined"))
           ++unresolved;
       }

@@ -73,15 +73,6 @@ uint32_t TkvNameIndex::First(TkvSymbol aKey) const {
   return found == FChains.end() ? kNone : found->second.First;
 }
 
-// --- TkvNamesFilter ---
-
-bool TkvNamesFilter::IsPlainName(std::string_view aName) {
-  if (aName.empty()) return false;
-  for (char c : aName)
-    if (c == '.' || c == '<' || c == '/' || c == '\\' || c == ':') return false;
-  return true;
-}
-
 // --- TkvPasList ---
 
 template <class T, bool Owning>

@@ -156,14 +156,17 @@ class TkvNamesFilter {
   template <class... Lists>
   bool MayHold(const TkvLookupName& aName, const Lists&... aLists) const {
     static_assert(sizeof...(Lists) <= kMaxLists);
-    if (!IsPlainName(aName.Text())) return true;
+    if (!aName.IsPlain()) return true;
     if (!FNames) FNames = std::make_unique<Names>();
     size_t list = 0;
     bool shrunk = false;
-    ((shrunk = shrunk || aLists.Count() < FNames->seen[list++]), ...);
-    if (shrunk) *FNames = {};
-    list = 0;
-    (Take(*FNames, list++, aLists), ...);
+    (Take(*FNames, list++, aLists, shrunk), ...);
+    // A list that was cleared behind the owner's back: start again.
+    if (shrunk) {
+      *FNames = {};
+      list = 0;
+      (Take(*FNames, list++, aLists, shrunk), ...);
+    }
     const TkvSymbol symbol = aName.Symbol();
     return symbol && FNames->symbols.contains(symbol);
   }
@@ -176,11 +179,12 @@ class TkvNamesFilter {
     // How many items of each list are in `symbols`.
     uint32_t seen[kMaxLists] = {};
   };
-  static bool IsPlainName(std::string_view aName);
   template <class List>
-  static void Take(Names& aNames, size_t aList, const List& aItems) {
-    for (uint32_t& seen = aNames.seen[aList]; seen < aItems.Count(); ++seen)
-      aNames.symbols.insert(aItems.SymbolAt(seen));
+  static void Take(Names& aNames, size_t aList, const List& aItems, bool& aShrunk) {
+    const size_t count = aItems.Count();
+    uint32_t& seen = aNames.seen[aList];
+    if (count < seen) aShrunk = true;
+    for (; seen < count; ++seen) aNames.symbols.insert(aItems.SymbolAt(seen));
   }
   mutable std::unique_ptr<Names> FNames;
 };

@@ -112,6 +112,16 @@ uint32_t TkvSymbols::Count() {
   return Table().count.load(std::memory_order_acquire);
 }
 
+bool TkvLookupName::IsPlain() const {
+  if (FPlain == 0) {
+    bool plain = !FText.empty();
+    for (char c : FText)
+      if (c == '.' || c == '<' || c == '/' || c == '\\' || c == ':') plain = false;
+    FPlain = plain ? 1 : 2;
+  }
+  return FPlain == 1;
+}
+
 TkvSymbol TkvLookupName::Symbol() const {
   if (FSymbol) return FSymbol;
   const uint32_t count = TkvSymbols::Count();

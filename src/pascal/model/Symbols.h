@@ -44,6 +44,9 @@ class TkvLookupName {
   std::string_view Text() const { return FText; }
   operator std::string_view() const { return FText; }
   TkvSymbol Symbol() const;
+  // Whether the name is one identifier as code writes it: not empty, no
+  // dot, generic parameter list or path in it. Asked once.
+  bool IsPlain() const;
 
  private:
   std::string_view FText;
@@ -51,6 +54,8 @@ class TkvLookupName {
   // The symbol count when the name was found to have no symbol; ~0 before
   // the first search.
   mutable uint32_t FMissedAt = ~uint32_t(0);
+  // 0 before the first question, then 1 for plain, 2 for not.
+  mutable uint8_t FPlain = 0;
 };
 
 }  // namespace korvane

@@ -1,5 +1,7 @@
 #include "pascal/source/FileStage.h"
 
+#include <limits>
+
 #include "log/KvError.h"
 #include "pascal/model/PasObjects.h"
 #include "pascal/run/Run.h"
@@ -40,11 +42,12 @@ TkvPasToken* TkvFileStage::OwnToken_UntilToken(TkvPasToken* StartToken, TkvPasTo
       throw KvError("[Line " + std::to_string(token->Line->LineNum) + "] Syntax Error: Found \"" +
                     word + "\" Token");
     };
+    const int32_t end = EndToken->Index();
     while (true) {
       if (IsHalted()) return token;
       if (token == intf) refuse("Interface");
       if (token == impl) refuse("Implementation");
-      if (token->Index() >= EndToken->Index()) {
+      if (token->Index() >= end) {
         if (includeEnd) token->SetOwner(TokenOwner);
         return token;
       }
@@ -116,9 +119,41 @@ std::string TkvFileStage::GetText(TkvPasToken* aStartToken, TkvPasToken* aEndTok
                                   bool aIncludeEnd) {
   std::string text;
   try {
-    for (TkvPasToken* t = aStartToken; t; t = NextAnyToken(t)) {
-      if (aEndToken && t->Index() >= aEndToken->Index()) break;
-      text += t->Text();
+    const int32_t end = aEndToken ? aEndToken->Index() : std::numeric_limits<int32_t>::max();
+    // Valid tokens that lie side by side in a line are one piece of its
+    // text: a long constant's value is copied line by line, not token by
+    // token. Ignored tokens give no text, as Text() would.
+    for (TkvPasToken* t = aStartToken; t;) {
+      TkvPasLine* line = t->Line;
+      if (!line) {
+        if (t->Index() < end) text += t->Text();
+        break;
+      }
+      const std::string_view lineText = line->FullTextView();
+      TkvPasToken* const lineEnd = line->end();
+      // The token the next step starts from: the last one taken.
+      TkvPasToken* from = t;
+      size_t pieceStart = std::string_view::npos, pieceEnd = 0;
+      bool reachedEnd = false;
+      for (TkvPasToken* u = t; u != lineEnd; ++u) {
+        if (u->Index() >= end) {
+          reachedEnd = true;
+          break;
+        }
+        if (!u->Valid()) continue;
+        from = u;
+        const size_t start = u->FTextOffset;
+        if (start != pieceEnd && pieceStart != std::string_view::npos) {
+          text.append(lineText.substr(pieceStart, pieceEnd - pieceStart));
+          pieceStart = std::string_view::npos;
+        }
+        if (pieceStart == std::string_view::npos) pieceStart = start;
+        pieceEnd = u + 1 != lineEnd ? u[1].FTextOffset : lineText.size();
+      }
+      if (pieceStart != std::string_view::npos)
+        text.append(lineText.substr(pieceStart, pieceEnd - pieceStart));
+      if (reachedEnd) break;
+      t = NextAnyToken(from);
     }
     if (aIncludeEnd && aEndToken) text += aEndToken->Text();
   } catch (const std::exception& e) {

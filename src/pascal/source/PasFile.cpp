@@ -407,7 +407,7 @@ void TkvPasFile::NoteLineOnWorker(TkvPasLine* line) {
   FReadAhead->ownsProgress = true;
 }
 
-void TkvPasFile::Log(TkvPasToken* token, std::string_view msgText, DISPLAY_TYPE msgType) {
+void TkvPasFile::LogWritten(TkvPasToken* token, std::string_view msgText, DISPLAY_TYPE msgType) {
   if (!kvDisplay) return;
   try {
     if (token) {

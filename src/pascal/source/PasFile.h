@@ -77,8 +77,11 @@ class TkvPasFile : public TkvBaseFile {
   void ReIndex();
   void Clear();
 
-  // Logging and progress.
-  void Log(TkvPasToken* token, std::string_view msgText, DISPLAY_TYPE msgType);
+  // Logging and progress. A message without a token that will not be
+  // written costs no call: walks log one at nearly every step.
+  void Log(TkvPasToken* token, std::string_view msgText, DISPLAY_TYPE msgType) {
+    if (token || LogPasses(msgType)) LogWritten(token, msgText, msgType);
+  }
   // Whether a message of this level would be written; check before formatting.
   bool LogPasses(DISPLAY_TYPE msgType) const;
   int32_t LineInProcess() const { return FLineInProcess; }
@@ -236,6 +239,9 @@ class TkvPasFile : public TkvBaseFile {
   static constexpr int32_t kStepsPerNote = 32;
   int32_t FStepsToNote = 1;
 
+  // What Log does when a token's line is to be published or the message
+  // written.
+  void LogWritten(TkvPasToken* token, std::string_view msgText, DISPLAY_TYPE msgType);
   // Writes a finished message to the display, or holds it back on a worker.
   void Emit(std::string text, DISPLAY_TYPE msgType);
   // Progress of a file on a worker: only its own fields.

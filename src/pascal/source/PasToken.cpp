@@ -104,11 +104,7 @@ void TkvPasToken::SetText(std::string_view aText) {
   FKeyword = KeywordOf(aText);
 }
 
-void TkvPasToken::SetOwner(TkvPasToken* aOwner) {
-  if (FAccess) {
-    FOwner = aOwner;
-    return;
-  }
+void TkvPasToken::DenyOwner() {
   if (Line && Line->FFile)
     Line->FFile->Log(this, "Access Denied For Token: " + std::string(Text()),
                      DISPLAY_TYPE::dsWarning);

@@ -156,7 +156,13 @@ class TkvPasToken {
 
   TkvPasToken* Owner() const { return FOwner; }
   TkvPasBaseObject* Object() const { return FObject; }
-  void SetOwner(TkvPasToken* aOwner);
+  // Walks give every token of a span its owner: inline.
+  void SetOwner(TkvPasToken* aOwner) {
+    if (FAccess)
+      FOwner = aOwner;
+    else
+      DenyOwner();
+  }
 
   // Position within the line's token array.
   uint32_t PosInLine() const;
@@ -238,6 +244,8 @@ class TkvPasToken {
 
  private:
   TkvPasToken* AsideEndToken() const;
+  // Logs that this token's owner is not to be changed.
+  void DenyOwner();
 };
 
 // Files hold millions of tokens.
