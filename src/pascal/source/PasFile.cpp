@@ -255,7 +255,8 @@ std::vector<TkvPasLine*> TkvPasFile::MakeLines(const std::vector<std::string_vie
       text = {FStore.text.Store(text), text.size()};
     }
     scanned.push_back({first, text});
-    ReportLoadProgress(FileName, count, i);
+    // Every few hundred lines is often enough for the display and the UI.
+    if (i % 256 == 0 || i == count - 1) ReportLoadProgress(FileName, count, i);
   }
   if (openComment) *openComment = InsideComment(parseState) ? commentLine : -1;
 

@@ -231,8 +231,11 @@ class TkvPasFile : public TkvBaseFile {
   void LoadLines(const std::vector<std::string_view>& texts, bool stable);
 
   // What navigation does at each step: publishes the line in process when
-  // it changed and lets the UI breathe.
-  void NoteStep(TkvPasToken* aToken);
+  // it changed and lets the UI breathe, every kStepsPerNote steps.
+  void NoteStep(TkvPasToken* aToken) {
+    if (--FStepsToNote <= 0) PublishStep(aToken);
+  }
+  void PublishStep(TkvPasToken* aToken);
   TkvPasToken* NextAnyTokenOutOfLine(TkvPasToken* aTokenStart);
   TkvPasToken* NextTokenOutOfLine(TkvPasToken* aTokenStart, int32_t aTokenType, bool aIgnoreSpace,
                                   int32_t aStep);
@@ -275,23 +278,40 @@ inline bool TkvPasFile::LogPasses(DISPLAY_TYPE msgType) const {
 inline TkvPasToken* TkvPasFile::NextToken(TkvPasToken* aTokenStart, int32_t aTokenType,
                                           bool aIgnoreSpace, int32_t aStep) {
   if (aStep == 1 && aTokenStart && FStepsToNote > 1)
-    if (TkvPasLine* line = aTokenStart->Line)
+    if (TkvPasLine* line = aTokenStart->Line) {
       for (TkvPasToken *t = aTokenStart + 1, *end = line->end(); t != end; ++t)
         if (t->Qualifies(aTokenType, aIgnoreSpace)) {
           --FStepsToNote;
           return t;
         }
+      // On to the next line when it follows this one.
+      TkvPasLine* next = line->NextLine;
+      if (next && next->TokenCount() &&
+          line->FFirstIndex + int32_t(line->TokenCount()) - 1 < next->FFirstIndex)
+        for (TkvPasToken *t = next->begin(), *end = next->end(); t != end; ++t)
+          if (t->Qualifies(aTokenType, aIgnoreSpace)) {
+            --FStepsToNote;
+            return t;
+          }
+    }
   return NextTokenOutOfLine(aTokenStart, aTokenType, aIgnoreSpace, aStep);
 }
 
 inline TkvPasToken* TkvPasFile::NextAnyToken(TkvPasToken* aTokenStart) {
-  if (aTokenStart && aTokenStart->Line && FStepsToNote > 1) {
-    TkvPasToken* next = aTokenStart + 1;
-    if (next != aTokenStart->Line->end() && next->Valid()) {
-      --FStepsToNote;
-      return next;
+  // The next token of the line, or the first of the next line: every walk
+  // crosses every line end.
+  if (aTokenStart && FStepsToNote > 1)
+    if (TkvPasLine* line = aTokenStart->Line) {
+      TkvPasToken* next = aTokenStart + 1;
+      if (next == line->end()) {
+        TkvPasLine* nextLine = line->NextLine;
+        next = nextLine && nextLine->TokenCount() ? nextLine->begin() : nullptr;
+      }
+      if (next && next->Valid()) {
+        --FStepsToNote;
+        return next;
+      }
     }
-  }
   return NextAnyTokenOutOfLine(aTokenStart);
 }
 

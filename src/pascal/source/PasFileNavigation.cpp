@@ -5,10 +5,9 @@
 
 namespace korvane {
 
-void TkvPasFile::NoteStep(TkvPasToken* aToken) {
+void TkvPasFile::PublishStep(TkvPasToken* aToken) {
   // Progress is published every few dozen steps: often enough for the
   // display and for a stop request, rarely enough to cost nothing.
-  if (--FStepsToNote > 0) return;
   FStepsToNote = kStepsPerNote;
   if (!kvDisplay) return;
   if (FReadAhead && FReadAhead->onWorker) {
