@@ -285,7 +285,9 @@ std::vector<TkvPasLine*> TkvPasFile::MakeLines(const std::vector<std::string_vie
     size_t last = i + 1 < n ? scanned[i + 1].firstRaw : raw.size();
     line->AttachTokens(tokens + first, uint32_t(last - first), scanned[i].text,
                        firstIndex + int32_t(first));
-    for (TkvPasToken& t : *line) t.Line = line;
+    // Named in 32 bits once, then copied to each token.
+    const TkvBulkPointer<TkvPasLine> named(line);
+    for (TkvPasToken& t : *line) t.Line = named;
     lines[i] = line;
     if (i % 1024 == 0) YieldUnlessReadAhead();
   }

@@ -148,7 +148,7 @@ bool TkvPasToken::IsExtendedWord() const {
   return TType == tt::Word || (TType == tt::Ident && IsDirectiveWord(Text()));
 }
 
-bool TkvPasToken::Is_End_Unit() const {
+bool TkvPasToken::IsUnitEnd() const {
   if (IsReserved(TkvKeyword::EndDot)) return true;
   if (!Is_End()) return false;
   TkvPasToken* next = NextToken();
@@ -156,11 +156,30 @@ bool TkvPasToken::Is_End_Unit() const {
 }
 
 bool TkvPasToken::IsSegmentWord() const {
+  if (TType != tt::Word || FIgnore) return false;
   try {
-    return Is_Const() || Is_label() || Is_Asm() || Is_Implementation() || Is_Constructor() ||
-           Is_Destructor() || Is_Begin() || Is_Var() || Is_threadvar() || Is_Type() ||
-           Is_Procedure() || Is_Class() || Is_Function() || Is_ResourceString() || Is_Uses() ||
-           Is_End_Unit() || Is_finalization() || Is_initialization();
+    switch (FKeyword) {
+      case TkvKeyword::Const:
+      case TkvKeyword::Label:
+      case TkvKeyword::Asm:
+      case TkvKeyword::Implementation:
+      case TkvKeyword::Constructor:
+      case TkvKeyword::Destructor:
+      case TkvKeyword::Begin:
+      case TkvKeyword::Var:
+      case TkvKeyword::Threadvar:
+      case TkvKeyword::Type:
+      case TkvKeyword::Procedure:
+      case TkvKeyword::Class:
+      case TkvKeyword::Function:
+      case TkvKeyword::ResourceString:
+      case TkvKeyword::Uses:
+      case TkvKeyword::Finalization:
+      case TkvKeyword::Initialization:
+        return true;
+      default:
+        return Is_End_Unit();
+    }
   } catch (const std::exception& e) {
     std::string msg = std::string("IsSegmentWord: ") + e.what();
     if (Line && Line->FFile)

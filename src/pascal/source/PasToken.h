@@ -218,7 +218,11 @@ class TkvPasToken {
   KV_DIRECTIVE_WORD_TESTS(KV_DECLARE_DIRECTIVE_TEST)
 #undef KV_DECLARE_DIRECTIVE_TEST
 
-  bool Is_End_Unit() const;
+  // `end.` or `end` followed by a dot; walks ask it of every token, so
+  // other words are told at once.
+  bool Is_End_Unit() const {
+    return (FKeyword == TkvKeyword::EndDot || FKeyword == TkvKeyword::End) && IsUnitEnd();
+  }
 
   bool IsSegmentWord() const;
   bool IsClassSegment() const;
@@ -244,6 +248,7 @@ class TkvPasToken {
 
  private:
   TkvPasToken* AsideEndToken() const;
+  bool IsUnitEnd() const;
   // Logs that this token's owner is not to be changed.
   void DenyOwner();
 };
