@@ -20,6 +20,8 @@ bool SameText(std::string_view a, std::string_view b);
 // A hash under which texts that SameText finds equal hash alike; it reads
 // eight bytes at a step, for tables that hash names by the million.
 size_t CaseBlindHash(std::string_view s);
+// The same kind of hash of the exact bytes.
+size_t TextHash(std::string_view s);
 
 // Hash and equality for tables keyed by names blind to case; both take
 // views, so a look-up builds no string.

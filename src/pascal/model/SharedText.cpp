@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "absl/container/flat_hash_set.h"
-#include "absl/hash/hash.h"
+#include "log/CaseText.h"
 #include "pascal/model/HeldText.h"
 
 namespace korvane {
@@ -21,7 +21,7 @@ struct TkvTextEntry {
 };
 struct TkvTextHash {
   using is_transparent = void;
-  size_t operator()(std::string_view aText) const { return absl::Hash<std::string_view>{}(aText); }
+  size_t operator()(std::string_view aText) const { return TextHash(aText); }
   size_t operator()(const TkvTextEntry& aEntry) const { return aEntry.hash; }
 };
 struct TkvTextEqual {

@@ -1,7 +1,9 @@
 #include "pascal/resolve/Intrinsics.h"
 
 #include <array>
-#include <unordered_set>
+
+#include "absl/container/flat_hash_set.h"
+#include "log/CaseText.h"
 
 namespace korvane {
 
@@ -88,11 +90,15 @@ constexpr std::array<std::string_view, 78> kIntrinsics = {"abs",
                                                           "pos",
                                                           "finalizearray"};
 
+// Asked for every name no declaration in scope bears.
+struct TkvTextHasher {
+  size_t operator()(std::string_view aText) const { return TextHash(aText); }
+};
 struct TkvIntrinsicSet {
   TkvIntrinsicSet() {
     for (std::string_view name : kIntrinsics) Names.emplace(name);
   }
-  std::unordered_set<std::string_view> Names;
+  absl::flat_hash_set<std::string_view, TkvTextHasher> Names;
 };
 
 }  // namespace
