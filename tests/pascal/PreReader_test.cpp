@@ -32,13 +32,18 @@ TEST_F(PreReaderTest, AFileReadAheadIsHandedOverOnlyWithTheSettingsItWasReadWith
   const TkvLoadSettings settings = SettingsOf(*program);
   TkvLoadSettings other = settings;
   other.loadInclude = !other.loadInclude;
+  // What kind of file it is changes nothing a worker does: the file is
+  // handed over as the kind asked for.
+  TkvLoadSettings otherKind = settings;
+  otherKind.isLibraryFile = false;
+  otherKind.isSystemFile = true;
   struct Case {
     const char* name;
     const TkvLoadSettings& asked;
     bool handedOver;
   };
-  for (const Case& c :
-       {Case{"same settings", settings, true}, Case{"other settings", other, false}}) {
+  for (const Case& c : {Case{"same settings", settings, true}, Case{"other settings", other, false},
+                        Case{"another kind of file", otherKind, true}}) {
     TkvPreReader reader(run(), 1);
     reader.Request(unit, settings, nullptr);
     reader.WaitUntilIdle();
@@ -67,13 +72,36 @@ TEST_F(PreReaderTest, AFileReadAheadIsHandedOverOnlyWithTheSettingsItWasReadWith
                                      e.uses == file->FInterface->UsesList[0];
                             }));
     EXPECT_EQ(file->FileName, unit);
-    EXPECT_TRUE(file->IsLibraryFile);
+    EXPECT_EQ(file->IsLibraryFile, c.asked.isLibraryFile) << c.name;
+    EXPECT_EQ(file->IsSystemFile, c.asked.isSystemFile) << c.name;
     // Taken once only.
     EXPECT_EQ(reader.Take(unit, settings), nullptr);
   }
   // Never asked for: read in place.
   TkvPreReader reader(run(), 1);
   EXPECT_EQ(reader.Take(unit, settings), nullptr);
+}
+
+// The units a unit read ahead uses are read too, before the analysis has
+// looked for them: the workers keep ahead of it through a chain of uses.
+TEST_F(PreReaderTest, AWorkerReadsTheUnitsAUnitItReadsUses) {
+  TkvPasFile* program =
+      ParseProject("P.dpr", "program P;\nbegin\nend.\n", [](TkvPasFile& f) { f.FFullScan = true; });
+  const std::string a =
+      dir().Write("lib/A.pas", "unit A;\ninterface\nuses B;\nimplementation\nend.\n");
+  const std::string b = dir().Write("lib/B.pas", "unit B;\ninterface\nimplementation\nend.\n");
+  run().SetJobs(2);
+  TkvPreReader& reader = *run().PreReader();
+  const TkvLoadSettings settings = SettingsOf(*program);
+  reader.Request(a, settings, nullptr);
+  reader.WaitUntilIdle();
+  EXPECT_NE(reader.Take(a, settings), nullptr);
+  EXPECT_NE(reader.Take(b, settings), nullptr);
+  // A unit the analysis has taken is not read again when a later clause
+  // names it.
+  reader.Request(a, settings, nullptr);
+  reader.WaitUntilIdle();
+  EXPECT_EQ(reader.Take(a, settings), nullptr);
 }
 
 TEST_F(PreReaderTest, AHaltedRunReadsNothingAheadAndStopsItsWorkers) {

@@ -59,6 +59,17 @@ std::string TkvUnitLoader::FindOnPath(const std::vector<std::string>& folders, b
   return {};
 }
 
+std::string TkvUnitLoader::FindQuietly(const std::vector<std::string>& folders, bool subFolders,
+                                       const std::string& aFileName) {
+  for (const std::string& folder : folders) {
+    if (IsHalted()) return {};
+    std::string problem;
+    std::string found = FRun.Lookup.FindFile(aFileName, WithSlash(folder), subFolders, &problem);
+    if (FileExists(found)) return found;
+  }
+  return {};
+}
+
 std::string TkvUnitLoader::FindLibraryFileLocation(const std::string& aFileName) {
   return FindOnPath(FFile.FSearchPath, FFile.FSearchInSubDir, aFileName, "FindLibraryFileLocation");
 }

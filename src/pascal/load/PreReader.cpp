@@ -73,6 +73,14 @@ void TkvLoadSettings::ApplyTo(TkvPasFile& file) const {
   file.IsSystemFile = isSystemFile;
 }
 
+bool TkvLoadSettings::ReadsAs(const TkvLoadSettings& aOther) const {
+  TkvLoadSettings kindless = *this;
+  kindless.isBaseCodeFile = aOther.isBaseCodeFile;
+  kindless.isLibraryFile = aOther.isLibraryFile;
+  kindless.isSystemFile = aOther.isSystemFile;
+  return kindless == aOther;
+}
+
 TkvPreReader::TkvPreReader(TkvRun& aRun, unsigned aWorkers) : FRun(aRun) {
   FWorkers.reserve(aWorkers);
   try {
@@ -96,7 +104,9 @@ void TkvPreReader::Request(const std::string& path, const TkvLoadSettings& setti
   if (FWorkers.empty()) return;
   {
     std::lock_guard lock(FMutex);
-    auto [it, added] = FJobs.try_emplace(FoldCase(path));
+    std::string key = FoldCase(path);
+    if (FTaken.count(key)) return;
+    auto [it, added] = FJobs.try_emplace(std::move(key));
     if (!added) return;
     it->second = std::make_unique<Job>();
     it->second->path = path;
@@ -115,19 +125,29 @@ std::unique_ptr<TkvPasFile> TkvPreReader::Take(const std::string& path,
   std::unique_lock lock(FMutex);
   while (true) {
     auto it = FJobs.find(key);
-    if (it == FJobs.end()) return nullptr;
+    if (it == FJobs.end()) {
+      FTaken.insert(key);
+      return nullptr;
+    }
     Job& job = *it->second;
     if (job.state == State::Queued) {
       // Reading it here costs no more than waiting for a worker to start.
       Unqueue(job);
       FJobs.erase(it);
+      FTaken.insert(key);
       return nullptr;
     }
     if (job.state == State::Done) {
       std::unique_ptr<TkvPasFile> file;
-      if (job.path == path && job.settings == settings) file = std::move(job.file);
+      if (job.path == path && job.settings.ReadsAs(settings) && job.file) {
+        file = std::move(job.file);
+        file->IsBaseCodeFile = settings.isBaseCodeFile;
+        file->IsLibraryFile = settings.isLibraryFile;
+        file->IsSystemFile = settings.isSystemFile;
+      }
       std::unique_ptr<Job> finished = std::move(it->second);
       FJobs.erase(it);
+      FTaken.insert(key);
       lock.unlock();
       // A file read with other settings is freed outside the lock.
       finished.reset();

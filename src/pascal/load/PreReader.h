@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "pascal/source/BuildOptions.h"
@@ -28,6 +29,10 @@ struct TkvLoadSettings {
   // Gives `file` every setting.
   void ApplyTo(TkvPasFile& file) const;
   bool operator==(const TkvLoadSettings&) const = default;
+  // Whether a file read with these settings reads as one read with
+  // `aOther`: what kind of file it is (own code, library, system) changes
+  // nothing a worker does to it, so a worker may have guessed it wrong.
+  bool ReadsAs(const TkvLoadSettings& aOther) const;
 
   TKVDisplay* display = nullptr;
   std::string projectBaseFolder;
@@ -69,8 +74,9 @@ class TkvPreReader {
   // Queues `path` (an existing file) to be read with `settings`, unless it
   // is queued already. `clause` names the uses clause that lists it.
   void Request(const std::string& path, const TkvLoadSettings& settings, const void* clause);
-  // The file read ahead for `path`, when it was read with exactly
-  // `settings`; waits for a worker that is reading it. Null when the caller
+  // The file read ahead for `path`, when it was read as with `settings`
+  // (ReadsAs), given their kind of file; waits for a worker that is reading
+  // it. Null when the caller
   // is to read it in place: never asked for, not started yet, read with
   // other settings, or stopped by a halt.
   std::unique_ptr<TkvPasFile> Take(const std::string& path, const TkvLoadSettings& settings);
@@ -108,6 +114,9 @@ class TkvPreReader {
   std::vector<Clause> FQueue;
   // By the path folded to one case.
   std::unordered_map<std::string, std::unique_ptr<Job>> FJobs;
+  // The paths the analysis has taken or read itself, folded to one case:
+  // a worker that meets one of them again in a uses clause leaves it.
+  std::unordered_set<std::string> FTaken;
   size_t FRunning = 0;
   bool FStopping = false;
   std::vector<std::thread> FWorkers;

@@ -216,6 +216,63 @@ void TkvUnitLoader::ReadAhead(TkvPasUses* aUses) {
     reader->Request(path, TkvLoadSettings::ForEntry(FFile, *aUses), aUses->FParent);
 }
 
+void TkvUnitLoader::ReadAheadLikely(const TkvPasUses& aEntry) {
+  TkvPreReader* reader = FRun.PreReader();
+  if (!reader || IsHalted() || aEntry.IsProjectFile || SameText(aEntry.FName, "System")) return;
+  if (!FFile.FLoadUses || ((FFile.IsSystemFile || FFile.IsLibraryFile) && !FFile.FFullScan)) return;
+  TkvPasUses probe(aEntry.FParent, &FFile);
+  probe.FName = aEntry.FName;
+  if (!FoundLikely(probe)) return;
+  TkvLoadSettings settings = TkvLoadSettings::ForEntry(FFile, probe);
+  // A file on a worker has no project yet: it was read with the project's
+  // base folders.
+  settings.projectBaseFolder = FFile.ProjectBaseFolder;
+  settings.userBaseFolder = FFile.UserBaseFolder;
+  reader->Request(probe.Location, settings, aEntry.FParent);
+}
+
+bool TkvUnitLoader::FoundLikely(TkvPasUses& aProbe) {
+  if (FoundAsListed(&aProbe)) return true;
+  // FoundNearby without the loaded files.
+  auto nearby = [&](const std::string& fileName) {
+    aProbe.Location = Existing(FFile.BaseFolder + fileName);
+    if (aProbe.Location.empty()) return false;
+    aProbe.IsBase = FFile.IsBaseCodeFile || FFile.IsMainFile;
+    aProbe.IsLibrary = FFile.IsLibraryFile;
+    aProbe.IsSystem = FFile.IsSystemFile;
+    return true;
+  };
+  // FoundOnPaths without its messages.
+  auto onPaths = [&](const std::string& fileName) {
+    const std::string& userBase =
+        FFile.UserBaseFolder.empty() ? FFile.ProjectBaseFolder : FFile.UserBaseFolder;
+    bool* kind = nullptr;
+    std::string path;
+    if (!FFile.IsSystemFile && !FFile.IsLibraryFile && FFile.FUserBaseSearchInSubDir &&
+        !(path = FindQuietly({userBase}, true, fileName)).empty())
+      kind = &aProbe.IsBase;
+    else if (!FFile.IsSystemFile &&
+             !(path = FindQuietly(FFile.FSearchPath, FFile.FSearchInSubDir, fileName)).empty())
+      kind = &aProbe.IsLibrary;
+    else if (!(path = FindQuietly(FFile.FSystemSearchPath, FFile.FSystemSearchInSubDir, fileName))
+                  .empty())
+      kind = &aProbe.IsSystem;
+    if (!kind) return false;
+    *kind = true;
+    aProbe.Location = path;
+    return true;
+  };
+  const std::vector<std::string> fileNames = UnitFileNames(aProbe.FName);
+  for (const std::string& fileName : fileNames)
+    if (nearby(fileName)) return true;
+  for (const std::string& fileName : fileNames)
+    if (onPaths(fileName)) return true;
+  for (const std::string& scope : UnitScopes())
+    for (const std::string& fileName : UnitFileNames(scope + "." + aProbe.FName.str()))
+      if (nearby(fileName) || onPaths(fileName)) return true;
+  return false;
+}
+
 TkvPasFile* TkvUnitLoader::LoadUsesUnit(TkvPasUses* aUses) {
   if (IsHalted() || !aUses) return nullptr;
   // Asked at every search through a used unit that is not loaded: nothing

@@ -26,6 +26,11 @@ class TkvUnitLoader : public TkvFileStage {
   // Has the run's workers read the unit a located entry names, when this
   // file would load it, so that LoadUsesUnit finds it read.
   void ReadAhead(TkvPasUses* aUses);
+  // What a worker does for an entry of a unit it reads ahead, which the
+  // analysis is to locate later: has the file it will most likely find read
+  // too, so that the workers keep ahead of the analysis through a chain of
+  // uses. Logs nothing and changes nothing but the workers' queue.
+  void ReadAheadLikely(const TkvPasUses& aEntry);
   TkvPasFile* LoadUsesUnit(TkvPasUses* aUses);
   TkvPasFile* LoadSystemFile();
   // Loads the form file that DFMFile names.
@@ -49,6 +54,12 @@ class TkvUnitLoader : public TkvFileStage {
   bool FoundOnPaths(TkvPasUses* aUses, const std::string& fileName);
   // A unit the project file lists with its path.
   bool FoundAsListed(TkvPasUses* aUses);
+  // Where FindUnitLocation will most likely find `aProbe`'s unit, leaving
+  // out what depends on the analysis so far (the loaded and the missing
+  // units) and compiled units; logs nothing.
+  bool FoundLikely(TkvPasUses& aProbe);
+  std::string FindQuietly(const std::vector<std::string>& folders, bool subFolders,
+                          const std::string& aFileName);
   // The existing file a path names, matched blind to case; "" when none.
   std::string Existing(const std::string& path);
   // Gives a file this one loads the search folders and the analysis options

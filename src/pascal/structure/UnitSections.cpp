@@ -143,6 +143,7 @@ void TkvUnitParser::LocateAndReadAhead(TkvPasUses* entry) {
   // a worker leaves a mark where the analysis looks for it.
   if (TkvReadAhead* ahead = FFile.ReadAhead(); ahead && ahead->onWorker) {
     ahead->Mark(TkvReadAhead::Kind::LocateUses, entry);
+    TkvUnitLoader(FFile).ReadAheadLikely(*entry);
     return;
   }
   TkvUnitLoader loader(FFile);
