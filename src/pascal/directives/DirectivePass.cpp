@@ -180,16 +180,23 @@ void TkvDirectivePass::GetDirective(TkvPasToken* aToken, std::string& aCommand,
     // The later lines of a directive written over several lines are no
     // directive of their own.
     if (first.substr(0, opener.size()) != opener) return;
-    std::string text(first.substr(opener.size()));
-    TkvPasLine* line = aToken->Line;
-    for (int joined = 0; !text.ends_with(closer) && line && joined < kMaxDirectiveLines; ++joined) {
-      line = line->NextLine;
-      TkvPasToken* more = line ? line->FirstTokenOfLine() : nullptr;
-      if (!more || more->TType != aToken->TType) break;
-      text += ' ';
-      text += more->FullText();
+    // Most directives end on their line: their text is read where it is.
+    std::string_view text = first.substr(opener.size());
+    std::string joinedLines;
+    if (!text.ends_with(closer)) {
+      joinedLines = text;
+      TkvPasLine* line = aToken->Line;
+      for (int joined = 0; !joinedLines.ends_with(closer) && line && joined < kMaxDirectiveLines;
+           ++joined) {
+        line = line->NextLine;
+        TkvPasToken* more = line ? line->FirstTokenOfLine() : nullptr;
+        if (!more || more->TType != aToken->TType) break;
+        joinedLines += ' ';
+        joinedLines += more->FullText();
+      }
+      text = joinedLines;
     }
-    if (text.ends_with(closer)) text.resize(text.size() - closer.size());
+    if (text.ends_with(closer)) text.remove_suffix(closer.size());
     if (SplitPlainDirective(TrimView(text), aCommand, aSymbol)) return;
     FreeLine words(TrimView(text));
     if (words.size() == 0) return;
