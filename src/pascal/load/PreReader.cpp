@@ -122,6 +122,8 @@ void TkvPreReader::Request(const std::string& path, const TkvLoadSettings& setti
 std::unique_ptr<TkvPasFile> TkvPreReader::Take(const std::string& path,
                                                const TkvLoadSettings& settings) {
   const std::string key = FoldCase(path);
+  constexpr auto kServeEvery = std::chrono::milliseconds(10);
+  auto served = std::chrono::steady_clock::now();
   std::unique_lock lock(FMutex);
   while (true) {
     auto it = FJobs.find(key);
@@ -153,12 +155,16 @@ std::unique_ptr<TkvPasFile> TkvPreReader::Take(const std::string& path,
       finished.reset();
       return file;
     }
-    // A worker is on it. The window is served meanwhile, so that a stop
-    // request is seen; what it does may change the jobs, so look again.
-    if (FFinished.wait_for(lock, std::chrono::milliseconds(10)) == std::cv_status::timeout) {
+    // A worker is on it. The window is served every few milliseconds
+    // meanwhile, so that a stop request is seen, however often other jobs
+    // end and wake this wait; what it does may change the jobs, so look
+    // again.
+    FFinished.wait_for(lock, kServeEvery);
+    if (std::chrono::steady_clock::now() - served >= kServeEvery) {
       lock.unlock();
       YieldToUiNow();
       lock.lock();
+      served = std::chrono::steady_clock::now();
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "absl/container/flat_hash_set.h"
 
 #include "log/CaseText.h"
+#include "log/UiHooks.h"
 #include "pascal/model/Symbols.h"
 
 namespace korvane {
@@ -184,7 +185,12 @@ class TkvNamesFilter {
     const size_t count = aItems.Count();
     uint32_t& seen = aNames.seen[aList];
     if (count < seen) aShrunk = true;
-    for (; seen < count; ++seen) aNames.symbols.insert(aItems.SymbolAt(seen));
+    for (; seen < count; ++seen) {
+      aNames.symbols.insert(aItems.SymbolAt(seen));
+      // A binding unit declares tens of thousands of names: the window
+      // keeps its turns while they are taken.
+      if (seen % 1024 == 0) YieldToUi();
+    }
   }
   mutable std::unique_ptr<Names> FNames;
 };

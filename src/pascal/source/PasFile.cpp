@@ -255,8 +255,12 @@ std::vector<TkvPasLine*> TkvPasFile::MakeLines(const std::vector<std::string_vie
       text = {FStore.text.Store(text), text.size()};
     }
     scanned.push_back({first, text});
-    // Every few hundred lines is often enough for the display and the UI.
-    if (i % 256 == 0 || i == count - 1) ReportLoadProgress(FileName, count, i);
+    // The display is told every few hundred lines; the UI gets its turn
+    // as often as it asks.
+    if (i % 256 == 0 || i == count - 1)
+      ReportLoadProgress(FileName, count, i);
+    else
+      YieldUnlessReadAhead();
   }
   if (openComment) *openComment = InsideComment(parseState) ? commentLine : -1;
 

@@ -1,6 +1,7 @@
 #include "pascal/structure/UnitParser.h"
 
 #include "log/KvError.h"
+#include "log/UiHooks.h"
 #include "pascal/bodies/BodyParser.h"
 #include "pascal/directives/DirectivePass.h"
 #include "pascal/load/UnitLoader.h"
@@ -57,8 +58,12 @@ void TkvUnitParser::TakeDirectivesReadAhead() {
 }
 
 TkvUnitHead TkvUnitParser::TakeHeadAhead() {
-  for (const TkvReadAhead::Entry* at; (at = FFile.ReplayReadAhead());)
-    if (at->kind == TkvReadAhead::Kind::LocateUses) LocateAndReadAhead(at->uses);
+  for (const TkvReadAhead::Entry* at; (at = FFile.ReplayReadAhead());) {
+    if (at->kind != TkvReadAhead::Kind::LocateUses) continue;
+    LocateAndReadAhead(at->uses);
+    // Each look-up may search the disk; no walk gives the window its turn here.
+    YieldToUi();
+  }
   FFile.EndReadAhead();
   return std::move(FHeadAhead);
 }
