@@ -155,6 +155,7 @@ std::unique_ptr<TkvPasFile> TkvPreReader::Take(const std::string& path,
       finished.reset();
       return file;
     }
+    job.awaited = true;
     // A worker is on it. The window is served every few milliseconds
     // meanwhile, so that a stop request is seen, however often other jobs
     // end and wake this wait; what it does may change the jobs, so look
@@ -226,7 +227,7 @@ void TkvPreReader::Read(Job& job) {
       try {
         TkvUnitParser parser(*file);
         parser.ReadDirectives();
-        if (!file->IsHalted()) parser.ParseAhead(ahead);
+        if (!file->IsHalted() && !job.awaited) parser.ParseAhead(ahead);
       } catch (const std::exception& e) {
         ahead.parseError = e.what();
       }

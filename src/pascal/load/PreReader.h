@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -91,6 +92,9 @@ class TkvPreReader {
     const void* clause = nullptr;
     int32_t logLevel = 0;
     State state = State::Queued;
+    // Set when the analysis waits for the file: the worker is behind, and
+    // leaves the unit's head to the analysis.
+    std::atomic<bool> awaited = false;
     std::unique_ptr<TkvPasFile> file;
   };
   void Work();
