@@ -1,5 +1,6 @@
 #include "pascal/model/SharedText.h"
 
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <ostream>
@@ -44,9 +45,13 @@ struct TkvTextTable {
   absl::flat_hash_set<TkvTextEntry, TkvTextHash, TkvTextEqual> index;
 };
 
-TkvTextTable& Table() {
-  static auto* table = new TkvTextTable;
-  return *table;
+// Workers name objects too: the table is split by hash so that threads
+// seldom wait for one another's look-ups.
+constexpr int kShardBits = 4;
+
+TkvTextTable& Table(size_t aHash) {
+  static auto* tables = new TkvTextTable[size_t(1) << kShardBits];
+  return tables[uint64_t(aHash) >> (64 - kShardBits)];
 }
 
 // A text handed out lately, with a copy when it is short.
@@ -81,7 +86,7 @@ const std::string* TkvSharedText::Intern(std::string_view aText) {
   thread_local TkvRecentText recent[4096];
   TkvRecentText& slot = recent[hash & 4095];
   if (slot.Holds(aText)) return slot.text;
-  TkvTextTable& table = Table();
+  TkvTextTable& table = Table(hash);
   std::lock_guard<std::mutex> hold(table.lock);
   auto found = table.index.find(aText, hash);
   if (found != table.index.end()) return slot.Keep(found->text);

@@ -18,7 +18,7 @@ namespace {
 // A name in the index with its case-blind hash, so that growing the index
 // hashes nothing again and reads no name.
 struct TkvHashedName {
-  std::string_view text;
+  const std::string* text;
   size_t hash;
 };
 struct TkvHashedNameHash {
@@ -29,23 +29,30 @@ struct TkvHashedNameHash {
 struct TkvHashedNameEqual {
   using is_transparent = void;
   static std::string_view View(std::string_view aText) { return aText; }
-  static std::string_view View(const TkvHashedName& aName) { return aName.text; }
+  static std::string_view View(const TkvHashedName& aName) { return *aName.text; }
   template <class A, class B>
   bool operator()(const A& a, const B& b) const {
     return SameText(View(a), View(b));
   }
 };
 
+// A part of the table: names are split by hash, so that threads seldom wait
+// for one another's look-ups. Each name is kept as the shared text of its
+// first spelling met: declared names are shared texts already, and shared
+// texts stay where they are.
+struct TkvSymbolShard {
+  std::mutex lock;
+  absl::flat_hash_map<TkvHashedName, TkvSymbol, TkvHashedNameHash, TkvHashedNameEqual> index;
+};
+
+constexpr int kShardBits = 4;
+
 // Never destroyed: lists may still be searched while statics are torn down
 // at exit.
 struct TkvSymbolTable {
-  std::mutex lock;
-  // Symbol n names *texts[n - 1], the first spelling met, kept as a shared
-  // text: declared names are shared texts already, and shared texts stay
-  // where they are, so the index's views stay valid.
-  std::vector<const std::string*> texts;
-  absl::flat_hash_map<TkvHashedName, TkvSymbol, TkvHashedNameHash, TkvHashedNameEqual> index;
+  TkvSymbolShard shards[size_t(1) << kShardBits];
   std::atomic<uint32_t> count{0};
+  TkvSymbolShard& ShardOf(size_t aHash) { return shards[uint64_t(aHash) >> (64 - kShardBits)]; }
 };
 
 TkvSymbolTable& Table() {
@@ -86,15 +93,15 @@ TkvSymbol Lookup(std::string_view aText, bool aMake) {
   TkvRecentSymbol& slot = RecentSlot(hash);
   if (slot.Holds(aText)) return slot.symbol;
   TkvSymbolTable& table = Table();
-  std::lock_guard<std::mutex> hold(table.lock);
-  auto found = table.index.find(aText, hash);
-  if (found != table.index.end()) return slot.Keep(table.texts[found->second - 1], found->second);
+  TkvSymbolShard& shard = table.ShardOf(hash);
+  std::lock_guard<std::mutex> hold(shard.lock);
+  auto found = shard.index.find(aText, hash);
+  if (found != shard.index.end()) return slot.Keep(found->first.text, found->second);
   if (!aMake) return 0;
   const std::string& made = TkvSharedText(aText).str();
-  table.texts.push_back(&made);
-  const auto symbol = static_cast<TkvSymbol>(table.texts.size());
-  table.index.emplace(TkvHashedName{made, hash}, symbol);
-  table.count.store(symbol, std::memory_order_release);
+  // Numbered in the order made, across the shards; 0 stays no symbol.
+  const auto symbol = table.count.fetch_add(1, std::memory_order_acq_rel) + 1;
+  shard.index.emplace(TkvHashedName{&made, hash}, symbol);
   return slot.Keep(&made, symbol);
 }
 
