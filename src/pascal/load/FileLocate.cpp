@@ -33,12 +33,12 @@ std::string ShellQuote(const std::string& arg) {
 std::string TkvUnitLoader::FindFile(const std::string& aFileName, const std::string& aFolder,
                                     bool aSubFolders) {
   if (IsHalted()) return {};
-  if (LogPasses(DISPLAY_TYPE::dsDebug))
+  if (!FQuiet && LogPasses(DISPLAY_TYPE::dsDebug))
     Log(nullptr, "FindFile: [File=" + aFileName + "] [Dir=" + aFolder + "]", DISPLAY_TYPE::dsDebug);
   std::string problem;
   std::string found = FRun.Lookup.FindFile(aFileName, WithSlash(aFolder), aSubFolders, &problem);
   // A folder that cannot be read is told once per run, not on every look-up.
-  if (!problem.empty() && FRun.FirstProblemWithFolder(WithSlash(aFolder)))
+  if (!FQuiet && !problem.empty() && FRun.FirstProblemWithFolder(WithSlash(aFolder)))
     Log(nullptr, "FindFile: [File=" + aFileName + "] [Dir=" + aFolder + "] " + problem,
         DISPLAY_TYPE::dsWarning);
   return found;
@@ -53,19 +53,9 @@ std::string TkvUnitLoader::FindOnPath(const std::vector<std::string>& folders, b
       if (FileExists(found)) return found;
     }
   } catch (const std::exception& e) {
-    Log(nullptr, std::string(caller) + ": [File=" + aFileName + "] " + e.what(),
-        DISPLAY_TYPE::dsWarning);
-  }
-  return {};
-}
-
-std::string TkvUnitLoader::FindQuietly(const std::vector<std::string>& folders, bool subFolders,
-                                       const std::string& aFileName) {
-  for (const std::string& folder : folders) {
-    if (IsHalted()) return {};
-    std::string problem;
-    std::string found = FRun.Lookup.FindFile(aFileName, WithSlash(folder), subFolders, &problem);
-    if (FileExists(found)) return found;
+    if (!FQuiet)
+      Log(nullptr, std::string(caller) + ": [File=" + aFileName + "] " + e.what(),
+          DISPLAY_TYPE::dsWarning);
   }
   return {};
 }

@@ -87,7 +87,7 @@ bool TkvUnitLoader::FoundNearby(TkvPasUses* aUses, const std::string& fileName) 
     aUses->IsSystem = FFile.IsSystemFile;
     return true;
   }
-  if (TkvPasFile* loaded = FRun.LastFileNamed(fileName)) {
+  if (TkvPasFile* loaded = FQuiet ? nullptr : FRun.LastFileNamed(fileName)) {
     aUses->Location = loaded->FileName;
     aUses->IsLibrary = loaded->IsLibraryFile;
     aUses->IsSystem = loaded->IsSystemFile;
@@ -210,7 +210,7 @@ void TkvUnitLoader::ReadAhead(TkvPasUses* aUses) {
       aUses->IsDecompiledDCU || aUses->Location.empty() || SameText(aUses->FName, "System"))
     return;
   // Units this file never loads are not read either.
-  if (!FFile.FLoadUses || ((FFile.IsSystemFile || FFile.IsLibraryFile) && !FFile.FFullScan)) return;
+  if (!FFile.FLoadUses || FFile.LoadsNoUsedUnits()) return;
   if (FRun.FirstFileWithPath(aUses->Location)) return;
   if (std::string path = Existing(aUses->Location); !path.empty())
     reader->Request(path, TkvLoadSettings::ForEntry(FFile, *aUses), aUses->FParent);
@@ -219,10 +219,10 @@ void TkvUnitLoader::ReadAhead(TkvPasUses* aUses) {
 void TkvUnitLoader::ReadAheadLikely(const TkvPasUses& aEntry) {
   TkvPreReader* reader = FRun.PreReader();
   if (!reader || IsHalted() || aEntry.IsProjectFile || SameText(aEntry.FName, "System")) return;
-  if (!FFile.FLoadUses || ((FFile.IsSystemFile || FFile.IsLibraryFile) && !FFile.FFullScan)) return;
+  if (!FFile.FLoadUses || FFile.LoadsNoUsedUnits()) return;
   TkvPasUses probe(aEntry.FParent, &FFile);
   probe.FName = aEntry.FName;
-  if (!FoundLikely(probe)) return;
+  if (!TkvUnitLoader(FFile, Quietly{}).FoundLikely(probe)) return;
   TkvLoadSettings settings = TkvLoadSettings::ForEntry(FFile, probe);
   // A file on a worker has no project yet: it was read with the project's
   // base folders.
@@ -232,44 +232,16 @@ void TkvUnitLoader::ReadAheadLikely(const TkvPasUses& aEntry) {
 }
 
 bool TkvUnitLoader::FoundLikely(TkvPasUses& aProbe) {
+  // FindUnitLocation's steps without the missing units and compiled units.
   if (FoundAsListed(&aProbe)) return true;
-  // FoundNearby without the loaded files.
-  auto nearby = [&](const std::string& fileName) {
-    aProbe.Location = Existing(FFile.BaseFolder + fileName);
-    if (aProbe.Location.empty()) return false;
-    aProbe.IsBase = FFile.IsBaseCodeFile || FFile.IsMainFile;
-    aProbe.IsLibrary = FFile.IsLibraryFile;
-    aProbe.IsSystem = FFile.IsSystemFile;
-    return true;
-  };
-  // FoundOnPaths without its messages.
-  auto onPaths = [&](const std::string& fileName) {
-    const std::string& userBase =
-        FFile.UserBaseFolder.empty() ? FFile.ProjectBaseFolder : FFile.UserBaseFolder;
-    bool* kind = nullptr;
-    std::string path;
-    if (!FFile.IsSystemFile && !FFile.IsLibraryFile && FFile.FUserBaseSearchInSubDir &&
-        !(path = FindQuietly({userBase}, true, fileName)).empty())
-      kind = &aProbe.IsBase;
-    else if (!FFile.IsSystemFile &&
-             !(path = FindQuietly(FFile.FSearchPath, FFile.FSearchInSubDir, fileName)).empty())
-      kind = &aProbe.IsLibrary;
-    else if (!(path = FindQuietly(FFile.FSystemSearchPath, FFile.FSystemSearchInSubDir, fileName))
-                  .empty())
-      kind = &aProbe.IsSystem;
-    if (!kind) return false;
-    *kind = true;
-    aProbe.Location = path;
-    return true;
-  };
   const std::vector<std::string> fileNames = UnitFileNames(aProbe.FName);
   for (const std::string& fileName : fileNames)
-    if (nearby(fileName)) return true;
+    if (FoundNearby(&aProbe, fileName)) return true;
   for (const std::string& fileName : fileNames)
-    if (onPaths(fileName)) return true;
+    if (FoundOnPaths(&aProbe, fileName)) return true;
   for (const std::string& scope : UnitScopes())
     for (const std::string& fileName : UnitFileNames(scope + "." + aProbe.FName.str()))
-      if (nearby(fileName) || onPaths(fileName)) return true;
+      if (FoundNearby(&aProbe, fileName) || FoundOnPaths(&aProbe, fileName)) return true;
   return false;
 }
 
@@ -281,7 +253,7 @@ TkvPasFile* TkvUnitLoader::LoadUsesUnit(TkvPasUses* aUses) {
   try {
     if (LogPasses(DISPLAY_TYPE::dsDebug))
       Log(nullptr, "LoadUsesUnit: [" + name + "] ", DISPLAY_TYPE::dsDebug);
-    if ((FFile.IsSystemFile || FFile.IsLibraryFile) && !FFile.FFullScan) {
+    if (FFile.LoadsNoUsedUnits()) {
       if (LogPasses(DISPLAY_TYPE::dsDebug))
         Log(nullptr, "Skip Loading System & Library File: " + aUses->Location,
             DISPLAY_TYPE::dsDebug);
@@ -341,7 +313,7 @@ TkvPasFile* TkvUnitLoader::LoadSystemFile() {
     const std::string& path = run.GlobalSystemFilePath;
     // Asked at every look-up that may end in System while no System file
     // is loaded: the message is built only when it is written.
-    if ((FFile.IsSystemFile || FFile.IsLibraryFile) && !FFile.FFullScan) {
+    if (FFile.LoadsNoUsedUnits()) {
       if (LogPasses(DISPLAY_TYPE::dsDebug))
         Log(nullptr, "Skip Loading System File: " + path, DISPLAY_TYPE::dsDebug);
       return nullptr;

@@ -54,17 +54,20 @@ class TkvUnitLoader : public TkvFileStage {
   bool FoundOnPaths(TkvPasUses* aUses, const std::string& fileName);
   // A unit the project file lists with its path.
   bool FoundAsListed(TkvPasUses* aUses);
+  // A loader for a worker's guess: its search steps say nothing and leave
+  // out the loaded files, which are the analysis's.
+  struct Quietly {};
+  TkvUnitLoader(TkvPasFile& aFile, Quietly) : TkvFileStage(aFile), FQuiet(true) {}
   // Where FindUnitLocation will most likely find `aProbe`'s unit, leaving
   // out what depends on the analysis so far (the loaded and the missing
-  // units) and compiled units; logs nothing.
+  // units) and compiled units; on a quiet loader.
   bool FoundLikely(TkvPasUses& aProbe);
-  std::string FindQuietly(const std::vector<std::string>& folders, bool subFolders,
-                          const std::string& aFileName);
   // The existing file a path names, matched blind to case; "" when none.
   std::string Existing(const std::string& path);
   // Gives a file this one loads the search folders and the analysis options
   // every loaded file shares.
   void PassOnSearchAndOptions(TkvPasFile* loaded) const;
+  const bool FQuiet = false;
 };
 
 }  // namespace korvane

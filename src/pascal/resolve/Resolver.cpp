@@ -186,8 +186,7 @@ TkvPasFile* TkvResolver::UsedFile(TkvPasUses* aEntry) {
 
 bool TkvResolver::FindsOnlyLoadedUnits() const {
   if (!FFile.FLoadUses) return true;
-  const bool loadsNone = (FFile.IsSystemFile || FFile.IsLibraryFile) && !FFile.FFullScan;
-  return loadsNone && !LogPasses(DISPLAY_TYPE::dsDebug);
+  return FFile.LoadsNoUsedUnits() && !LogPasses(DISPLAY_TYPE::dsDebug);
 }
 
 TkvPasFile* TkvResolver::SystemFile() {

@@ -163,6 +163,8 @@ class TkvPasFile : public TkvBaseFile {
   bool IsSystemFile = false;
   bool IsLibraryFile = false;
   bool IsDecompiledDCU = false;
+  // A library or system unit loads the units it uses only in a full scan.
+  bool LoadsNoUsedUnits() const { return (IsSystemFile || IsLibraryFile) && !FFullScan; }
   std::string FileDCU;
   bool IsDFMFile = false;
   // An include file the code names could not be read in: the text read
@@ -279,20 +281,21 @@ inline TkvPasToken* TkvPasFile::NextToken(TkvPasToken* aTokenStart, int32_t aTok
                                           bool aIgnoreSpace, int32_t aStep) {
   if (aStep == 1 && aTokenStart && FStepsToNote > 1)
     if (TkvPasLine* line = aTokenStart->Line) {
-      for (TkvPasToken *t = aTokenStart + 1, *end = line->end(); t != end; ++t)
-        if (t->Qualifies(aTokenType, aIgnoreSpace)) {
-          --FStepsToNote;
-          return t;
-        }
+      auto first = [&](TkvPasToken* t, TkvPasToken* end) -> TkvPasToken* {
+        for (; t != end; ++t)
+          if (t->Qualifies(aTokenType, aIgnoreSpace)) return t;
+        return nullptr;
+      };
+      TkvPasToken* found = first(aTokenStart + 1, line->end());
       // On to the next line when it follows this one.
       TkvPasLine* next = line->NextLine;
-      if (next && next->TokenCount() &&
+      if (!found && next && next->TokenCount() &&
           line->FFirstIndex + int32_t(line->TokenCount()) - 1 < next->FFirstIndex)
-        for (TkvPasToken *t = next->begin(), *end = next->end(); t != end; ++t)
-          if (t->Qualifies(aTokenType, aIgnoreSpace)) {
-            --FStepsToNote;
-            return t;
-          }
+        found = first(next->begin(), next->end());
+      if (found) {
+        --FStepsToNote;
+        return found;
+      }
     }
   return NextTokenOutOfLine(aTokenStart, aTokenType, aIgnoreSpace, aStep);
 }
