@@ -5,48 +5,31 @@
 #include <mutex>
 #include <ostream>
 
-#include "absl/container/flat_hash_set.h"
 #include "log/CaseText.h"
 #include "pascal/model/HeldText.h"
+#include "pascal/model/ReadMostlyIndex.h"
 
 namespace korvane {
 
 namespace {
 
-// The index holds each string's address with its hash, so that growing the
-// index (half a million texts on a large program) hashes nothing again and
-// reads no string; it is searched by text.
-struct TkvTextEntry {
-  const std::string* text;
-  size_t hash;
-};
 struct TkvTextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view aText) const { return TextHash(aText); }
-  size_t operator()(const TkvTextEntry& aEntry) const { return aEntry.hash; }
-};
-struct TkvTextEqual {
-  using is_transparent = void;
-  static std::string_view View(std::string_view aText) { return aText; }
-  static std::string_view View(const TkvTextEntry& aEntry) { return *aEntry.text; }
-  template <class A, class B>
-  bool operator()(const A& a, const B& b) const {
-    return View(a) == View(b);
-  }
+  size_t operator()(const std::string& aText) const { return TextHash(aText); }
 };
 
 // Never destroyed: objects may still read their texts while statics are torn
 // down at exit.
 struct TkvTextTable {
+  // Held while a text is added; a text met before is found without it.
   std::mutex lock;
   // A deque keeps each string where it was made, so the addresses handed
   // out stay valid.
   std::deque<std::string> texts;
-  absl::flat_hash_set<TkvTextEntry, TkvTextHash, TkvTextEqual> index;
+  TkvReadMostlyIndex<std::string, TkvTextHash> index;
 };
 
 // Workers name objects too: the table is split by hash so that threads
-// seldom wait for one another's look-ups.
+// seldom wait for one another's additions.
 constexpr int kShardBits = 4;
 
 TkvTextTable& Table(size_t aHash) {
@@ -79,19 +62,20 @@ const std::string& TkvSharedText::Empty() {
 
 const std::string* TkvSharedText::Intern(std::string_view aText) {
   if (aText.empty()) return &Empty();
-  const size_t hash = TkvTextHash{}(aText);
+  const size_t hash = TextHash(aText);
   // Objects are named by the million, mostly with names met a moment ago
   // (a file's own identifiers, reserved words): a cache per thread answers
-  // most of them without the lock or the table's cache misses.
+  // most of them without the table's cache misses.
   thread_local TkvRecentText recent[4096];
   TkvRecentText& slot = recent[hash & 4095];
   if (slot.Holds(aText)) return slot.text;
   TkvTextTable& table = Table(hash);
+  const auto same = [aText](const std::string& aEntry) { return aEntry == aText; };
+  if (const std::string* found = table.index.Find(hash, same)) return slot.Keep(found);
   std::lock_guard<std::mutex> hold(table.lock);
-  auto found = table.index.find(aText, hash);
-  if (found != table.index.end()) return slot.Keep(found->text);
+  if (const std::string* found = table.index.Find(hash, same)) return slot.Keep(found);
   const std::string& made = table.texts.emplace_back(aText);
-  table.index.insert({&made, hash});
+  table.index.Add(&made, hash);
   return slot.Keep(&made);
 }
 

@@ -2,46 +2,36 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 
-#include "absl/container/flat_hash_map.h"
 #include "log/CaseText.h"
 #include "pascal/model/HeldText.h"
+#include "pascal/model/ReadMostlyIndex.h"
 #include "pascal/model/SharedText.h"
 
 namespace korvane {
 
 namespace {
 
-// A name in the index with its case-blind hash, so that growing the index
-// hashes nothing again and reads no name.
-struct TkvHashedName {
+// A name and its symbol. Each name is kept as the shared text of its first
+// spelling met: declared names are shared texts already, and shared texts
+// stay where they are.
+struct TkvSymbolEntry {
   const std::string* text;
-  size_t hash;
+  TkvSymbol symbol;
 };
-struct TkvHashedNameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view aText) const { return CaseBlindHash(aText); }
-  size_t operator()(const TkvHashedName& aName) const { return aName.hash; }
-};
-struct TkvHashedNameEqual {
-  using is_transparent = void;
-  static std::string_view View(std::string_view aText) { return aText; }
-  static std::string_view View(const TkvHashedName& aName) { return *aName.text; }
-  template <class A, class B>
-  bool operator()(const A& a, const B& b) const {
-    return SameText(View(a), View(b));
-  }
+struct TkvSymbolHash {
+  size_t operator()(const TkvSymbolEntry& aEntry) const { return CaseBlindHash(*aEntry.text); }
 };
 
 // A part of the table: names are split by hash, so that threads seldom wait
-// for one another's look-ups. Each name is kept as the shared text of its
-// first spelling met: declared names are shared texts already, and shared
-// texts stay where they are.
+// for one another's additions; a name met before is found without the lock.
 struct TkvSymbolShard {
   std::mutex lock;
-  absl::flat_hash_map<TkvHashedName, TkvSymbol, TkvHashedNameHash, TkvHashedNameEqual> index;
+  std::deque<TkvSymbolEntry> entries;
+  TkvReadMostlyIndex<TkvSymbolEntry, TkvSymbolHash> index;
 };
 
 constexpr int kShardBits = 4;
@@ -50,6 +40,10 @@ constexpr int kShardBits = 4;
 // at exit.
 struct TkvSymbolTable {
   TkvSymbolShard shards[size_t(1) << kShardBits];
+  // Symbols are numbered in the order made, across the shards; `count`
+  // goes up once a symbol can be found, so that a name found to have none
+  // while it stays the same still has none.
+  std::atomic<uint32_t> made{0};
   std::atomic<uint32_t> count{0};
   TkvSymbolShard& ShardOf(size_t aHash) { return shards[uint64_t(aHash) >> (64 - kShardBits)]; }
 };
@@ -60,8 +54,8 @@ TkvSymbolTable& Table() {
 }
 
 // Names come in runs (a file's own identifiers, the members of one class): a
-// small cache per thread answers most without the lock, and most without
-// reading the name, from a copy of it when it is short.
+// small cache per thread answers most without a search of the table, and
+// most without reading the name, from a copy of it when it is short.
 struct TkvRecentSymbol {
   const std::string* text = nullptr;
   TkvSymbol symbol = 0;
@@ -93,15 +87,20 @@ TkvSymbol Lookup(std::string_view aText, bool aMake) {
   if (slot.Holds(aText)) return slot.symbol;
   TkvSymbolTable& table = Table();
   TkvSymbolShard& shard = table.ShardOf(hash);
-  std::lock_guard<std::mutex> hold(shard.lock);
-  auto found = shard.index.find(aText, hash);
-  if (found != shard.index.end()) return slot.Keep(found->first.text, found->second);
+  const auto same = [aText](const TkvSymbolEntry& aEntry) { return SameText(*aEntry.text, aText); };
+  if (const TkvSymbolEntry* found = shard.index.Find(hash, same))
+    return slot.Keep(found->text, found->symbol);
   if (!aMake) return 0;
-  const std::string& made = TkvSharedText(aText).str();
-  // Numbered in the order made, across the shards; 0 stays no symbol.
-  const auto symbol = table.count.fetch_add(1, std::memory_order_acq_rel) + 1;
-  shard.index.emplace(TkvHashedName{&made, hash}, symbol);
-  return slot.Keep(&made, symbol);
+  std::lock_guard<std::mutex> hold(shard.lock);
+  if (const TkvSymbolEntry* found = shard.index.Find(hash, same))
+    return slot.Keep(found->text, found->symbol);
+  // 0 stays no symbol.
+  const TkvSymbol symbol = table.made.fetch_add(1, std::memory_order_relaxed) + 1;
+  const TkvSymbolEntry& made =
+      shard.entries.emplace_back(TkvSymbolEntry{&TkvSharedText(aText).str(), symbol});
+  shard.index.Add(&made, hash);
+  table.count.fetch_add(1, std::memory_order_release);
+  return slot.Keep(made.text, symbol);
 }
 
 }  // namespace
