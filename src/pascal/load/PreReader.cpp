@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <iterator>
 
 #include "log/CaseText.h"
@@ -156,11 +157,12 @@ std::unique_ptr<TkvPasFile> TkvPreReader::Take(const std::string& path,
       return file;
     }
     job.awaited = true;
-    // A worker is on it. The window is served every few milliseconds
-    // meanwhile, so that a stop request is seen, however often other jobs
-    // end and wake this wait; what it does may change the jobs, so look
-    // again.
-    FFinished.wait_for(lock, kServeEvery);
+    // A worker is on it. Meanwhile the analysis reads ahead a file the
+    // workers have not begun, as one of them, or waits. The window is served
+    // every few milliseconds, so that a stop request is seen, however often
+    // other jobs end and wake this wait; what it does may change the jobs,
+    // so look again.
+    if (!HelpWithSmallFile(lock)) FFinished.wait_for(lock, kServeEvery);
     if (std::chrono::steady_clock::now() - served >= kServeEvery) {
       lock.unlock();
       YieldToUiNow();
@@ -186,26 +188,45 @@ void TkvPreReader::WaitUntilIdle() {
   FFinished.wait(lock, [&] { return FWorkers.empty() || (FQueue.empty() && FRunning == 0); });
 }
 
+TkvPreReader::Job& TkvPreReader::StartNext() {
+  // The analysis loads the units of the uses clause it read last, in the
+  // order the clause lists them, before it goes back to the clauses that
+  // led there: so do the workers, which then stay just ahead of it.
+  Clause& newest = FQueue.back();
+  Job& job = *newest.jobs.front();
+  newest.jobs.pop_front();
+  if (newest.jobs.empty()) FQueue.pop_back();
+  job.state = State::Running;
+  ++FRunning;
+  return job;
+}
+
+void TkvPreReader::ReadStarted(Job& job, std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  Read(job);
+  lock.lock();
+  job.state = State::Done;
+  --FRunning;
+  FFinished.notify_all();
+}
+
+bool TkvPreReader::HelpWithSmallFile(std::unique_lock<std::mutex>& lock) {
+  if (FQueue.empty()) return false;
+  // The window gets no turn while a file is read ahead, so only a file
+  // read in a few milliseconds is taken.
+  std::error_code error;
+  const auto size = std::filesystem::file_size(FQueue.back().jobs.front()->path, error);
+  if (error || size > kHelpBytes) return false;
+  ReadStarted(StartNext(), lock);
+  return true;
+}
+
 void TkvPreReader::Work() {
   std::unique_lock lock(FMutex);
   while (true) {
     FQueued.wait(lock, [&] { return FStopping || !FQueue.empty(); });
     if (FStopping) return;
-    // The analysis loads the units of the uses clause it read last, in the
-    // order the clause lists them, before it goes back to the clauses that
-    // led there: so does the worker, which then stays just ahead of it.
-    Clause& newest = FQueue.back();
-    Job& job = *newest.jobs.front();
-    newest.jobs.pop_front();
-    if (newest.jobs.empty()) FQueue.pop_back();
-    job.state = State::Running;
-    ++FRunning;
-    lock.unlock();
-    Read(job);
-    lock.lock();
-    job.state = State::Done;
-    --FRunning;
-    FFinished.notify_all();
+    ReadStarted(StartNext(), lock);
   }
 }
 

@@ -86,6 +86,8 @@ class TkvPreReader {
 
  private:
   enum class State { Queued, Running, Done };
+  // The largest file the analysis reads ahead while it waits for a worker.
+  static constexpr uintmax_t kHelpBytes = uintmax_t(256) << 10;
   struct Job {
     std::string path;
     TkvLoadSettings settings;
@@ -98,6 +100,13 @@ class TkvPreReader {
     std::unique_ptr<TkvPasFile> file;
   };
   void Work();
+  // Takes the job a worker reads next out of the queue and marks it begun.
+  Job& StartNext();
+  // Reads a begun job outside `lock` and marks it done.
+  void ReadStarted(Job& job, std::unique_lock<std::mutex>& lock);
+  // Reads the job a worker would read next, when its file is small; false
+  // when there is none such.
+  bool HelpWithSmallFile(std::unique_lock<std::mutex>& lock);
   // Takes a queued job out of the queue.
   void Unqueue(Job& job);
   // What a worker does to one file: what Parse would do first.
