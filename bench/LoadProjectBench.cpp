@@ -4,8 +4,11 @@
 // with parsing and resolution, the processor and wall time of the run, its
 // peak memory, and that memory per token, line and referring object, so that
 // changes to the analysis can be compared figure by figure.
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -53,6 +56,26 @@ double ThreadCpuSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// On a virtual machine whose host takes back the memory its guest leaves
+// free, the first write to a page the host took back costs many times its
+// clearing, and how much of a run meets that depends on what ran a moment
+// before: system seconds drift by several times. Writing `mb` megabytes in a
+// child process just before the run leaves that much memory ready, as a
+// machine of its own keeps it; the child's memory is not counted as ours.
+void PrimeMemory(size_t mb) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const size_t bytes = mb << 20;
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) {
+      madvise(p, bytes, MADV_HUGEPAGE);
+      for (size_t at = 0; at < bytes; at += 4096) static_cast<volatile char*>(p)[at] = 1;
+    }
+    _exit(0);
+  }
+  if (child > 0) waitpid(child, nullptr, 0);
+}
+
 double PerItem(uintmax_t bytes, size_t count) {
   return count ? double(bytes) / double(count) : 0.0;
 }
@@ -79,19 +102,26 @@ std::vector<std::string> UnitNames(const fs::path& root, size_t& folders) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto processStart = std::chrono::steady_clock::now();
-  korvane::UseLargeHeapPages();
-  // --jobs N: threads of the analysis (default 1: every unit read in place).
+  // --jobs N: threads of the analysis (default 1: every unit read in place);
+  // --prime-mb N: memory made ready before the run (default none).
   unsigned jobs = 1;
-  if (argc == 4 && std::string(argv[1]) == "--jobs") {
-    jobs = unsigned(std::max(1, std::atoi(argv[2])));
+  size_t primeMB = 0;
+  while (argc >= 4 && (std::string(argv[1]) == "--jobs" || std::string(argv[1]) == "--prime-mb")) {
+    const long value = std::max(1L, std::atol(argv[2]));
+    if (std::string(argv[1]) == "--jobs")
+      jobs = unsigned(value);
+    else
+      primeMB = size_t(value);
     argv += 2;
     argc -= 2;
   }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: korvane-bench-load [--jobs N] FOLDER\n");
+    std::fprintf(stderr, "usage: korvane-bench-load [--jobs N] [--prime-mb N] FOLDER\n");
     return 2;
   }
+  if (primeMB) PrimeMemory(primeMB);
+  const auto processStart = std::chrono::steady_clock::now();
+  korvane::UseLargeHeapPages();
   fs::path root = fs::absolute(argv[1]);
   size_t folders = 0;
   std::vector<std::string> names = UnitNames(root, folders);
@@ -154,9 +184,10 @@ int main(int argc, char** argv) {
     sourceBytes += (ec ? 0 : size) + uintmax_t(f->IncludedBytes());
   }
   std::printf(
-      "jobs=%u folders=%zu units=%zu found=%zu loaded=%zu missing=%zu lines=%zu tokens=%zu "
+      "jobs=%u primed_mb=%zu folders=%zu units=%zu found=%zu loaded=%zu missing=%zu lines=%zu "
+      "tokens=%zu "
       "lookup_seconds=%.3f load_parse_seconds=%.3f analysis_thread_cpu_seconds=%.3f\n",
-      jobs, folders, names.size(), found, run.GlobalUnitList.size() - 1,
+      jobs, primeMB, folders, names.size(), found, run.GlobalUnitList.size() - 1,
       run.GlobalMissUnitList.size(), lines, tokens, lookupSeconds, totalSeconds,
       analysisThreadSeconds);
 
