@@ -19,6 +19,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "log/HeapPages.h"
@@ -74,6 +75,14 @@ void PrimeMemory(size_t mb) {
     _exit(0);
   }
   if (child > 0) waitpid(child, nullptr, 0);
+}
+
+// User and system seconds of the whole process so far, every thread's.
+std::pair<double, double> ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return {double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6,
+          double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6};
 }
 
 double PerItem(uintmax_t bytes, size_t count) {
@@ -157,6 +166,7 @@ int main(int argc, char** argv) {
   const uintmax_t peakBeforeLoad = PeakResidentBytes();
   start = std::chrono::steady_clock::now();
   const double threadCpuBefore = ThreadCpuSeconds();
+  const auto cpuBefore = ProcessCpuSeconds();
   TkvRun run;
   run.SetJobs(jobs);
   TkvPasFile* project = TkvPasFile::Create(run, program, &display);
@@ -172,6 +182,9 @@ int main(int argc, char** argv) {
   run.StopPreReading();
   double totalSeconds = Seconds(start);
   const double analysisThreadSeconds = ThreadCpuSeconds() - threadCpuBefore;
+  // The analysis alone, on all its threads: the figures of the whole run
+  // below also hold the look-ups above and the counting that follows.
+  const auto cpuAfter = ProcessCpuSeconds();
 
   size_t lines = 0, tokens = 0;
   uintmax_t sourceBytes = 0, unitBytes = 0;
@@ -186,10 +199,11 @@ int main(int argc, char** argv) {
   std::printf(
       "jobs=%u primed_mb=%zu folders=%zu units=%zu found=%zu loaded=%zu missing=%zu lines=%zu "
       "tokens=%zu "
-      "lookup_seconds=%.3f load_parse_seconds=%.3f analysis_thread_cpu_seconds=%.3f\n",
+      "lookup_seconds=%.3f load_parse_seconds=%.3f analysis_thread_cpu_seconds=%.3f "
+      "analysis_user_seconds=%.2f analysis_system_seconds=%.2f\n",
       jobs, primeMB, folders, names.size(), found, run.GlobalUnitList.size() - 1,
       run.GlobalMissUnitList.size(), lines, tokens, lookupSeconds, totalSeconds,
-      analysisThreadSeconds);
+      analysisThreadSeconds, cpuAfter.first - cpuBefore.first, cpuAfter.second - cpuBefore.second);
 
   size_t referrers = 0, words = 0, data = 0, longNames = 0;
   for (const auto& f : run.GlobalUnitList) {
