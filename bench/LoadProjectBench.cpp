@@ -233,10 +233,7 @@ int main(int argc, char** argv) {
         if (!source || (!source->FFile && !source->FParent && source->FType == "Undefined"))
           ++unresolved;
       }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const double userSeconds = double(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6;
-  const double systemSeconds = double(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6;
+  const auto [userSeconds, systemSeconds] = ProcessCpuSeconds();
   // Include files count once for every unit that includes them: each
   // inclusion is read and analysed again.
   const double sourceMB = double(sourceBytes) / 1e6;
@@ -255,7 +252,7 @@ int main(int argc, char** argv) {
       unitMB, sourceMB, userSeconds, systemSeconds, Seconds(processStart), sourceMB / userSeconds,
       sourceMB / (userSeconds + systemSeconds));
   // The analysis's share of the high-water mark, spread over what it holds.
-  const uintmax_t peak = uintmax_t(usage.ru_maxrss) * 1024;
+  const uintmax_t peak = PeakResidentBytes();
   const uintmax_t analysisBytes = peak > peakBeforeLoad ? peak - peakBeforeLoad : 0;
   std::printf(
       "peak_rss_mb=%ju analysis_peak_mb=%ju bytes_per_token=%.1f bytes_per_line=%.1f "

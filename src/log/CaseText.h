@@ -33,6 +33,11 @@ struct TkvCaseBlindEqual {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
 };
+// TextHash for tables keyed by exact texts.
+struct TkvTextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view aText) const { return TextHash(aText); }
+};
 
 // Lower-cased ASCII text, for keys that compare blind to case.
 std::string FoldCase(std::string_view s);

@@ -318,7 +318,9 @@ TEST(PasNamesFilter, NeverTurnsAwayANameTheListsFind) {
     for (const auto& [name, may] : answers) {
       const bool found = vars.ItemByName(name) || procs.ItemByName(name) || uses.ItemByName(name);
       EXPECT_EQ(filter.MayHold(name, vars, procs, uses), may) << stage << ": " << name;
-      if (found) EXPECT_TRUE(may) << stage << ": " << name << " is found";
+      if (found) {
+        EXPECT_TRUE(may) << stage << ": " << name << " is found";
+      }
     }
   };
   add(vars, "Alpha");

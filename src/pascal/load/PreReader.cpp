@@ -212,11 +212,16 @@ void TkvPreReader::ReadStarted(Job& job, std::unique_lock<std::mutex>& lock) {
 
 bool TkvPreReader::HelpWithSmallFile(std::unique_lock<std::mutex>& lock) {
   if (FQueue.empty()) return false;
+  Job& next = *FQueue.back().jobs.front();
+  if (next.tooLargeToHelp) return false;
   // The window gets no turn while a file is read ahead, so only a file
   // read in a few milliseconds is taken.
   std::error_code error;
-  const auto size = std::filesystem::file_size(FQueue.back().jobs.front()->path, error);
-  if (error || size > kHelpBytes) return false;
+  const auto size = std::filesystem::file_size(next.path, error);
+  if (error || size > kHelpBytes) {
+    next.tooLargeToHelp = true;
+    return false;
+  }
   ReadStarted(StartNext(), lock);
   return true;
 }

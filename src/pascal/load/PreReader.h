@@ -77,9 +77,8 @@ class TkvPreReader {
   void Request(const std::string& path, const TkvLoadSettings& settings, const void* clause);
   // The file read ahead for `path`, when it was read as with `settings`
   // (ReadsAs), given their kind of file; waits for a worker that is reading
-  // it. Null when the caller
-  // is to read it in place: never asked for, not started yet, read with
-  // other settings, or stopped by a halt.
+  // it. Null when the caller is to read it in place: never asked for, not
+  // started yet, read with other settings, or stopped by a halt.
   std::unique_ptr<TkvPasFile> Take(const std::string& path, const TkvLoadSettings& settings);
   // Waits until the workers have read every file queued so far.
   void WaitUntilIdle();
@@ -97,6 +96,9 @@ class TkvPreReader {
     // Set when the analysis waits for the file: the worker is behind, and
     // leaves the unit's head to the analysis.
     std::atomic<bool> awaited = false;
+    // Set when the analysis found the file too large to read while it
+    // waits, so that its size is asked once.
+    bool tooLargeToHelp = false;
     std::unique_ptr<TkvPasFile> file;
   };
   void Work();

@@ -1,35 +1,21 @@
 #include "pascal/model/SharedText.h"
 
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <ostream>
 
 #include "log/CaseText.h"
 #include "pascal/model/HeldText.h"
-#include "pascal/model/ReadMostlyIndex.h"
+#include "pascal/model/ReadMostlyTable.h"
 
 namespace korvane {
 
 namespace {
 
-struct TkvTextHash {
-  size_t operator()(const std::string& aText) const { return TextHash(aText); }
-};
-
 // Never destroyed: objects may still read their texts while statics are torn
-// down at exit.
-struct TkvTextTable {
-  // Held while a text is added; a text met before is found without it.
-  std::mutex lock;
-  // A deque keeps each string where it was made, so the addresses handed
-  // out stay valid.
-  std::deque<std::string> texts;
-  TkvReadMostlyIndex<std::string, TkvTextHash> index;
-};
-
-// Workers name objects too: the table is split by hash so that threads
-// seldom wait for one another's additions.
+// down at exit. Workers name objects too: the texts are split by hash into
+// tables of their own, so that threads seldom wait for one another's
+// additions.
+using TkvTextTable = TkvReadMostlyTable<std::string, TkvTextHash>;
 constexpr int kShardBits = 4;
 
 TkvTextTable& Table(size_t aHash) {
@@ -69,14 +55,9 @@ const std::string* TkvSharedText::Intern(std::string_view aText) {
   thread_local TkvRecentText recent[4096];
   TkvRecentText& slot = recent[hash & 4095];
   if (slot.Holds(aText)) return slot.text;
-  TkvTextTable& table = Table(hash);
-  const auto same = [aText](const std::string& aEntry) { return aEntry == aText; };
-  if (const std::string* found = table.index.Find(hash, same)) return slot.Keep(found);
-  std::lock_guard<std::mutex> hold(table.lock);
-  if (const std::string* found = table.index.Find(hash, same)) return slot.Keep(found);
-  const std::string& made = table.texts.emplace_back(aText);
-  table.index.Add(&made, hash);
-  return slot.Keep(&made);
+  return slot.Keep(&Table(hash).FindOrAdd(
+      hash, [aText](const std::string& aEntry) { return aEntry == aText; },
+      [aText] { return std::string(aText); }));
 }
 
 std::ostream& operator<<(std::ostream& aOut, const TkvSharedText& aText) {

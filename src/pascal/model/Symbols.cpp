@@ -2,13 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
 
 #include "log/CaseText.h"
 #include "pascal/model/HeldText.h"
-#include "pascal/model/ReadMostlyIndex.h"
+#include "pascal/model/ReadMostlyTable.h"
 #include "pascal/model/SharedText.h"
 
 namespace korvane {
@@ -26,26 +24,20 @@ struct TkvSymbolHash {
   size_t operator()(const TkvSymbolEntry& aEntry) const { return CaseBlindHash(*aEntry.text); }
 };
 
-// A part of the table: names are split by hash, so that threads seldom wait
-// for one another's additions; a name met before is found without the lock.
-struct TkvSymbolShard {
-  std::mutex lock;
-  std::deque<TkvSymbolEntry> entries;
-  TkvReadMostlyIndex<TkvSymbolEntry, TkvSymbolHash> index;
-};
-
 constexpr int kShardBits = 4;
 
 // Never destroyed: lists may still be searched while statics are torn down
 // at exit.
 struct TkvSymbolTable {
-  TkvSymbolShard shards[size_t(1) << kShardBits];
+  // Names are split by hash into parts, so that threads seldom wait for one
+  // another's additions; a name met before is found without a lock.
+  TkvReadMostlyTable<TkvSymbolEntry, TkvSymbolHash> shards[size_t(1) << kShardBits];
   // Symbols are numbered in the order made, across the shards; `count`
   // goes up once a symbol can be found, so that a name found to have none
   // while it stays the same still has none.
   std::atomic<uint32_t> made{0};
   std::atomic<uint32_t> count{0};
-  TkvSymbolShard& ShardOf(size_t aHash) { return shards[uint64_t(aHash) >> (64 - kShardBits)]; }
+  auto& ShardOf(size_t aHash) { return shards[uint64_t(aHash) >> (64 - kShardBits)]; }
 };
 
 TkvSymbolTable& Table() {
@@ -86,21 +78,23 @@ TkvSymbol Lookup(std::string_view aText, bool aMake) {
   TkvRecentSymbol& slot = RecentSlot(hash);
   if (slot.Holds(aText)) return slot.symbol;
   TkvSymbolTable& table = Table();
-  TkvSymbolShard& shard = table.ShardOf(hash);
+  auto& shard = table.ShardOf(hash);
   const auto same = [aText](const TkvSymbolEntry& aEntry) { return SameText(*aEntry.text, aText); };
-  if (const TkvSymbolEntry* found = shard.index.Find(hash, same))
-    return slot.Keep(found->text, found->symbol);
-  if (!aMake) return 0;
-  std::lock_guard<std::mutex> hold(shard.lock);
-  if (const TkvSymbolEntry* found = shard.index.Find(hash, same))
-    return slot.Keep(found->text, found->symbol);
-  // 0 stays no symbol.
-  const TkvSymbol symbol = table.made.fetch_add(1, std::memory_order_relaxed) + 1;
-  const TkvSymbolEntry& made =
-      shard.entries.emplace_back(TkvSymbolEntry{&TkvSharedText(aText).str(), symbol});
-  shard.index.Add(&made, hash);
-  table.count.fetch_add(1, std::memory_order_release);
-  return slot.Keep(made.text, symbol);
+  if (!aMake) {
+    const TkvSymbolEntry* found = shard.Find(hash, same);
+    return found ? slot.Keep(found->text, found->symbol) : 0;
+  }
+  bool added = false;
+  const TkvSymbolEntry& entry = shard.FindOrAdd(
+      hash, same,
+      [&] {
+        // 0 stays no symbol.
+        return TkvSymbolEntry{&TkvSharedText(aText).str(),
+                              table.made.fetch_add(1, std::memory_order_relaxed) + 1};
+      },
+      &added);
+  if (added) table.count.fetch_add(1, std::memory_order_release);
+  return slot.Keep(entry.text, entry.symbol);
 }
 
 }  // namespace

@@ -91,14 +91,11 @@ constexpr std::array<std::string_view, 78> kIntrinsics = {"abs",
                                                           "finalizearray"};
 
 // Asked for every name no declaration in scope bears.
-struct TkvTextHasher {
-  size_t operator()(std::string_view aText) const { return TextHash(aText); }
-};
 struct TkvIntrinsicSet {
   TkvIntrinsicSet() {
     for (std::string_view name : kIntrinsics) Names.emplace(name);
   }
-  absl::flat_hash_set<std::string_view, TkvTextHasher> Names;
+  absl::flat_hash_set<std::string_view, TkvTextHash> Names;
 };
 
 }  // namespace

@@ -1,11 +1,9 @@
-#include "pascal/model/ReadMostlyIndex.h"
+#include "pascal/model/ReadMostlyTable.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,20 +25,32 @@ template <class THash>
 class Store {
  public:
   const std::string* Find(const std::string& aText) const {
-    return index.Find(THash{}(aText), [&](const std::string& e) { return e == aText; });
+    return table.Find(THash{}(aText), Same(aText));
   }
   void Add(const std::string& aText) {
-    std::lock_guard hold(lock);
-    index.Add(&texts.emplace_back(aText), THash{}(aText));
+    bool added = false;
+    table.FindOrAdd(
+        THash{}(aText), Same(aText), [&] { return aText; }, &added);
+    EXPECT_TRUE(added) << aText;
+  }
+  // The entry FindOrAdd gives for a text already there, which it must not
+  // add again.
+  const std::string* AddAgain(const std::string& aText) {
+    bool added = false;
+    const std::string& entry = table.FindOrAdd(
+        THash{}(aText), Same(aText), [&] { return aText; }, &added);
+    EXPECT_FALSE(added) << aText;
+    return &entry;
   }
 
  private:
-  std::mutex lock;
-  std::deque<std::string> texts;
-  TkvReadMostlyIndex<std::string, THash> index;
+  static auto Same(const std::string& aText) {
+    return [&aText](const std::string& e) { return e == aText; };
+  }
+  TkvReadMostlyTable<std::string, THash> table;
 };
 
-TEST(ReadMostlyIndex, FindsWhatWasAddedThroughEveryGrowth) {
+TEST(ReadMostlyTable, FindsWhatWasAddedThroughEveryGrowth) {
   Store<TextHash> plain;
   Store<CrowdedHash> crowded;
   EXPECT_EQ(plain.Find("none"), nullptr);
@@ -53,6 +63,7 @@ TEST(ReadMostlyIndex, FindsWhatWasAddedThroughEveryGrowth) {
     const std::string text = "name" + std::to_string(i);
     ASSERT_NE(plain.Find(text), nullptr) << text;
     EXPECT_EQ(*plain.Find(text), text);
+    EXPECT_EQ(plain.AddAgain(text), plain.Find(text));
     if (i < 300) {
       ASSERT_NE(crowded.Find(text), nullptr) << text;
     }
@@ -62,7 +73,7 @@ TEST(ReadMostlyIndex, FindsWhatWasAddedThroughEveryGrowth) {
   EXPECT_EQ(crowded.Find("nameXYZ"), nullptr);
 }
 
-TEST(ReadMostlyIndex, ReadersSeeEveryEntryAddedBeforeTheySearch) {
+TEST(ReadMostlyTable, ReadersSeeEveryEntryAddedBeforeTheySearch) {
   Store<TextHash> store;
   constexpr int kTexts = 20000;
   std::atomic<int> added{0};
