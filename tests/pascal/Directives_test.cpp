@@ -332,12 +332,15 @@ TEST_F(DirectivesTest, DefinitionsFileCommentsAndByteOrderMarks) {
       "A // first\r\n{ B\r\n C } D\r\n   \r\n(* E *)F  \r\n  G\r\n");
   TkvPasFile* f = Pass("\n");
   EXPECT_EQ(f->DefList, (std::vector<std::string>{"A", " D", "F", "  G"}));
+  // Read once a run: a change shows in the next run.
   SetDefs(
       std::string("\xFF\xFE"
                   "X\0\r\0\n\0Y\0",
                   10));
   TkvDirectivePass(*f).LoadDefs();
-  EXPECT_EQ(f->DefList, (std::vector<std::string>{"X", "Y"}));
+  EXPECT_EQ(f->DefList, (std::vector<std::string>{"A", " D", "F", "  G"}));
+  run().ClearUnitList();
+  EXPECT_EQ(Pass("\n")->DefList, (std::vector<std::string>{"X", "Y"}));
 }
 
 TEST_F(DirectivesTest, DeepNestingStopsThePassWithoutHarm) {

@@ -129,9 +129,10 @@ void TkvDirectivePass::LoadDefs() {
   try {
     Log(nullptr, "LoadDefs", DISPLAY_TYPE::dsDebug);
     std::string path = DefinitionsFilePath(FRun);
-    std::string text;
+    // Every file of a run reads the same definitions: read once a run.
+    std::string_view text;
     try {
-      text = ReadTextFile(path);
+      text = FRun.IncludeTexts.Text(path);
     } catch (const std::exception&) {
       Log(nullptr, "LoadDefs: Failed To Load Compiler Directives Definitions",
           DISPLAY_TYPE::dsWarning);

@@ -100,11 +100,13 @@ class TkvReadMostlyTable {
     return made;
   }
 
+  // Searches read only this; it has a cache line of its own, so that an
+  // adder's writes to the fields below do not take it from other cores.
+  alignas(64) std::atomic<const Index*> FCurrent{nullptr};
   // Held while an entry is added.
-  std::mutex FLock;
+  alignas(64) std::mutex FLock;
   // A deque keeps each entry where it was made.
   std::deque<TEntry> FEntries;
-  std::atomic<const Index*> FCurrent{nullptr};
   std::vector<std::unique_ptr<Index>> FIndexes;
 };
 

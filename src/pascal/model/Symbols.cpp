@@ -35,8 +35,8 @@ struct TkvSymbolTable {
   // Symbols are numbered in the order made, across the shards; `count`
   // goes up once a symbol can be found, so that a name found to have none
   // while it stays the same still has none.
-  std::atomic<uint32_t> made{0};
-  std::atomic<uint32_t> count{0};
+  alignas(64) std::atomic<uint32_t> made{0};
+  alignas(64) std::atomic<uint32_t> count{0};
   auto& ShardOf(size_t aHash) { return shards[uint64_t(aHash) >> (64 - kShardBits)]; }
 };
 

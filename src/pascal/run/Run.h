@@ -55,7 +55,8 @@ class TkvRun {
 
   // Set once the first file of a run created the shared lists.
   bool UnitListCreated = false;
-  // Before the files: their lines view these texts, so they go after them.
+  // Texts read once a run: include files and the definitions file. Before
+  // the files: their lines view these texts, so they go after them.
   TkvIncludeTexts IncludeTexts;
   // Owns every source file of the run, in order of construction.
   std::vector<std::unique_ptr<TkvPasFile>> GlobalUnitList;

@@ -56,7 +56,7 @@ TkvPasToken::TkvPasToken(std::string_view aText, int32_t aType) : TkvPasToken() 
   TType = int8_t(aType);
 }
 
-TkvPasToken::~TkvPasToken() {
+void TkvPasToken::ReleaseAside() {
   if (FOwnText) OwnTexts().erase(this);
   // What a line's tokens hold aside goes with its store; only loose ones
   // need care.

@@ -135,7 +135,11 @@ class TkvPasToken {
   TkvPasToken()
       : FIgnore(false), FAccess(true), isParent(false), FOwnText(false), FEndAside(false) {}
   TkvPasToken(std::string_view aText, int32_t aType);
-  ~TkvPasToken();
+  // Files drop tokens by the million, nearly all with nothing held aside for
+  // them alone: those cost a test, not a call.
+  ~TkvPasToken() {
+    if (FOwnText || !Line) ReleaseAside();
+  }
   TkvPasToken(const TkvPasToken&) = delete;
   TkvPasToken& operator=(const TkvPasToken&) = delete;
 
@@ -248,6 +252,8 @@ class TkvPasToken {
 
  private:
   TkvPasToken* AsideEndToken() const;
+  // What a loose token or one with a text of its own holds aside.
+  void ReleaseAside();
   bool IsUnitEnd() const;
   // Logs that this token's owner is not to be changed.
   void DenyOwner();
