@@ -32,15 +32,31 @@ TEST_F(FileLookupTest, ResolvesEveryPartBlindToCase) {
   EXPECT_EQ(lookup.ResolveExisting(""), "");
 }
 
-TEST_F(FileLookupTest, TheNameAsWrittenWinsAndNewFilesAreSeen) {
+TEST_F(FileLookupTest, TheNameAsWrittenWinsAndListingsSettleTheRest) {
   std::string upper = dir.Write("Dir/UNIT.pas", "x");
   std::string lower = dir.Write("Dir/unit.pas", "x");
+  std::string gone = dir.Write("Dir/Gone.pas", "x");
   EXPECT_EQ(lookup.ResolveExisting(root() + "dir/unit.pas"), lower);
   EXPECT_EQ(lookup.ResolveExisting(root() + "dir/UNIT.pas"), upper);
   EXPECT_EQ(lookup.ResolveExisting(root() + "dir/later.pas"), "");
-  // The folder was settled and listed before this file was written.
+  // The folder was listed before this file was written: the run sees it
+  // once told that it wrote it.
   std::string later = dir.Write("Dir/later.pas", "x");
+  EXPECT_EQ(lookup.ResolveExisting(root() + "Dir/later.pas"), "");
+  lookup.NoteWritten(later);
   EXPECT_EQ(lookup.ResolveExisting(root() + "Dir/later.pas"), later);
+  // A file deleted since its folder was listed is not found; one found
+  // stays found for the run.
+  fs::remove(gone);
+  EXPECT_EQ(lookup.ResolveExisting(root() + "dir/gone.pas"), "");
+  fs::remove(later);
+  EXPECT_EQ(lookup.ResolveExisting(root() + "Dir/later.pas"), later);
+}
+
+TEST_F(FileLookupTest, AFileInAFolderMadeAfterItWasSoughtIsFound) {
+  EXPECT_EQ(lookup.ResolveExisting(root() + "made/later.pas"), "");
+  std::string later = dir.Write("made/later.pas", "x");
+  EXPECT_EQ(lookup.ResolveExisting(later), later);
 }
 
 TEST_F(FileLookupTest, FindsInTheFolderOrBelowIt) {

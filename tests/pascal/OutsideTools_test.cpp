@@ -48,6 +48,15 @@ TEST_F(OutsideToolsTest, DecompilerGetsTheUnitAndTheTargetLiterally) {
   }
 }
 
+TEST_F(OutsideToolsTest, TheRunFindsWhatTheDecompilerWroteInAFolderItListedBefore) {
+  Tool("dcu32int", "printf 'unit X; interface implementation end.' > \"$2\"\n");
+  const std::string temp = file->FTempDir + "/";
+  EXPECT_EQ(run().Lookup.ResolveExisting(temp + "First.pas"), "");
+  const std::string target = TkvUnitLoader(*file).DecompileDCU(dir().Write("First.dcu", "b"));
+  EXPECT_EQ(target, temp + "First.pas");
+  EXPECT_EQ(run().Lookup.ResolveExisting(target), target);
+}
+
 TEST_F(OutsideToolsTest, DecompilerThatMakesNothingGivesNothing) {
   EXPECT_EQ(TkvUnitLoader(*file).DecompileDCU(dir().Write("X.dcu", "")), "");  // no tool at all
   Tool("dcu32int", "exit 3\n");

@@ -130,17 +130,15 @@ void TkvDirectivePass::LoadDefs() {
     Log(nullptr, "LoadDefs", DISPLAY_TYPE::dsDebug);
     std::string path = DefinitionsFilePath(FRun);
     // Every file of a run reads the same definitions: read once a run.
-    std::string_view text;
-    try {
-      text = FRun.IncludeTexts.Text(path);
-    } catch (const std::exception&) {
+    const std::optional<std::string_view> text = FRun.IncludeTexts.TextOnce(path);
+    if (!text) {
       Log(nullptr, "LoadDefs: Failed To Load Compiler Directives Definitions",
           DISPLAY_TYPE::dsWarning);
       AddProjectDefines();
       return;
     }
     std::vector<std::string> raw;
-    for (std::string_view line : SplitLines(text)) raw.emplace_back(line);
+    for (std::string_view line : SplitLines(*text)) raw.emplace_back(line);
     std::vector<std::string> symbols;
     RemoveComments(&raw, &symbols, true, false, true);
     _RemoveSpace(symbols);

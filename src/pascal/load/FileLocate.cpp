@@ -50,7 +50,8 @@ std::string TkvUnitLoader::FindOnPath(const std::vector<std::string>& folders, b
     for (const std::string& folder : folders) {
       if (IsHalted()) return {};
       std::string found = FindFile(aFileName, WithSlash(folder), subFolders);
-      if (FileExists(found)) return found;
+      // Listings are kept for the run: a file deleted since must not count.
+      if (!found.empty() && !FRun.Lookup.ResolveExisting(found).empty()) return found;
     }
   } catch (const std::exception& e) {
     if (!FQuiet)
@@ -89,7 +90,9 @@ std::string TkvUnitLoader::DecompileDCU(const std::string& aDCUFile) {
         ShellQuote(tool) + " " + ShellQuote(aDCUFile) + " " + ShellQuote(target) + " -I";
     std::string output = GetCommandOutput(command, folder);
     Log(nullptr, "DecompileDCU Output: " + output, DISPLAY_TYPE::dsInfo);
-    return FileExists(target) ? target : std::string();
+    if (!FileExists(target)) return {};
+    FRun.Lookup.NoteWritten(target);
+    return target;
   } catch (const std::exception& e) {
     Log(nullptr, std::string("DecompileDCU: ") + e.what(), DISPLAY_TYPE::dsWarning);
     return {};

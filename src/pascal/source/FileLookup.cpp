@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "log/CaseText.h"
@@ -22,6 +23,8 @@ struct TkvFileLookup::Listing {
   std::vector<Entry> entries;
   // Folded name -> first entry with that name.
   std::unordered_map<std::string, size_t> byName;
+  // Folded names that more than one entry has: rare on real disks.
+  std::unordered_set<std::string> sharedNames;
   std::string problem;  // why the folder could not be read
 };
 
@@ -36,8 +39,10 @@ TkvFileLookup::TkvFileLookup() = default;
 TkvFileLookup::~TkvFileLookup() = default;
 
 void TkvFileLookup::Clear() {
-  std::scoped_lock lock(treesMutex_, listingsMutex_, foldersMutex_);
+  std::scoped_lock lock(treesMutex_, listingsMutex_, foldersMutex_, foundMutex_);
+  found_.clear();
   listings_.clear();
+  retired_.clear();
   trees_.clear();
   folders_.clear();
 }
@@ -57,7 +62,9 @@ const TkvFileLookup::Listing& TkvFileLookup::ListFolder(const std::string& folde
         struct stat st {};
         isFolder = ::stat((key + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
       }
-      listing->byName.emplace(FoldCase(name), listing->entries.size());
+      std::string folded = FoldCase(name);
+      if (!listing->byName.emplace(folded, listing->entries.size()).second)
+        listing->sharedNames.insert(std::move(folded));
       listing->entries.push_back({std::move(name), isFolder});
     }
     ::closedir(dir);
@@ -165,24 +172,65 @@ std::optional<std::string> TkvFileLookup::ResolveFolder(const std::string& folde
 std::string TkvFileLookup::ResolveExisting(const std::string& rawPath) {
   std::string path = ToSlashes(rawPath);
   if (path.empty()) return {};
-  if (FileExists(path)) return path;
+  // Units and include files are asked for again at each use.
+  {
+    std::lock_guard lock(foundMutex_);
+    if (auto it = found_.find(path); it != found_.end()) return it->second;
+  }
+  std::string resolved = Resolve(path);
+  if (!resolved.empty()) {
+    std::lock_guard lock(foundMutex_);
+    found_.try_emplace(std::move(path), resolved);
+  }
+  return resolved;
+}
+
+std::string TkvFileLookup::Resolve(const std::string& path) {
   const size_t slash = path.rfind('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") return {};
+  if (name.empty() || name == "." || name == "..") return FileExists(path) ? path : std::string();
   // Each folder is settled once a run, so a name that is not there costs a
-  // look-up in its folder's listing, not a walk of every part of its path.
+  // look-up in its folder's listing, not a walk of every part of its path
+  // nor a call to the system: a unit is sought in several folders before
+  // one has it.
   const std::string rawFolder =
       slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::optional<std::string> folder = ResolveFolder(rawFolder);
-  if (!folder) return {};
-  // The name as written is tried first; the listing only settles a case mismatch.
-  if (*folder != rawFolder && FileExists(*folder + name)) return *folder + name;
+  // A folder made since it was settled.
+  if (!folder) return FileExists(path) ? path : std::string();
   const Listing& l = ListFolder(folder->empty() ? "./" : *folder);
-  auto it = l.byName.find(FoldCase(name));
-  if (it == l.byName.end() || l.entries[it->second].isFolder) return {};
-  // Listings are kept for the run; a file deleted since must not count.
-  std::string found = *folder + l.entries[it->second].name;
+  const Listing::Entry* listed = nullptr;
+  if (l.problem.empty()) {
+    const std::string folded = FoldCase(name);
+    auto it = l.byName.find(folded);
+    if (it == l.byName.end() || l.entries[it->second].isFolder) return {};
+    listed = &l.entries[it->second];
+    // The only spelling there is. Listings are kept for the run: a file
+    // deleted since must not count.
+    if (!l.sharedNames.count(folded)) {
+      std::string found = *folder + listed->name;
+      return FileExists(found) ? found : std::string();
+    }
+  }
+  // The name as written is tried first; the listing only settles a case
+  // mismatch.
+  if (FileExists(path)) return path;
+  if (*folder != rawFolder && FileExists(*folder + name)) return *folder + name;
+  if (!listed) return {};
+  std::string found = *folder + listed->name;
   return FileExists(found) ? found : std::string();
+}
+
+void TkvFileLookup::NoteWritten(const std::string& path) {
+  const std::string unslashed = ToSlashes(path);
+  const size_t slash = unslashed.rfind('/');
+  const std::string folder = slash == std::string::npos ? "./" : unslashed.substr(0, slash + 1);
+  std::lock_guard lock(listingsMutex_);
+  auto it = listings_.find(IncludeTrailingDelimiter(folder));
+  if (it == listings_.end()) return;
+  // Another thread may still read the old listing.
+  retired_.push_back(std::move(it->second));
+  listings_.erase(it);
 }
 
 }  // namespace korvane

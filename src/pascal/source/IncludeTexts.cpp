@@ -1,5 +1,6 @@
 #include "pascal/source/IncludeTexts.h"
 
+#include "log/KvError.h"
 #include "pascal/source/TextFile.h"
 
 namespace korvane {
@@ -15,9 +16,24 @@ std::string_view TkvIncludeTexts::Text(const std::string& aPath) {
   return text;
 }
 
+std::optional<std::string_view> TkvIncludeTexts::TextOnce(const std::string& aPath) {
+  {
+    std::lock_guard<std::mutex> hold(FLock);
+    if (FUnreadable.count(aPath)) return std::nullopt;
+  }
+  try {
+    return Text(aPath);
+  } catch (const KvError&) {
+    std::lock_guard<std::mutex> hold(FLock);
+    FUnreadable.insert(aPath);
+    return std::nullopt;
+  }
+}
+
 void TkvIncludeTexts::Clear() {
   std::lock_guard<std::mutex> hold(FLock);
   FTexts.clear();
+  FUnreadable.clear();
   FArena.Release();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "pascal/source/TokenStore.h"
 
@@ -20,11 +22,15 @@ class TkvIncludeTexts {
   // UTF-16 made UTF-8), read on its first request. Throws KvError when the
   // file cannot be read; a failed read is tried again on the next request.
   std::string_view Text(const std::string& aPath);
+  // The text as Text gives it, or nothing when the file cannot be read; the
+  // failure is kept for the run, for a file every unit asks for.
+  std::optional<std::string_view> TextOnce(const std::string& aPath);
   void Clear();
 
  private:
   std::mutex FLock;
   std::unordered_map<std::string, std::string_view> FTexts;
+  std::unordered_set<std::string> FUnreadable;
   TextArena FArena;
 };
 

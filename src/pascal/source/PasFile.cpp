@@ -186,10 +186,21 @@ void TkvPasFile::LoadFile(const std::string& fname) {
   try {
     Log(nullptr, "LoadFile: " + fname, DISPLAY_TYPE::dsInfo);
     SetFileName(fname);
-    if (!PathExists(fname)) throw KvError("File Not Found!");
-    if (LogPasses(DISPLAY_TYPE::dsDebug))
-      Log(nullptr, "LoadFile: Start " + fname, DISPLAY_TYPE::dsDebug);
-    std::string_view text = ReadWholeFile(fname, FStore.text);
+    auto logStart = [&] {
+      if (LogPasses(DISPLAY_TYPE::dsDebug))
+        Log(nullptr, "LoadFile: Start " + fname, DISPLAY_TYPE::dsDebug);
+    };
+    // Why a read failed is asked only when it failed: units are read by
+    // the thousand.
+    std::string_view text;
+    try {
+      text = ReadWholeFile(fname, FStore.text);
+    } catch (const KvError&) {
+      if (!PathExists(fname)) throw KvError("File Not Found!");
+      logStart();
+      throw;
+    }
+    logStart();
     // Units saved as UTF-16 are read as UTF-8, as include files are.
     if (std::string utf8; DecodeUtf16(text, utf8)) {
       text = {FStore.text.Store(utf8), utf8.size()};
