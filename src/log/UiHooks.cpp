@@ -1,6 +1,8 @@
 #include "log/UiHooks.h"
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace korvane {
 
@@ -8,6 +10,13 @@ namespace {
 
 UiHooks gNoUi;
 UiHooks* gUi = &gNoUi;
+// The thread that installed the hooks: the window's. Workers run the same
+// code and must not touch the event loop, nor the counters below.
+std::atomic<std::thread::id> gUiThread{};
+
+bool OnUiThread() {
+  return std::this_thread::get_id() == gUiThread.load(std::memory_order_relaxed);
+}
 
 // Short enough that STOP, paints and timer ticks feel immediate.
 std::chrono::milliseconds gYieldInterval(15);
@@ -34,6 +43,8 @@ void ProcessEventsOnce() {
 
 void SetUiHooks(UiHooks* hooks) {
   gUi = hooks ? hooks : &gNoUi;
+  gUiThread.store(hooks ? std::this_thread::get_id() : std::thread::id(),
+                  std::memory_order_relaxed);
 }
 
 UiHooks& Ui() {
@@ -46,13 +57,14 @@ void SetYieldRate(std::chrono::milliseconds interval, unsigned callsPerClockChec
 }
 
 void YieldToUiNow() {
+  if (!OnUiThread()) return;
   gCallsSinceCheck = 0;
   gLastYield = std::chrono::steady_clock::now();
   ProcessEventsOnce();
 }
 
 void YieldToUi() {
-  if (gUi == &gNoUi) return;
+  if (!OnUiThread()) return;
   if (++gCallsSinceCheck < gCallsPerClockCheck) return;
   gCallsSinceCheck = 0;
   auto now = std::chrono::steady_clock::now();

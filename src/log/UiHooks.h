@@ -24,14 +24,16 @@ class UiHooks {
   }
 };
 
-// Installs the hooks (nullptr restores the no-op hooks). Not owned.
+// Installs the hooks (nullptr restores the no-op hooks) for the calling
+// thread, the one whose event loop they serve. Not owned.
 void SetUiHooks(UiHooks* hooks);
 UiHooks& Ui();
 
 // Yields to the UI event loop, at most once per YieldInterval of wall time,
-// so that hot loops may call it on every step.
+// so that hot loops may call it on every step. Only on the thread that
+// installed the hooks: elsewhere (a worker) it does nothing.
 void YieldToUi();
-// Yields now, regardless of the rate limit.
+// Yields now, regardless of the rate limit; likewise only on that thread.
 void YieldToUiNow();
 
 // Sets the rate limit: at most one yield per `interval`, the clock read

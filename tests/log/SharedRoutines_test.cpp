@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "log/CaseText.h"
 #include "log/KvError.h"
@@ -123,6 +125,26 @@ TEST_F(LogMessageBoxes, ShowTheirKindAndSwallowFailures) {
   ui_.fail = true;
   EXPECT_NO_THROW(ShowWarningBox("x"));
   EXPECT_NO_THROW(ShowErrorBox("x"));
+}
+
+// Workers run code that yields: only the thread that installed the hooks
+// reaches the event loop.
+TEST(LogYields, ReachTheEventLoopOnlyFromTheWindowsThread) {
+  struct CountingUi : UiHooks {
+    void ProcessEvents() override { ++events; }
+    std::atomic<int> events = 0;
+  } ui;
+  SetUiHooks(&ui);
+  std::thread([] {
+    for (int i = 0; i < 1000; ++i) YieldToUi();
+    YieldToUiNow();
+  }).join();
+  EXPECT_EQ(ui.events, 0);
+  YieldToUiNow();
+  EXPECT_EQ(ui.events, 1);
+  SetUiHooks(nullptr);
+  YieldToUiNow();
+  EXPECT_EQ(ui.events, 1);
 }
 
 TEST(LogCommandOutput, CollectsBothStreamsInPipeOrder) {

@@ -6,14 +6,20 @@
 namespace korvane {
 
 std::string_view TkvIncludeTexts::Text(const std::string& aPath) {
-  std::lock_guard<std::mutex> hold(FLock);
-  auto found = FTexts.find(aPath);
-  if (found != FTexts.end()) return found->second;
+  {
+    std::lock_guard<std::mutex> hold(FLock);
+    if (auto found = FTexts.find(aPath); found != FTexts.end()) return found->second;
+  }
+  // Read outside the lock, so that workers read include files side by side;
+  // of two that read the same file, the first to store it wins.
+  TextArena read;
   std::string converted;
-  std::string_view text = MarkedText(ReadWholeFile(aPath, FArena), converted);
-  if (text.data() == converted.data()) text = {FArena.Store(converted), converted.size()};
-  FTexts.emplace(aPath, text);
-  return text;
+  std::string_view text = MarkedText(ReadWholeFile(aPath, read), converted);
+  if (text.data() == converted.data()) text = {read.Store(converted), converted.size()};
+  std::lock_guard<std::mutex> hold(FLock);
+  auto [it, added] = FTexts.emplace(aPath, text);
+  if (added) FArena.Adopt(read);
+  return it->second;
 }
 
 std::optional<std::string_view> TkvIncludeTexts::TextOnce(const std::string& aPath) {

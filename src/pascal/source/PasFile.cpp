@@ -271,7 +271,7 @@ std::vector<TkvPasLine*> TkvPasFile::MakeLines(const std::vector<std::string_vie
     if (i % 256 == 0 || i == count - 1)
       ReportLoadProgress(FileName, count, i);
     else
-      YieldUnlessReadAhead();
+      YieldToUi();
   }
   if (openComment) *openComment = InsideComment(parseState) ? commentLine : -1;
 
@@ -286,7 +286,7 @@ std::vector<TkvPasLine*> TkvPasFile::MakeLines(const std::vector<std::string_vie
   TkvPasToken* tokens = FStore.tokens.Allocate(raw.size(), [&](TkvPasToken* where) {
     // A large file's tokens land on fresh pages, which take the kernel a
     // while to clear: the window keeps its turns meanwhile.
-    if (ti % 4096 == 0) YieldUnlessReadAhead();
+    if (ti % 4096 == 0) YieldToUi();
     TkvPasToken* tok = new (where) TkvPasToken();
     tok->FTextOffset = raw[ti].offset;
     tok->TType = raw[ti].type;
@@ -304,7 +304,7 @@ std::vector<TkvPasLine*> TkvPasFile::MakeLines(const std::vector<std::string_vie
     const TkvBulkPointer<TkvPasLine> named(line);
     for (TkvPasToken& t : *line) t.Line = named;
     lines[i] = line;
-    if (i % 1024 == 0) YieldUnlessReadAhead();
+    if (i % 1024 == 0) YieldToUi();
   }
   return lines;
 }
@@ -432,6 +432,9 @@ void TkvPasFile::LogWritten(TkvPasToken* token, std::string_view msgText, DISPLA
       if (!token->Line) return;
       TkvPasLine* line = token->Line;
       if (FReadAhead && FReadAhead->onWorker) {
+        // The analysis reads files ahead too while it waits for a worker:
+        // the window keeps its turns then.
+        YieldToUi();
         NoteLineOnWorker(line);
       } else if (line != FPublishedLine || kvDisplay->FProgressOwner != this) {
         // Steps within the line already published only give the UI its turn.
@@ -474,10 +477,6 @@ void TkvPasFile::SetLineInProcess(int32_t value) {
     kvDisplay->FLineInProcess = value;
   }
   YieldToUi();
-}
-
-void TkvPasFile::YieldUnlessReadAhead() {
-  if (!FReadAhead || !FReadAhead->onWorker) YieldToUi();
 }
 
 void TkvPasFile::ReportLoadProgress(const std::string& aFileName, int32_t aLineCount,

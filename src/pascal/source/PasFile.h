@@ -87,8 +87,6 @@ class TkvPasFile : public TkvBaseFile {
   int32_t LineInProcess() const { return FLineInProcess; }
   void SetLineInProcess(int32_t value);
   void ReportLoadProgress(const std::string& aFileName, int32_t aLineCount, int32_t aLine);
-  // Gives the window its turn, unless a worker thread is reading the file.
-  void YieldUnlessReadAhead();
   void Halt();
   TkvRun& Run() const { return *FRun; }
   // Where a line of this file was read from: the file itself or one of its

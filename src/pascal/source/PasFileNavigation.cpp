@@ -11,6 +11,8 @@ void TkvPasFile::PublishStep(TkvPasToken* aToken) {
   FStepsToNote = kStepsPerNote;
   if (!kvDisplay) return;
   if (FReadAhead && FReadAhead->onWorker) {
+    // Only the analysis's own thread yields: it reads files ahead too.
+    YieldToUi();
     if (aToken && aToken->Line) NoteLineOnWorker(aToken->Line);
     return;
   }

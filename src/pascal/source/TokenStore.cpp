@@ -27,6 +27,13 @@ const char* TextArena::Store(std::string_view text) {
   return p;
 }
 
+void TextArena::Adopt(TextArena& other) {
+  blocks_.insert(blocks_.end(), other.blocks_.begin(), other.blocks_.end());
+  other.blocks_.clear();
+  other.cursor_ = nullptr;
+  other.left_ = 0;
+}
+
 void TextArena::Release() {
   for (const BulkBlock& b : blocks_) ReleaseBulk(b);
   blocks_.clear();

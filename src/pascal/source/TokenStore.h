@@ -74,6 +74,8 @@ class TextArena {
   char* Buffer(size_t size);
   // Copies `text` into the arena; the copy lives as long as the arena.
   const char* Store(std::string_view text);
+  // Takes over what `other` holds, which then holds nothing.
+  void Adopt(TextArena& other);
   void Release();
 
  private:
