@@ -188,7 +188,7 @@ std::string TkvFileLookup::ResolveExisting(const std::string& rawPath) {
 std::string TkvFileLookup::Resolve(const std::string& path) {
   const size_t slash = path.rfind('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") return FileExists(path) ? path : std::string();
+  if (name.empty() || name == "." || name == "..") return {};
   // Each folder is settled once a run, so a name that is not there costs a
   // look-up in its folder's listing, not a walk of every part of its path
   // nor a call to the system: a unit is sought in several folders before
