@@ -134,6 +134,28 @@ bool TkvUnitLoader::FoundAsListed(TkvPasUses* aUses) {
   return true;
 }
 
+template <class KnownMissing>
+TkvUnitLoader::TkvSearch TkvUnitLoader::FoundBySearch(TkvPasUses* aUses,
+                                                      const KnownMissing& aKnownMissing) {
+  if (FoundAsListed(aUses)) return TkvSearch::Found;
+  const std::string name = aUses->FName;
+  const std::vector<std::string> fileNames = UnitFileNames(name);
+  for (const std::string& fileName : fileNames)
+    if (FoundNearby(aUses, fileName)) return TkvSearch::Found;
+  if (aKnownMissing()) return TkvSearch::Found;
+  for (const std::string& fileName : fileNames)
+    if (FoundOnPaths(aUses, fileName)) return TkvSearch::Found;
+  // As the compiler does: the name with each unit scope in front, the
+  // entry keeping the name as written.
+  for (const std::string& scope : UnitScopes()) {
+    for (const std::string& fileName : UnitFileNames(scope + "." + name)) {
+      if (IsHalted()) return TkvSearch::Halted;
+      if (FoundNearby(aUses, fileName) || FoundOnPaths(aUses, fileName)) return TkvSearch::Found;
+    }
+  }
+  return TkvSearch::NotFound;
+}
+
 bool TkvUnitLoader::FindUnitLocation(TkvPasUses* aUses) {
   if (IsHalted() || !aUses) return false;
   const std::string name = aUses->FName;
@@ -156,26 +178,17 @@ bool TkvUnitLoader::FindUnitLocation(TkvPasUses* aUses) {
       if (found(Existing(expanded))) return true;
       if (FFile.FUserBaseSearchInSubDir && found(FindFile(location, userBase, true))) return true;
     } else {
-      if (FoundAsListed(aUses)) return true;
-      const std::vector<std::string> fileNames = UnitFileNames(name);
-      for (const std::string& fileName : fileNames)
-        if (FoundNearby(aUses, fileName)) return true;
-      if (TkvMissFile* missing = FRun.MissingUnit(name)) {
+      const auto knownMissing = [&] {
+        TkvMissFile* missing = FRun.MissingUnit(name);
+        if (!missing) return false;
         aUses->Location.clear();
         aUses->IsMiss = true;
         AddOnce(missing->RefList, &FFile);
         return true;
-      }
-      for (const std::string& fileName : fileNames)
-        if (FoundOnPaths(aUses, fileName)) return true;
-      // As the compiler does: the name with each unit scope in front, the
-      // entry keeping the name as written.
-      for (const std::string& scope : UnitScopes()) {
-        for (const std::string& fileName : UnitFileNames(scope + "." + name)) {
-          if (IsHalted()) return false;
-          if (FoundNearby(aUses, fileName) || FoundOnPaths(aUses, fileName)) return true;
-        }
-      }
+      };
+      if (const TkvSearch search = FoundBySearch(aUses, knownMissing);
+          search != TkvSearch::NotFound)
+        return search == TkvSearch::Found;
       // A compiled unit, turned into text by the dumper.
       auto decompiled = [&](std::string dcu, bool library) {
         aUses->FileDCU = dcu;
@@ -233,16 +246,7 @@ void TkvUnitLoader::ReadAheadLikely(const TkvPasUses& aEntry) {
 
 bool TkvUnitLoader::FoundLikely(TkvPasUses& aProbe) {
   // FindUnitLocation's steps without the missing units and compiled units.
-  if (FoundAsListed(&aProbe)) return true;
-  const std::vector<std::string> fileNames = UnitFileNames(aProbe.FName);
-  for (const std::string& fileName : fileNames)
-    if (FoundNearby(&aProbe, fileName)) return true;
-  for (const std::string& fileName : fileNames)
-    if (FoundOnPaths(&aProbe, fileName)) return true;
-  for (const std::string& scope : UnitScopes())
-    for (const std::string& fileName : UnitFileNames(scope + "." + aProbe.FName.str()))
-      if (FoundNearby(&aProbe, fileName) || FoundOnPaths(&aProbe, fileName)) return true;
-  return false;
+  return FoundBySearch(&aProbe, [] { return false; }) == TkvSearch::Found;
 }
 
 TkvPasFile* TkvUnitLoader::LoadUsesUnit(TkvPasUses* aUses) {

@@ -54,6 +54,13 @@ class TkvUnitLoader : public TkvFileStage {
   bool FoundOnPaths(TkvPasUses* aUses, const std::string& fileName);
   // A unit the project file lists with its path.
   bool FoundAsListed(TkvPasUses* aUses);
+  // The search for a unit a uses clause names, in the compiler's order: as
+  // the project lists it, beside this file, along the paths, then with each
+  // unit scope in front. `aKnownMissing` settles the search before the
+  // paths when it answers true. A halt stops it among the unit scopes.
+  enum class TkvSearch { Found, NotFound, Halted };
+  template <class KnownMissing>
+  TkvSearch FoundBySearch(TkvPasUses* aUses, const KnownMissing& aKnownMissing);
   // A loader for a worker's guess: its search steps say nothing and leave
   // out the loaded files, which are the analysis's.
   struct Quietly {};
